@@ -1,0 +1,20 @@
+#pragma once
+// The system ANSI code page of the files the program shares with its Windows peers: GBK.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace vlt {
+
+// Encodes text as GBK. Gives nothing when a character cannot be held; *badChar (when given)
+// then receives the first such character.
+std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar = nullptr);
+// True when every character of the text can be held in GBK.
+bool IsAnsiEncodable(const QString& text, QString* badChar = nullptr);
+// Decodes GBK bytes. Gives nothing when the bytes are not valid GBK.
+std::optional<QString> FromAnsi(const QByteArray& bytes);
+// Decodes GBK bytes, putting U+FFFD where the bytes are not valid GBK.
+QString FromAnsiLossy(const QByteArray& bytes);
+
+} // namespace vlt

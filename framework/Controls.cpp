@@ -1,0 +1,536 @@
+#include "framework/Controls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace vlt {
+
+// ---------------------------------------------------------------- CEdit
+
+CEdit::CEdit(QWidget* parent) : QLineEdit(parent) {
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textEdited, this, &CEdit::userChanged);
+}
+
+void CEdit::SetLimitText(int maxChars) { limit_ = maxChars < 0 ? 0 : maxChars; }
+
+bool CEdit::AcceptChar(QChar ch, const QString& currentText, int cursorPos) {
+    (void)currentText;
+    (void)cursorPos;
+    return ch.isPrint() || ch.isSurrogate();
+}
+
+QString CEdit::Filter(const QString& typed) const {
+    QString current = text();
+    int cursor = cursorPosition();
+    if (hasSelectedText()) {
+        int start = selectionStart();
+        current.remove(start, selectedText().size());
+        cursor = start;
+    }
+    QString accepted;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        QChar ch = typed.at(i);
+        if (ch.isHighSurrogate() && i + 1 < typed.size()) {
+            // A character outside the basic plane travels as a pair: take both or neither.
+            QString pair = typed.mid(i, 2);
+            if (const_cast<CEdit*>(this)->AcceptChar(ch, current, cursor)) {
+                accepted += pair;
+                current.insert(cursor, pair);
+                cursor += 2;
+            }
+            ++i;
+            continue;
+        }
+        if (const_cast<CEdit*>(this)->AcceptChar(ch, current, cursor)) {
+            accepted += ch;
+            current.insert(cursor, ch);
+            ++cursor;
+        }
+    }
+    if (limit_ > 0) {
+        qsizetype room = limit_ - (text().size() - (hasSelectedText() ? selectedText().size() : 0));
+        if (room < 0)
+            room = 0;
+        if (accepted.size() > room) {
+            if (room > 0 && accepted.at(room - 1).isHighSurrogate())
+                --room;
+            accepted.truncate(room);
+        }
+    }
+    return accepted;
+}
+
+QString CEdit::TypeText(const QString& typed) {
+    if (isReadOnly())
+        return QString();
+    QString accepted = Filter(typed);
+    if (!accepted.isEmpty()) {
+        insert(accepted); // emits textEdited, and so userChanged
+    }
+    return accepted;
+}
+
+void CEdit::PasteFiltered() {
+    QString clip = QApplication::clipboard()->text();
+    clip.remove(QLatin1Char('\r'));
+    clip.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    TypeText(clip);
+}
+
+void CEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        if (!isReadOnly())
+            PasteFiltered();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    bool printable = !typed.isEmpty();
+    for (QChar ch : typed) {
+        if (!ch.isPrint() && !ch.isSurrogate())
+            printable = false;
+    }
+    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        if (!isReadOnly())
+            TypeText(typed);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QString accepted = Filter(event->commitString());
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    changed.setCommitString(accepted, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&changed);
+}
+
+void CEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &CEdit::PasteFiltered);
+        }
+    }
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+// ---------------------------------------------------------------- CComboBox
+
+CComboBox::CComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(12);
+    if (editable) {
+        edit_ = new CEdit(this);
+        setEditable(true);
+        setLineEdit(edit_);
+        setCompleter(nullptr);
+    }
+}
+
+int CComboBox::AddString(const QString& text) {
+    addItem(text);
+    return count() - 1;
+}
+
+int CComboBox::InsertString(int index, const QString& text) {
+    if (index < 0 || index > count())
+        index = count();
+    insertItem(index, text);
+    return index;
+}
+
+int CComboBox::SetCurSel(int index) {
+    if (index < 0 || index >= count()) {
+        setCurrentIndex(-1);
+        return -1;
+    }
+    setCurrentIndex(index);
+    return index;
+}
+
+int CComboBox::FindString(int startAfter, const QString& prefix) const {
+    const int n = count();
+    if (n == 0)
+        return -1;
+    int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
+    for (int k = 0; k < n; ++k) {
+        int i = (start + k) % n;
+        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+int CComboBox::FindStringExact(int startAfter, const QString& text) const {
+    const int n = count();
+    if (n == 0)
+        return -1;
+    int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
+    for (int k = 0; k < n; ++k) {
+        int i = (start + k) % n;
+        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int CComboBox::SelectString(int startAfter, const QString& prefix) {
+    int i = FindString(startAfter, prefix);
+    if (i >= 0)
+        setCurrentIndex(i);
+    return i;
+}
+
+QString CComboBox::GetWindowText() const {
+    if (isEditable())
+        return lineEdit()->text();
+    return currentIndex() >= 0 ? currentText() : QString();
+}
+
+void CComboBox::SetWindowText(const QString& text) {
+    if (isEditable()) {
+        lineEdit()->setText(text);
+        return;
+    }
+    int i = findText(text, Qt::MatchExactly);
+    setCurrentIndex(i);
+}
+
+void CComboBox::SetLimitText(int maxChars) {
+    if (edit_)
+        edit_->SetLimitText(maxChars);
+}
+
+// ---------------------------------------------------------------- CRadioButton
+
+CRadioButton::CRadioButton(const QString& text, QWidget* parent)
+    : QRadioButton(text, parent),
+      group_(std::make_shared<std::vector<QPointer<CRadioButton>>>()) {
+    setAutoExclusive(false);
+    group_->push_back(this);
+}
+
+void CRadioButton::JoinGroup(CRadioButton* first) {
+    if (!first || first == this)
+        return;
+    group_ = first->group_;
+    group_->push_back(this);
+}
+
+void CRadioButton::nextCheckState() {
+    for (const auto& other : *group_) {
+        if (other && other != this && other->isChecked())
+            other->setChecked(false);
+    }
+    setChecked(true);
+}
+
+// ---------------------------------------------------------------- ListModel
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(headings.size());
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows.size()))
+        return {};
+    const Row& r = rows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return index.column() < r.cells.size() ? r.cells.at(index.column()) : QString();
+    case Qt::CheckStateRole:
+        if (checkBoxes && index.column() == 0)
+            return r.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() < static_cast<int>(alignments.size()))
+            return QVariant::fromValue(alignments[static_cast<size_t>(index.column())] |
+                                       Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role == Qt::CheckStateRole && checkBoxes && index.column() == 0) {
+        SetChecked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    return false;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < static_cast<int>(headings.size()))
+        return headings[static_cast<size_t>(section)];
+    return {};
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (checkBoxes && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+void ListModel::InsertColumn(int col, const QString& heading, Qt::Alignment align) {
+    if (col < 0 || col > static_cast<int>(headings.size()))
+        col = static_cast<int>(headings.size());
+    beginInsertColumns(QModelIndex(), col, col);
+    headings.insert(headings.begin() + col, heading);
+    alignments.insert(alignments.begin() + col, align);
+    for (Row& r : rows) {
+        if (col <= r.cells.size())
+            r.cells.insert(col, QString());
+    }
+    endInsertColumns();
+}
+
+int ListModel::InsertRow(int row, const QString& first) {
+    const int n = static_cast<int>(rows.size());
+    if (row < 0 || row > n)
+        row = n;
+    beginInsertRows(QModelIndex(), row, row);
+    Row r;
+    r.cells.reserve(static_cast<qsizetype>(headings.size()));
+    r.cells.append(first);
+    for (size_t c = 1; c < headings.size(); ++c)
+        r.cells.append(QString());
+    rows.insert(rows.begin() + row, std::move(r));
+    endInsertRows();
+    return row;
+}
+
+void ListModel::AppendRows(std::vector<QStringList> newRows) {
+    if (newRows.empty())
+        return;
+    const int n = static_cast<int>(rows.size());
+    beginInsertRows(QModelIndex(), n, n + static_cast<int>(newRows.size()) - 1);
+    rows.reserve(rows.size() + newRows.size());
+    for (QStringList& cells : newRows) {
+        while (cells.size() < static_cast<qsizetype>(headings.size()))
+            cells.append(QString());
+        rows.push_back(Row{std::move(cells), false});
+    }
+    endInsertRows();
+}
+
+bool ListModel::RemoveRow(int row) {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return false;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows.erase(rows.begin() + row);
+    endRemoveRows();
+    return true;
+}
+
+void ListModel::Clear() {
+    beginResetModel();
+    rows.clear();
+    endResetModel();
+}
+
+void ListModel::SetCell(int row, int col, const QString& text) {
+    Row& r = rows[static_cast<size_t>(row)];
+    while (r.cells.size() <= col)
+        r.cells.append(QString());
+    r.cells[col] = text;
+    QModelIndex i = index(row, col);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+void ListModel::SetChecked(int row, bool checked) {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    Row& r = rows[static_cast<size_t>(row)];
+    if (r.checked == checked)
+        return;
+    r.checked = checked;
+    QModelIndex i = index(row, 0);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+    emit checkChanged(row, checked);
+}
+
+void ListModel::SetCheckBoxes(bool on) {
+    beginResetModel();
+    checkBoxes = on;
+    endResetModel();
+}
+
+// ---------------------------------------------------------------- CListCtrl
+
+CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), model_(new ListModel) {
+    model_->setParent(this);
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection&) {
+                std::vector<int> rows;
+                for (const QModelIndex& i : selected.indexes()) {
+                    if (i.column() == 0)
+                        rows.push_back(i.row());
+                }
+                for (int r : rows)
+                    emit rowSelected(r);
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+    connect(model_, &ListModel::checkChanged, this, &CListCtrl::checkChanged);
+}
+
+int CListCtrl::InsertColumn(int col, const QString& heading, int widthPixels, Qt::Alignment align) {
+    if (col < 0 || col > GetColumnCount())
+        col = GetColumnCount();
+    model_->InsertColumn(col, heading, align);
+    setColumnWidth(col, widthPixels);
+    return col;
+}
+
+int CListCtrl::GetColumnCount() const { return static_cast<int>(model_->headings.size()); }
+
+QString CListCtrl::GetColumnHeading(int col) const {
+    if (col < 0 || col >= GetColumnCount())
+        return QString();
+    return model_->headings[static_cast<size_t>(col)];
+}
+
+int CListCtrl::GetColumnWidth(int col) const { return columnWidth(col); }
+
+std::vector<int> CListCtrl::GetColumnOrder() const {
+    std::vector<int> order;
+    for (int v = 0; v < GetColumnCount(); ++v)
+        order.push_back(horizontalHeader()->logicalIndex(v));
+    return order;
+}
+
+int CListCtrl::GetItemCount() const { return static_cast<int>(model_->rows.size()); }
+
+int CListCtrl::InsertItem(int row, const QString& text) { return model_->InsertRow(row, text); }
+
+bool CListCtrl::SetItemText(int row, int col, const QString& text) {
+    if (row < 0 || row >= GetItemCount() || col < 0 || col >= GetColumnCount())
+        return false;
+    model_->SetCell(row, col, text);
+    return true;
+}
+
+QString CListCtrl::GetItemText(int row, int col) const {
+    if (row < 0 || row >= GetItemCount() || col < 0)
+        return QString();
+    const QStringList& cells = model_->rows[static_cast<size_t>(row)].cells;
+    return col < cells.size() ? cells.at(col) : QString();
+}
+
+QStringList CListCtrl::GetRowTexts(int row) const {
+    if (row < 0 || row >= GetItemCount())
+        return {};
+    QStringList cells = model_->rows[static_cast<size_t>(row)].cells;
+    while (cells.size() < GetColumnCount())
+        cells.append(QString());
+    return cells;
+}
+
+void CListCtrl::AppendRows(std::vector<QStringList> rows) { model_->AppendRows(std::move(rows)); }
+
+bool CListCtrl::DeleteItem(int row) { return model_->RemoveRow(row); }
+
+void CListCtrl::DeleteAllItems() { model_->Clear(); }
+
+int CListCtrl::GetFirstSelectedRow() const {
+    std::vector<int> rows = GetSelectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> CListCtrl::GetSelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows(0))
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CListCtrl::SelectRow(int row, bool focus) {
+    if (row < 0 || row >= GetItemCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    QModelIndex i = model_->index(row, 0);
+    QItemSelectionModel::SelectionFlags flags =
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    if (focus)
+        selectionModel()->setCurrentIndex(i, flags);
+    else
+        selectionModel()->select(i, flags);
+    scrollTo(i);
+}
+
+void CListCtrl::ClearSelection() { selectionModel()->clearSelection(); }
+
+void CListCtrl::EnsureVisible(int row) {
+    if (row >= 0 && row < GetItemCount())
+        scrollTo(model_->index(row, 0));
+}
+
+void CListCtrl::SetSingleSelection(bool single) {
+    setSelectionMode(single ? QAbstractItemView::SingleSelection
+                            : QAbstractItemView::ExtendedSelection);
+}
+
+void CListCtrl::SetCheckBoxes(bool on) {
+    std::vector<int> widths;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        widths.push_back(columnWidth(c));
+    model_->SetCheckBoxes(on);
+    for (int c = 0; c < GetColumnCount(); ++c)
+        setColumnWidth(c, widths[static_cast<size_t>(c)]);
+}
+
+bool CListCtrl::HasCheckBoxes() const { return model_->checkBoxes; }
+
+bool CListCtrl::GetCheck(int row) const {
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    return model_->rows[static_cast<size_t>(row)].checked;
+}
+
+void CListCtrl::SetCheck(int row, bool checked) { model_->SetChecked(row, checked); }
+
+// ---------------------------------------------------------------- CTabCtrl
+
+CTabCtrl::CTabCtrl(QWidget* parent) : QTabBar(parent) { setExpanding(false); }
+
+} // namespace vlt

@@ -1,0 +1,195 @@
+#pragma once
+// Controls with the semantics the pages rely on.
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <memory>
+#include <vector>
+
+namespace vlt {
+
+// A single-line edit whose length limit applies to what the user types, pastes or commits
+// through an input method, never to text the program sets. Derived edits filter the typed
+// characters one by one through AcceptChar.
+class CEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CEdit(QWidget* parent = nullptr);
+
+    void SetLimitText(int maxChars); // 0: no limit
+    int GetLimitText() const { return limit_; }
+    QString GetWindowText() const { return text(); }
+    void SetWindowText(const QString& value) { setText(value); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+
+    // Inserts typed text as the user would: filtered and cut to the room the limit leaves.
+    // Returns the part that was inserted.
+    QString TypeText(const QString& typed);
+
+signals:
+    // The user changed the text (typing, paste, input method, delete): EN_CHANGE of user edits.
+    void userChanged();
+
+protected:
+    // A character the user types; false drops it. The text before the insertion is given.
+    virtual bool AcceptChar(QChar ch, const QString& currentText, int cursorPos);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QString Filter(const QString& typed) const;
+    void PasteFiltered();
+
+    int limit_ = 0;
+};
+
+// A combo box with the framework's list semantics (indices, prefix select).
+class CComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CComboBox(bool editable, QWidget* parent = nullptr);
+
+    int AddString(const QString& text);
+    int InsertString(int index, const QString& text);
+    void ResetContent() { clear(); }
+    int GetCount() const { return count(); }
+    int GetCurSel() const { return currentIndex(); }
+    int SetCurSel(int index); // -1 clears the selection
+    QString GetLBText(int index) const { return itemText(index); }
+    // The first entry after `startAfter` (-1: from the top) that begins with `prefix`, compared
+    // without regard to case, wrapping round to the top; -1 when there is none.
+    int FindString(int startAfter, const QString& prefix) const;
+    int FindStringExact(int startAfter, const QString& text) const;
+    // FindString, then selects the entry found (the selection is unchanged when none is found).
+    int SelectString(int startAfter, const QString& prefix);
+    QString GetWindowText() const;
+    void SetWindowText(const QString& text);
+    void SetLimitText(int maxChars);
+    CEdit* Edit() const { return edit_; }
+
+private:
+    CEdit* edit_ = nullptr;
+};
+
+// A radio button that never unchecks its group's siblings by itself when the program sets it,
+// so that a pair can be both unchecked. A click checks it and unchecks the others of its group.
+class CRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit CRadioButton(const QString& text, QWidget* parent = nullptr);
+    void SetCheck(bool checked) { setChecked(checked); }
+    bool GetCheck() const { return isChecked(); }
+    // Joins this button to the group of `first` (a button joins its own group by default).
+    void JoinGroup(CRadioButton* first);
+
+protected:
+    void nextCheckState() override;
+
+private:
+    std::shared_ptr<std::vector<QPointer<CRadioButton>>> group_;
+};
+
+// The model behind CListCtrl: rows of texts with a check state each.
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Row {
+        QStringList cells;
+        bool checked = false;
+    };
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    bool checkBoxes = false;
+    std::vector<QString> headings;
+    std::vector<Qt::Alignment> alignments;
+    std::vector<Row> rows;
+
+    void InsertColumn(int col, const QString& heading, Qt::Alignment align);
+    int InsertRow(int row, const QString& first);
+    void AppendRows(std::vector<QStringList> newRows);
+    bool RemoveRow(int row);
+    void Clear();
+    void SetCell(int row, int col, const QString& text);
+    void SetChecked(int row, bool checked);
+    void SetCheckBoxes(bool on);
+
+signals:
+    void checkChanged(int row, bool checked);
+};
+
+// The report list: rows held as texts, optional check boxes, single or multiple selection.
+class CListCtrl : public QTableView {
+    Q_OBJECT
+public:
+    explicit CListCtrl(QWidget* parent = nullptr);
+
+    int InsertColumn(int col, const QString& heading, int widthPixels,
+                     Qt::Alignment align = Qt::AlignLeft);
+    int GetColumnCount() const; // the header's item count
+    QString GetColumnHeading(int col) const;
+    int GetColumnWidth(int col) const;
+    // Columns in the order the header shows them (logical indices).
+    std::vector<int> GetColumnOrder() const;
+
+    int GetItemCount() const;
+    // Inserts a row whose column 0 is `text` (the row is clamped to the end); gives its index.
+    int InsertItem(int row, const QString& text);
+    bool SetItemText(int row, int col, const QString& text);
+    QString GetItemText(int row, int col) const;
+    QStringList GetRowTexts(int row) const;
+    // Appends many rows at once (imports); each row holds the texts of its columns.
+    void AppendRows(std::vector<QStringList> rows);
+    bool DeleteItem(int row);
+    void DeleteAllItems();
+
+    // The first selected row, or -1.
+    int GetFirstSelectedRow() const;
+    std::vector<int> GetSelectedRows() const;
+    // Selects (and focuses) the row, clearing every other selection; -1 clears the selection.
+    void SelectRow(int row, bool focus = true);
+    void ClearSelection();
+    void EnsureVisible(int row);
+    void SetSingleSelection(bool single);
+
+    void SetCheckBoxes(bool on);
+    bool HasCheckBoxes() const;
+    bool GetCheck(int row) const;
+    void SetCheck(int row, bool checked);
+
+    ListModel* Model() const { return model_; }
+
+signals:
+    // A row became selected (by the user or the program): the selection notice.
+    void rowSelected(int row);
+    void rowDoubleClicked(int row);
+    void checkChanged(int row, bool checked);
+
+private:
+    ListModel* model_;
+};
+
+// A tab strip.
+class CTabCtrl : public QTabBar {
+    Q_OBJECT
+public:
+    explicit CTabCtrl(QWidget* parent = nullptr);
+    int InsertItem(int index, const QString& text) { return insertTab(index, text); }
+    int GetCurSel() const { return currentIndex(); }
+    void SetCurSel(int index) { setCurrentIndex(index); }
+    int GetItemCount() const { return count(); }
+};
+
+} // namespace vlt

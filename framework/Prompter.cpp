@@ -1,0 +1,115 @@
+#include "framework/Prompter.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace vlt {
+
+namespace {
+Prompter* g_installed = nullptr;
+} // namespace
+
+QString ApplicationTitle() { return QStringLiteral("Veltrane"); }
+
+Prompter& Prompter::Instance() {
+    static QtPrompter real;
+    return g_installed ? *g_installed : real;
+}
+
+void Prompter::Install(Prompter* prompter) { g_installed = prompter; }
+
+Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                  Icon icon) {
+    return Prompter::Instance().Message(owner, text, caption, buttons, icon);
+}
+
+Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& caption,
+                           Buttons buttons, Icon icon) {
+    QMessageBox box(owner);
+    box.setWindowTitle(caption.isEmpty() ? ApplicationTitle() : caption);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+    case Buttons::Ok:
+        set = QMessageBox::Ok;
+        break;
+    case Buttons::OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Buttons::YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case Buttons::RetryCancel:
+        set = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    }
+    box.setStandardButtons(set);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialogRequest& req) {
+    QFileDialog dlg(owner, req.caption, QString(), req.filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!req.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(req.defaultSuffix);
+    if (!req.proposedName.isEmpty())
+        dlg.selectFile(req.proposedName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
+std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialogRequest& req) {
+    QFileDialog dlg(owner, req.caption, QString(), req.filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (!req.proposedName.isEmpty())
+        dlg.selectFile(req.proposedName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
+int QtPrompter::RunModal(QDialog& dialog) { return dialog.exec(); }
+
+bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
+    QPrintDialog dlg(&printer, owner);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+} // namespace vlt

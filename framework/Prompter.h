@@ -1,0 +1,66 @@
+#pragma once
+// Every message box, file dialog, print dialog and modal lookup of the program goes through one
+// Prompter. The real one shows Qt dialogs; tests install a scripted one.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+class QDialog;
+class QPrinter;
+
+namespace vlt {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Warning, Error, Question };
+// Answers, numbered as the framework's IDOK, IDCANCEL, ..., so callers may compare either way.
+enum class Answer { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+// The caption a message box shows when the caller gives none: the application's title.
+QString ApplicationTitle();
+
+struct FileDialogRequest {
+    QString caption;
+    QString proposedName; // file name (or path) offered to the user
+    QString filter;       // Qt filter text, e.g. "文本文件 (*.txt)"
+    QString defaultSuffix; // added by the dialog when the user types none, without a dot
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A modal message box. An empty caption shows the application's title.
+    virtual Answer Message(QWidget* owner, const QString& text, const QString& caption,
+                           Buttons buttons, Icon icon) = 0;
+    // The save dialog: the chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> SaveFileName(QWidget* owner, const FileDialogRequest& req) = 0;
+    // The open dialog: the chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> OpenFileName(QWidget* owner, const FileDialogRequest& req) = 0;
+    // Runs a modal dialog (a lookup or settings dialog) and gives its result code.
+    virtual int RunModal(QDialog& dialog) = 0;
+    // The print dialog: true when the user chose to print with the printer as set up.
+    virtual bool ChoosePrinter(QWidget* owner, QPrinter& printer) = 0;
+
+    static Prompter& Instance();
+    // Installs a prompter (tests); nullptr puts the real one back. The caller keeps ownership.
+    static void Install(Prompter* prompter);
+};
+
+// Shorthands for the common boxes.
+Answer MessageBox(QWidget* owner, const QString& text, const QString& caption = QString(),
+                  Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+
+// The Qt dialogs.
+class QtPrompter : public Prompter {
+public:
+    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override;
+    std::optional<QString> SaveFileName(QWidget* owner, const FileDialogRequest& req) override;
+    std::optional<QString> OpenFileName(QWidget* owner, const FileDialogRequest& req) override;
+    int RunModal(QDialog& dialog) override;
+    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
+};
+
+} // namespace vlt

@@ -1,0 +1,137 @@
+#include "support/ScriptedPrompter.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+namespace vlt::test {
+
+namespace {
+const char* KindName(ShownBox::Kind kind) {
+    switch (kind) {
+    case ShownBox::Message:
+        return "message box";
+    case ShownBox::SaveFile:
+        return "save dialog";
+    case ShownBox::OpenFile:
+        return "open dialog";
+    case ShownBox::Modal:
+        return "modal dialog";
+    case ShownBox::Print:
+        return "print dialog";
+    }
+    return "?";
+}
+} // namespace
+
+ScriptedPrompter::ScriptedPrompter() { Prompter::Install(this); }
+
+ScriptedPrompter::~ScriptedPrompter() {
+    Prompter::Install(nullptr);
+    for (const Expectation& e : queue_) {
+        ADD_FAILURE() << "expected " << KindName(e.kind) << " never shown: "
+                      << e.text.toStdString();
+    }
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectMessage(const QString& text, Answer answer,
+                                                  bool contains) {
+    Expectation e{ShownBox::Message, text, contains, answer, std::nullopt, nullptr, false};
+    queue_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectSaveFile(std::optional<QString> path) {
+    Expectation e{ShownBox::SaveFile, QString(), false, Answer::Ok, std::move(path), nullptr,
+                  false};
+    queue_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(std::optional<QString> path) {
+    Expectation e{ShownBox::OpenFile, QString(), false, Answer::Ok, std::move(path), nullptr,
+                  false};
+    queue_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectModal(std::function<int(QDialog&)> script) {
+    Expectation e{ShownBox::Modal, QString(), false, Answer::Ok, std::nullopt, std::move(script),
+                  false};
+    queue_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectPrint(bool print) {
+    Expectation e{ShownBox::Print, QString(), false, Answer::Ok, std::nullopt, nullptr, print};
+    queue_.push_back(std::move(e));
+    return *this;
+}
+
+std::vector<QString> ScriptedPrompter::MessagesShown() const {
+    std::vector<QString> texts;
+    for (const ShownBox& b : shown_) {
+        if (b.kind == ShownBox::Message)
+            texts.push_back(b.text);
+    }
+    return texts;
+}
+
+ScriptedPrompter::Expectation ScriptedPrompter::Take(ShownBox::Kind kind, const QString& what) {
+    if (queue_.empty()) {
+        ADD_FAILURE() << "unexpected " << KindName(kind) << ": " << what.toStdString();
+        Expectation none{kind, QString(), false, Answer::Cancel, std::nullopt, nullptr, false};
+        return none;
+    }
+    Expectation e = queue_.front();
+    if (e.kind != kind) {
+        ADD_FAILURE() << "expected " << KindName(e.kind) << " (" << e.text.toStdString()
+                      << ") but a " << KindName(kind) << " was shown: " << what.toStdString();
+        queue_.pop_front();
+        Expectation none{kind, QString(), false, Answer::Cancel, std::nullopt, nullptr, false};
+        return none;
+    }
+    queue_.pop_front();
+    return e;
+}
+
+Answer ScriptedPrompter::Message(QWidget*, const QString& text, const QString& caption,
+                                 Buttons buttons, Icon) {
+    ShownBox box{ShownBox::Message, text, caption.isEmpty() ? ApplicationTitle() : caption,
+                 buttons, {}};
+    shown_.push_back(box);
+    Expectation e = Take(ShownBox::Message, text);
+    if (e.kind == ShownBox::Message && !e.text.isNull()) {
+        bool match = e.contains ? text.contains(e.text) : text == e.text;
+        if (!match && !(e.answer == Answer::Cancel && e.text.isEmpty())) {
+            ADD_FAILURE() << "message box shows \"" << text.toStdString() << "\", expected \""
+                          << e.text.toStdString() << "\"";
+        }
+    }
+    return e.answer;
+}
+
+std::optional<QString> ScriptedPrompter::SaveFileName(QWidget*, const FileDialogRequest& req) {
+    shown_.push_back(ShownBox{ShownBox::SaveFile, req.caption, QString(), Buttons::Ok, req});
+    return Take(ShownBox::SaveFile, req.proposedName).path;
+}
+
+std::optional<QString> ScriptedPrompter::OpenFileName(QWidget*, const FileDialogRequest& req) {
+    shown_.push_back(ShownBox{ShownBox::OpenFile, req.caption, QString(), Buttons::Ok, req});
+    return Take(ShownBox::OpenFile, req.caption).path;
+}
+
+int ScriptedPrompter::RunModal(QDialog& dialog) {
+    shown_.push_back(
+        ShownBox{ShownBox::Modal, dialog.windowTitle(), QString(), Buttons::Ok, {}});
+    Expectation e = Take(ShownBox::Modal, dialog.windowTitle());
+    if (!e.script)
+        return 2; // cancelled
+    return e.script(dialog);
+}
+
+bool ScriptedPrompter::ChoosePrinter(QWidget*, QPrinter&) {
+    shown_.push_back(ShownBox{ShownBox::Print, QString(), QString(), Buttons::Ok, {}});
+    return Take(ShownBox::Print, QStringLiteral("print")).print;
+}
+
+} // namespace vlt::test

@@ -1,0 +1,67 @@
+#pragma once
+// A prompter for tests: answers every box from a queue of expectations, records each box, and
+// fails the test on a box nobody expected.
+
+#include "framework/Prompter.h"
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vlt::test {
+
+struct ShownBox {
+    enum Kind { Message, SaveFile, OpenFile, Modal, Print } kind;
+    QString text;    // the message, the file dialog's caption, or the modal dialog's title
+    QString caption; // the message box caption as shown (the application title when none)
+    Buttons buttons = Buttons::Ok;
+    FileDialogRequest file; // for file dialogs
+};
+
+class ScriptedPrompter : public Prompter {
+public:
+    ScriptedPrompter();  // installs itself
+    ~ScriptedPrompter() override; // uninstalls itself and fails on unanswered expectations
+
+    // A message box whose text equals `text` (or contains it, with contains) is answered.
+    ScriptedPrompter& ExpectMessage(const QString& text, Answer answer = Answer::Ok,
+                                    bool contains = false);
+    // The next save dialog gets `path` (nothing: the user cancels).
+    ScriptedPrompter& ExpectSaveFile(std::optional<QString> path);
+    ScriptedPrompter& ExpectOpenFile(std::optional<QString> path);
+    // The next modal dialog is handed to `script`, which works its controls and gives the result
+    // code the dialog ends with.
+    ScriptedPrompter& ExpectModal(std::function<int(QDialog&)> script);
+    ScriptedPrompter& ExpectPrint(bool print);
+
+    const std::vector<ShownBox>& Shown() const { return shown_; }
+    std::vector<QString> MessagesShown() const;
+    bool AllAnswered() const { return queue_.empty(); }
+    void Clear() { shown_.clear(); }
+
+    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override;
+    std::optional<QString> SaveFileName(QWidget* owner, const FileDialogRequest& req) override;
+    std::optional<QString> OpenFileName(QWidget* owner, const FileDialogRequest& req) override;
+    int RunModal(QDialog& dialog) override;
+    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
+
+private:
+    struct Expectation {
+        ShownBox::Kind kind;
+        QString text;
+        bool contains = false;
+        Answer answer = Answer::Ok;
+        std::optional<QString> path;
+        std::function<int(QDialog&)> script;
+        bool print = false;
+    };
+    Expectation Take(ShownBox::Kind kind, const QString& what);
+
+    std::deque<Expectation> queue_;
+    std::vector<ShownBox> shown_;
+};
+
+} // namespace vlt::test
