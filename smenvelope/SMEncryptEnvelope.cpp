@@ -30,30 +30,17 @@ constexpr int kCoordinateSize = 32;
 std::mutex g_outputsLock;
 std::deque<Bytes> g_outputs;
 
-struct PkeyFree {
-    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+template <class T, void (*Free)(T*)> struct Deleter {
+    void operator()(T* p) const { Free(p); }
 };
-struct PkeyCtxFree {
-    void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); }
-};
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
-};
-struct CipherFree {
-    void operator()(EVP_CIPHER* p) const { EVP_CIPHER_free(p); }
-};
-struct MacFree {
-    void operator()(EVP_MAC* p) const { EVP_MAC_free(p); }
-};
-struct MacCtxFree {
-    void operator()(EVP_MAC_CTX* p) const { EVP_MAC_CTX_free(p); }
-};
-struct ParamBldFree {
-    void operator()(OSSL_PARAM_BLD* p) const { OSSL_PARAM_BLD_free(p); }
-};
-struct ParamFree {
-    void operator()(OSSL_PARAM* p) const { OSSL_PARAM_free(p); }
-};
+using Pkey = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
+using Cipher = std::unique_ptr<EVP_CIPHER, Deleter<EVP_CIPHER, EVP_CIPHER_free>>;
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
+using Mac = std::unique_ptr<EVP_MAC, Deleter<EVP_MAC, EVP_MAC_free>>;
+using MacCtx = std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX, EVP_MAC_CTX_free>>;
+using ParamBld = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
+using Params = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM, OSSL_PARAM_free>>;
 
 // Key material that is wiped when it goes out of scope.
 struct SecretBytes {
@@ -93,31 +80,28 @@ std::optional<Bytes> PointFromKeyText(const char* keyText) {
 }
 
 // The SM2 public key at the point, checked to lie on the curve.
-std::unique_ptr<EVP_PKEY, PkeyFree> PublicKey(const Bytes& point) {
-    std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> bld(OSSL_PARAM_BLD_new());
+Pkey PublicKey(const Bytes& point) {
+    ParamBld bld(OSSL_PARAM_BLD_new());
     if (!bld || !OSSL_PARAM_BLD_push_utf8_string(bld.get(), OSSL_PKEY_PARAM_GROUP_NAME, "SM2", 0) ||
         !OSSL_PARAM_BLD_push_octet_string(bld.get(), OSSL_PKEY_PARAM_PUB_KEY, point.data(),
                                           point.size()))
         return nullptr;
-    std::unique_ptr<OSSL_PARAM, ParamFree> params(OSSL_PARAM_BLD_to_param(bld.get()));
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(
-        EVP_PKEY_CTX_new_from_name(nullptr, "SM2", nullptr));
+    Params params(OSSL_PARAM_BLD_to_param(bld.get()));
+    PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "SM2", nullptr));
     if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0)
         return nullptr;
     EVP_PKEY* raw = nullptr;
     if (EVP_PKEY_fromdata(ctx.get(), &raw, EVP_PKEY_PUBLIC_KEY, params.get()) <= 0)
         return nullptr;
-    std::unique_ptr<EVP_PKEY, PkeyFree> key(raw);
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> check(
-        EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    Pkey key(raw);
+    PkeyCtx check(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
     if (!check || EVP_PKEY_public_check(check.get()) != 1)
         return nullptr;
     return key;
 }
 
 std::optional<Bytes> Sm2Encrypt(EVP_PKEY* key, const unsigned char* in, size_t inLength) {
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(
-        EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
     if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0)
         return std::nullopt;
     size_t outLength = 0;
@@ -133,8 +117,8 @@ std::optional<Bytes> Sm2Encrypt(EVP_PKEY* key, const unsigned char* in, size_t i
 // Appends the SM4-CBC encryption of the data to out.
 bool Sm4Encrypt(const unsigned char* key, const unsigned char* iv, const unsigned char* data,
                 int length, Bytes& out) {
-    std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "SM4-CBC", nullptr));
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+    Cipher cipher(EVP_CIPHER_fetch(nullptr, "SM4-CBC", nullptr));
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!cipher || !ctx || EVP_EncryptInit_ex2(ctx.get(), cipher.get(), key, iv, nullptr) != 1)
         return false;
     const size_t start = out.size();
@@ -151,10 +135,10 @@ bool Sm4Encrypt(const unsigned char* key, const unsigned char* iv, const unsigne
 
 // Appends HMAC-SM3 of everything in out, under the key.
 bool AppendTag(const unsigned char* key, Bytes& out) {
-    std::unique_ptr<EVP_MAC, MacFree> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    Mac mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
     if (!mac)
         return false;
-    std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(EVP_MAC_CTX_new(mac.get()));
+    MacCtx ctx(EVP_MAC_CTX_new(mac.get()));
     char digest[] = "SM3";
     const OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
@@ -175,7 +159,7 @@ std::optional<Bytes> Seal(const char* keyText, const unsigned char* data, int le
     const std::optional<Bytes> point = PointFromKeyText(keyText);
     if (!point)
         return std::nullopt;
-    std::unique_ptr<EVP_PKEY, PkeyFree> key = PublicKey(*point);
+    Pkey key = PublicKey(*point);
     if (!key)
         return std::nullopt;
 
