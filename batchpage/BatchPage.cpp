@@ -1,0 +1,996 @@
+#include "batchpage/BatchPage.h"
+
+#include "framework/Codec.h"
+#include "framework/Prompter.h"
+#include "shell/AppWindows.h"
+#include "shell/PrintList.h"
+#include "shell/SpecialEdits.h"
+#include "shell/TextHelpers.h"
+#include "shell/TextRecords.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace vlt {
+
+using namespace bp;
+
+namespace {
+
+const int kTenButtons[] = {IDC_ADD,         IDC_CONFIRM,     IDC_MODIFY,     IDC_CANCEL,
+                           IDC_DELETE,      IDC_PRINT,       IDC_IMPORT_TEXT, IDC_EXPORT_TEXT,
+                           IDC_IMPORT_EXCEL, IDC_EXPORT_EXCEL};
+
+constexpr int kPurposeChars = 63;
+
+// The value of the longest leading part of a text that forms a decimal number (blanks skipped,
+// a sign, digits with at most one point, an exponent); 0 when there is none.
+double LeadingNumber(const QString& text) {
+    auto ansi = ToAnsi(text);
+    QByteArray bytes = ansi ? ansi->left(255) : text.toLatin1().left(255);
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+        ++i;
+    const qsizetype start = i;
+    if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
+        ++i;
+        ++digits;
+    }
+    if (i < bytes.size() && bytes[i] == '.') {
+        ++i;
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    qsizetype end = i;
+    if (i < bytes.size() && (bytes[i] == 'e' || bytes[i] == 'E')) {
+        qsizetype j = i + 1;
+        if (j < bytes.size() && (bytes[j] == '+' || bytes[j] == '-'))
+            ++j;
+        qsizetype expDigits = 0;
+        while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9') {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            end = j;
+    }
+    return QByteArray(bytes.constData() + start, end - start).toDouble();
+}
+
+// The amount tidied to two decimals: ".00" appended without a point, "00" after a trailing
+// point, "0" after a single decimal.
+QString TidyAmount(const QString& amount) {
+    const qsizetype point = amount.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return amount + QStringLiteral(".00");
+    const qsizetype decimals = amount.size() - point - 1;
+    if (decimals == 0)
+        return amount + QStringLiteral("00");
+    if (decimals == 1)
+        return amount + QStringLiteral("0");
+    return amount;
+}
+
+} // namespace
+
+const QStringList& PaymentPurposeList() {
+    static const QStringList purposes = {
+        QStringLiteral("拨款"),   QStringLiteral("货款"),         QStringLiteral("借款"),
+        QStringLiteral("工资及退休金"), QStringLiteral("采购款"), QStringLiteral("上缴款"),
+        QStringLiteral("差旅费"), QStringLiteral("运费"),         QStringLiteral("返款"),
+        QStringLiteral("其他")};
+    return purposes;
+}
+
+CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent)
+    : CBaseDialog(*spec.tmpl, parent), spec_(spec) {}
+
+CListCtrl* CBatchPageDlg::mainList() const { return Item<CListCtrl>(IDC_MAIN_LIST); }
+CListCtrl* CBatchPageDlg::searchList() const { return Item<CListCtrl>(IDC_SEARCH_LIST); }
+CListCtrl* CBatchPageDlg::ShownList() const {
+    return searchViewActive ? searchList() : mainList();
+}
+
+QString CBatchPageDlg::Value(int id) const {
+    auto it = values_.find(id);
+    return it == values_.end() ? QString() : it->second;
+}
+
+void CBatchPageDlg::SetValue(int id, const QString& value) { values_[id] = value; }
+
+const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
+    for (const FieldSpec& f : spec_.fields) {
+        if (f.column == column)
+            return &f;
+    }
+    return nullptr;
+}
+
+const FieldSpec* CBatchPageDlg::FieldOfId(int id) const {
+    for (const FieldSpec& f : spec_.fields) {
+        if (f.id == id)
+            return &f;
+    }
+    return nullptr;
+}
+
+QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {
+    if (tmpl.id == IDC_AMOUNT)
+        return new CAmountEdit(parent);
+    return nullptr;
+}
+
+void CBatchPageDlg::DoDataExchange(CDataExchange& dx) {
+    for (const FieldSpec& f : spec_.fields) {
+        if (f.id == IDC_PURPOSE) {
+            auto* box = Item<CComboBox>(IDC_PURPOSE);
+            if (!box)
+                continue;
+            if (dx.Saving()) {
+                values_[f.id] = box->GetWindowText().left(kPurposeChars);
+            } else {
+                QSignalBlocker block(box);
+                QSignalBlocker blockEdit(box->lineEdit());
+                const QString value = values_[f.id];
+                if (box->GetWindowText() != value) {
+                    box->SelectString(0, value);
+                    box->SetWindowText(value);
+                }
+            }
+            continue;
+        }
+        DDX_Text(dx, f.id, values_[f.id]);
+    }
+    for (int id : {IDC_SEARCH_TEXT, IDC_SEARCH_FROM, IDC_SEARCH_TO, IDC_AMOUNT_WORDS})
+        DDX_Text(dx, id, values_[id]);
+    if (!dx.Saving()) {
+        DDX_Text(dx, IDC_ROW_COUNT, rowCount);
+        DDX_Text(dx, IDC_TOTAL_AMOUNT, totalAmount);
+    }
+}
+
+// ------------------------------------------------------------------ set-up
+
+bool CBatchPageDlg::OnInitDialog() {
+    CBaseDialog::OnInitDialog();
+    settingUp_ = true;
+    for (const FieldSpec& f : spec_.fields) {
+        if (auto* edit = Item<CEdit>(f.id))
+            edit->SetLimitText(f.limit);
+        if (auto* box = Item<CComboBox>(f.id))
+            box->SetLimitText(f.limit > 0 ? f.limit : kPurposeChars);
+    }
+    for (CListCtrl* list : {mainList(), searchList()}) {
+        list->SetSingleSelection(false);
+        list->horizontalHeader()->setSectionsMovable(true);
+        int used = 0;
+        for (size_t c = 0; c < spec_.columns.size(); ++c) {
+            const ColumnSpec& col = spec_.columns[c];
+            list->InsertColumn(static_cast<int>(c), col.caption, col.width, col.align);
+            list->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            if (c + 1 < spec_.columns.size())
+                used += col.width;
+        }
+        // The last column fills what is left of the list's width.
+        const int last = static_cast<int>(spec_.columns.size()) - 1;
+        const int free = list->width() - used - 4;
+        if (last >= 0 && free > list->GetColumnWidth(last))
+            list->setColumnWidth(last, free);
+    }
+    searchList()->hide();
+    WireControls();
+    rowCount = QStringLiteral("0");
+    totalAmount = QStringLiteral("0.00");
+    UpdateData(false);
+    ResetPage(true);
+    if (auto* box = Item<CComboBox>(IDC_PURPOSE)) {
+        QSignalBlocker block(box);
+        box->ResetContent();
+        for (const QString& p : PaymentPurposeList())
+            box->AddString(p);
+        box->SetCurSel(0);
+        values_[IDC_PURPOSE] = box->GetWindowText();
+    }
+    settingUp_ = false;
+    return true;
+}
+
+void CBatchPageDlg::WireControls() {
+    auto button = [this](int id, void (CBatchPageDlg::*handler)()) {
+        if (auto* b = Item<QAbstractButton>(id))
+            connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    button(IDC_ADD, &CBatchPageDlg::OnBnClickedAdd);
+    button(IDC_CONFIRM, &CBatchPageDlg::OnBnClickedConfirm);
+    button(IDC_MODIFY, &CBatchPageDlg::OnBnClickedModify);
+    button(IDC_CANCEL, &CBatchPageDlg::OnBnClickedCancel);
+    button(IDC_DELETE, &CBatchPageDlg::OnBnClickedDelete);
+    button(IDC_PRINT, &CBatchPageDlg::OnBnClickedPrint);
+    button(IDC_IMPORT_TEXT, &CBatchPageDlg::OnBnClickedImportText);
+    button(IDC_EXPORT_TEXT, &CBatchPageDlg::OnBnClickedExportText);
+    button(IDC_IMPORT_EXCEL, &CBatchPageDlg::OnBnClickedImportExcel);
+    button(IDC_EXPORT_EXCEL, &CBatchPageDlg::OnBnClickedExportExcel);
+    button(IDC_FIELD_ACCOUNT, &CBatchPageDlg::OnBnClickedFieldAccount);
+    button(IDC_FIELD_NAME, &CBatchPageDlg::OnBnClickedFieldName);
+    button(IDC_FIELD_AMOUNT, &CBatchPageDlg::OnBnClickedFieldAmount);
+    button(IDC_EXACT_SEARCH, &CBatchPageDlg::OnBnClickedExactSearch);
+    button(IDC_FUZZY_SEARCH, &CBatchPageDlg::OnBnClickedFuzzySearch);
+    button(IDC_FIND, &CBatchPageDlg::SearchRows);
+    button(IDC_SHOW_ALL, &CBatchPageDlg::ShowMainList);
+    button(IDC_EXIT, &CBatchPageDlg::OnBnClickedExit);
+    button(IDC_ADD_TO_REGISTER, &CBatchPageDlg::OnBnClickedAddToRegister);
+    button(IDC_OPEN_REGISTER, &CBatchPageDlg::OnBnClickedOpenRegister);
+    button(IDC_PICK_PAYEE, &CBatchPageDlg::OnBnClickedPickPayee);
+    for (CListCtrl* list : {mainList(), searchList()}) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, list] {
+                    if (!settingUp_)
+                        LoadSelectedRow(list);
+                });
+    }
+    if (auto* amount = Item<CEdit>(IDC_AMOUNT))
+        connect(amount, &QLineEdit::textChanged, this, [this] { OnEnUpdateAmount(); });
+}
+
+bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_)
+        OnEnKillfocusAmount();
+    return CBaseDialog::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ control states
+
+void CBatchPageDlg::EnableInputBlock(bool enable) {
+    for (const FieldSpec& f : spec_.fields)
+        EnableItem(f.id, enable);
+    EnableItem(IDC_AMOUNT_WORDS, enable);
+    for (int id : spec_.inputBlockExtras)
+        EnableItem(id, enable);
+}
+
+void CBatchPageDlg::DisableInputBlock() {
+    EnableInputBlock(false);
+    for (int id : kTenButtons)
+        EnableItem(id, false);
+}
+
+void CBatchPageDlg::EnableExports() {
+    EnableItem(IDC_EXPORT_TEXT, true);
+    EnableItem(IDC_EXPORT_EXCEL, true);
+    if (spec_.printing)
+        EnableItem(IDC_PRINT, true);
+}
+
+void CBatchPageDlg::EnableBrowsing(bool withRow) {
+    for (int id : {IDC_ADD, IDC_IMPORT_TEXT, IDC_IMPORT_EXCEL})
+        EnableItem(id, true);
+    EnableExports();
+    EnableItem(IDC_MODIFY, withRow);
+    EnableItem(IDC_DELETE, withRow);
+    mainList()->setEnabled(true);
+    searchList()->setEnabled(true);
+}
+
+void CBatchPageDlg::ShowTotals(CListCtrl* list) {
+    SumListColumn(spec_.amountColumn, &totalAmount, list, &rowCount);
+}
+
+void CBatchPageDlg::ClearInputs(bool resetPurpose) {
+    for (const FieldSpec& f : spec_.fields) {
+        if (f.id == IDC_PURPOSE) {
+            if (resetPurpose)
+                values_[f.id] = PaymentPurposeList().first();
+            continue;
+        }
+        values_[f.id].clear();
+    }
+    values_[IDC_AMOUNT_WORDS].clear();
+}
+
+void CBatchPageDlg::ResetSearchOptions() {
+    SetChecks({{IDC_EXACT_SEARCH, true},
+               {IDC_FUZZY_SEARCH, false},
+               {IDC_FIELD_ACCOUNT, true},
+               {IDC_FIELD_NAME, false},
+               {IDC_FIELD_AMOUNT, false}});
+    ShowSearchFields(false, false);
+    values_[IDC_SEARCH_TEXT].clear();
+    values_[IDC_SEARCH_FROM].clear();
+    values_[IDC_SEARCH_TO].clear();
+}
+
+void CBatchPageDlg::ResetPage(bool clearInputs) {
+    DisableInputBlock();
+    for (int id : {IDC_ADD, IDC_IMPORT_TEXT, IDC_IMPORT_EXCEL})
+        EnableItem(id, true);
+    mainList()->setEnabled(true);
+    searchList()->setEnabled(true);
+    ResetSearchOptions();
+    if (clearInputs) {
+        ClearInputs(true);
+        UpdateData(false);
+    }
+}
+
+// ------------------------------------------------------------------ 新增 修改 确定 取消 删除
+
+void CBatchPageDlg::OnBnClickedAdd() {
+    DisableInputBlock();
+    EnableInputBlock(true);
+    EnableItem(IDC_CONFIRM, true);
+    EnableItem(IDC_CANCEL, true);
+    ClearInputs(false);
+    UpdateData(false);
+    modifyMode = false;
+    if (!spec_.fields.empty())
+        if (QWidget* first = GetDlgItem(spec_.fields.front().id))
+            first->setFocus();
+}
+
+void CBatchPageDlg::OnBnClickedModify() {
+    if (ShownList()->GetFirstSelectedRow() < 0)
+        return;
+    DisableInputBlock();
+    EnableInputBlock(true);
+    EnableItem(IDC_CONFIRM, true);
+    EnableItem(IDC_CANCEL, true);
+    modifyMode = true;
+}
+
+void CBatchPageDlg::OnBnClickedConfirm() {
+    UpdateData(true);
+    if (!ValidateRecord(0, false))
+        return;
+    ResetPage(false);
+    UpdateData(false); // the fields as checked and tidied
+    const bool modifying = modifyMode;
+    CListCtrl* shown = ShownList();
+    const int selected = shown->GetFirstSelectedRow();
+    settingUp_ = true; // the program's own selections load nothing
+    CommitInputRecord(this, mainList(), searchList());
+    // The stored row is the selected row afterwards.
+    const int stored = modifying ? selected : shown->GetItemCount() - 1;
+    shown->SelectRow(stored, true);
+    settingUp_ = false;
+    EnableBrowsing(shown->GetFirstSelectedRow() >= 0);
+    ShowTotals(shown);
+    UpdateData(false);
+}
+
+void CBatchPageDlg::OnBnClickedCancel() {
+    CListCtrl* shown = ShownList();
+    if (modifyMode) {
+        ResetPage(false);
+        EnableBrowsing(shown->GetFirstSelectedRow() >= 0);
+        modifyMode = false;
+    } else {
+        ResetPage(true);
+    }
+    const int row = shown->GetFirstSelectedRow();
+    if (row >= 0) {
+        shown->setFocus();
+        LoadSelectedRow(shown); // the row's stored texts back in the fields
+    } else {
+        UpdateData(false);
+    }
+}
+
+void CBatchPageDlg::OnBnClickedDelete() {
+    if (ShownList()->GetFirstSelectedRow() < 0)
+        return;
+    if (MessageBox(this, QStringLiteral("确认删除选中的信息？"), QStringLiteral("删除"),
+                   Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
+    settingUp_ = true;
+    DeleteSelectedRow(searchList(), mainList(), this);
+    settingUp_ = false;
+    CListCtrl* shown = ShownList();
+    if (shown->GetItemCount() > 0) {
+        DisableInputBlock();
+        EnableBrowsing(shown->GetFirstSelectedRow() >= 0);
+        if (shown->GetFirstSelectedRow() >= 0)
+            LoadSelectedRow(shown);
+    }
+    ShowTotals(shown);
+    UpdateData(false);
+}
+
+void CBatchPageDlg::LoadSelectedRow(CListCtrl* list) {
+    DisableInputBlock();
+    EnableBrowsing(false);
+    const int row = list->GetFirstSelectedRow();
+    if (row < 0)
+        return;
+    EnableItem(IDC_MODIFY, true);
+    EnableItem(IDC_DELETE, true);
+    for (int col = 1; col < list->GetColumnCount(); ++col) {
+        const FieldSpec* f = FieldOfColumn(col);
+        if (!f)
+            continue;
+        values_[f->id] = list->GetItemText(row, col);
+    }
+    if (spec_.amountColumn > 0) {
+        QString words = list->GetItemText(row, spec_.amountColumn);
+        AmountToChineseWords(&words);
+        values_[IDC_AMOUNT_WORDS] = words;
+    }
+    UpdateData(false);
+}
+
+// ------------------------------------------------------------------ the amount field
+
+void CBatchPageDlg::OnEnUpdateAmount() {
+    if (settingUp_)
+        return;
+    UpdateData(true);
+    QString words = values_[IDC_AMOUNT];
+    AmountToChineseWords(&words);
+    values_[IDC_AMOUNT_WORDS] = words;
+    UpdateData(false);
+}
+
+void CBatchPageDlg::OnEnKillfocusAmount() {
+    auto* amount = Item<CEdit>(IDC_AMOUNT);
+    if (!amount || !amount->isEnabled())
+        return;
+    UpdateData(true);
+    values_[IDC_AMOUNT] = NormalizeAmountText(values_[IDC_AMOUNT]);
+    QString words = values_[IDC_AMOUNT];
+    AmountToChineseWords(&words);
+    values_[IDC_AMOUNT_WORDS] = words;
+    UpdateData(false);
+}
+
+// ------------------------------------------------------------------ checks
+
+QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromImport) {
+    if (!fromImport)
+        return text;
+    return QStringLiteral("您所导入的文件中第%1条，").arg(lineNo) + text;
+}
+
+bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
+    auto fail = [&](const QString& text) {
+        MessageBox(this, CheckMessage(text, lineNo, fromImport));
+        return false;
+    };
+    for (const CheckSpec& c : spec_.checks) {
+        QString& value = values_[c.id];
+        switch (c.kind) {
+        case CheckSpec::Required:
+            if (c.trim) {
+                value = TrimSpaces(value);
+                UpdateData(false);
+            }
+            if (value.isEmpty())
+                return fail(c.message);
+            break;
+        case CheckSpec::Digits:
+            if (!IsAllDigits(value))
+                return fail(c.message);
+            break;
+        case CheckSpec::Amount:
+            value = TrimSpaces(value);
+            if (value.isEmpty())
+                return fail(c.message);
+            if (!IsAmountText(value) || !AmountTextToFen(value))
+                return fail(QStringLiteral("金额格式错误"));
+            if (!IsPositiveAmount(value))
+                return fail(QStringLiteral("转账金额不能为0"));
+            value = TidyAmount(value);
+            break;
+        case CheckSpec::MaxLength:
+            if (c.trim) {
+                value = TrimSpaces(value);
+                UpdateData(false);
+            }
+            if (value.size() > c.limit)
+                return fail(c.message.arg(c.limit));
+            break;
+        }
+    }
+    return CheckFieldCharacters(lineNo, fromImport);
+}
+
+bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
+    for (const FieldSpec& f : spec_.fields) {
+        const QString& value = values_[f.id];
+        if (value.contains(QLatin1Char('|')) || value.contains(QLatin1Char('\r')) ||
+            value.contains(QLatin1Char('\n'))) {
+            MessageBox(this, CheckMessage(f.label + QStringLiteral("不能包含“|”或换行符"),
+                                          lineNo, fromImport));
+            return false;
+        }
+        QString bad;
+        if (!IsAnsiEncodable(value, &bad)) {
+            MessageBox(this,
+                       CheckMessage(f.label + QStringLiteral("含有无法保存的字符“%1”").arg(bad),
+                                    lineNo, fromImport));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CBatchPageDlg::CheckExportRow(int row) {
+    CListCtrl* list = ShownList();
+    const QString prefix = QStringLiteral("您所导出的记录中第%1条，").arg(row + 1);
+    for (const ExportCheckSpec& c : spec_.exportChecks) {
+        const QString cell = TrimSpaces(list->GetItemText(row, c.column));
+        QString failure;
+        if (cell.isEmpty()) {
+            failure = c.message;
+        } else if (c.kind == ExportCheckSpec::Amount) {
+            if (!IsAmountText(cell) || !AmountTextToFen(cell))
+                failure = QStringLiteral("金额格式错误");
+            else if (!IsPositiveAmount(cell))
+                failure = QStringLiteral("转账金额不能为0");
+        }
+        if (!failure.isEmpty()) {
+            MessageBox(this, prefix + failure);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ rows
+
+void CBatchPageDlg::StoreRecordInRow(int row) {
+    CListCtrl* list = ShownList();
+    for (const FieldSpec& f : spec_.fields) {
+        QString value = values_[f.id];
+        if (f.id == IDC_PURPOSE)
+            value = value.left(kPurposeChars);
+        list->SetItemText(row, f.column, value);
+    }
+    hasUnsavedRows = true;
+    AppendRegisterIfNew();
+}
+
+void CBatchPageDlg::SetPurposeText(const QString& value) { values_[IDC_PURPOSE] = value; }
+
+void CBatchPageDlg::SetField(int index, const QString& value) {
+    const FieldSpec* f = FieldOfColumn(index + 1);
+    if (!f)
+        return;
+    if (f->id == IDC_PURPOSE)
+        SetPurposeText(value);
+    else
+        values_[f->id] = value;
+}
+
+int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
+    if (!registerList)
+        return -1;
+    ResetPage(true);
+    EnableExports();
+    CListCtrl* shown = ShownList();
+    settingUp_ = true;
+    for (int r = 0; r < registerList->GetItemCount(); ++r) {
+        if (!registerList->GetCheck(r))
+            continue;
+        for (const auto& [id, column] : spec_.registerSelection)
+            values_[id] = registerList->GetItemText(r, column);
+        const int row = shown->InsertItem(shown->GetItemCount(),
+                                          QString::number(shown->GetItemCount() + 1));
+        StoreRecordInRow(row);
+        if (searchViewActive) {
+            // The batch is the main list: a row taken in the search view lands there too.
+            const int mainRow = mainList()->InsertItem(mainList()->GetItemCount(),
+                                                       QString::number(NextRowNumber(mainList())));
+            searchViewActive = false;
+            StoreRecordInRow(mainRow);
+            searchViewActive = true;
+        }
+    }
+    settingUp_ = false;
+    EnableBrowsing(shown->GetFirstSelectedRow() >= 0);
+    ShowTotals(shown);
+    UpdateData(false);
+    return 0;
+}
+
+// ------------------------------------------------------------------ search
+
+void CBatchPageDlg::SetChecks(std::initializer_list<std::pair<int, bool>> checks) {
+    for (auto [id, on] : checks) {
+        if (auto* b = Item<QAbstractButton>(id)) {
+            QSignalBlocker block(b);
+            b->setChecked(on);
+        }
+    }
+}
+
+void CBatchPageDlg::ShowSearchFields(bool byAmount, bool fuzzy) {
+    ShowItem(IDC_SEARCH_TEXT, !byAmount);
+    ShowItem(IDC_SEARCH_FROM, byAmount);
+    ShowItem(IDC_SEARCH_TO_LABEL, byAmount && fuzzy);
+    ShowItem(IDC_SEARCH_TO, byAmount && fuzzy);
+}
+
+bool CBatchPageDlg::IsChecked(int id) const {
+    auto* b = Item<QAbstractButton>(id);
+    return b && b->isChecked();
+}
+
+void CBatchPageDlg::SelectSearchField(int radioId) {
+    SetChecks({{IDC_FIELD_ACCOUNT, radioId == IDC_FIELD_ACCOUNT},
+               {IDC_FIELD_NAME, radioId == IDC_FIELD_NAME},
+               {IDC_FIELD_AMOUNT, radioId == IDC_FIELD_AMOUNT}});
+    values_[IDC_SEARCH_TEXT].clear();
+    SetDlgItemText(IDC_SEARCH_TEXT, QString());
+    ShowSearchFields(radioId == IDC_FIELD_AMOUNT, IsChecked(IDC_FUZZY_SEARCH));
+}
+
+void CBatchPageDlg::OnBnClickedFieldAccount() { SelectSearchField(IDC_FIELD_ACCOUNT); }
+void CBatchPageDlg::OnBnClickedFieldName() { SelectSearchField(IDC_FIELD_NAME); }
+void CBatchPageDlg::OnBnClickedFieldAmount() { SelectSearchField(IDC_FIELD_AMOUNT); }
+
+void CBatchPageDlg::OnBnClickedExactSearch() {
+    SetChecks({{IDC_EXACT_SEARCH, true}, {IDC_FUZZY_SEARCH, false}});
+    if (IsChecked(IDC_FIELD_AMOUNT))
+        ShowSearchFields(true, false);
+}
+
+void CBatchPageDlg::OnBnClickedFuzzySearch() {
+    SetChecks({{IDC_EXACT_SEARCH, false}, {IDC_FUZZY_SEARCH, true}});
+    if (IsChecked(IDC_FIELD_AMOUNT))
+        ShowSearchFields(true, true);
+}
+
+void CBatchPageDlg::SearchRows() {
+    CListCtrl* main = mainList();
+    CListCtrl* found = searchList();
+    main->hide();
+    found->show();
+    settingUp_ = true;
+    found->DeleteAllItems();
+    settingUp_ = false;
+    searchViewActive = true;
+    UpdateData(true);
+    const bool byAmount = IsChecked(IDC_FIELD_AMOUNT);
+    const bool byName = IsChecked(IDC_FIELD_NAME);
+    const bool fuzzy = IsChecked(IDC_FUZZY_SEARCH);
+    const int column =
+        byAmount ? spec_.amountColumn : (byName ? spec_.nameColumn : spec_.accountColumn);
+    const QString text = values_[IDC_SEARCH_TEXT];
+    const double from = LeadingNumber(values_[IDC_SEARCH_FROM]);
+    const double to = LeadingNumber(values_[IDC_SEARCH_TO]);
+    std::vector<QStringList> rows;
+    for (int r = 0; r < main->GetItemCount(); ++r) {
+        const QString cell = main->GetItemText(r, column);
+        bool match;
+        if (byAmount) {
+            const double v = LeadingNumber(cell);
+            match = fuzzy ? (from <= v && v <= to) : (v == from);
+        } else {
+            match = fuzzy ? cell.contains(text) : cell == text;
+        }
+        if (!match)
+            continue;
+        QStringList cells = main->GetRowTexts(r);
+        cells[0] = QString::number(rows.size() + 1);
+        rows.push_back(std::move(cells));
+    }
+    settingUp_ = true;
+    found->AppendRows(std::move(rows));
+    settingUp_ = false;
+    ShowTotals(found);
+    UpdateData(false);
+    found->setFocus();
+}
+
+void CBatchPageDlg::ShowMainList() {
+    mainList()->show();
+    searchList()->hide();
+    ResetSearchOptions();
+    searchViewActive = false;
+    ShowTotals(mainList());
+    UpdateData(false);
+}
+
+// ------------------------------------------------------------------ files
+
+void CBatchPageDlg::OnBnClickedPrint() {
+    if (spec_.printNeedsMainRows && mainList()->GetItemCount() == 0)
+        return;
+    PrintListCtrl(ShownList(), spec_.printTitle);
+}
+
+void CBatchPageDlg::OnBnClickedExportText() {
+    if (ExportText(ShownList(), spec_.textExportTitle, true)) {
+        // Only the main list is the batch: an export of search results saves part of it.
+        if (!searchViewActive)
+            hasUnsavedRows = false;
+    } else {
+        MessageBox(this, QStringLiteral("导出文本文件失败"));
+    }
+}
+
+bool CBatchPageDlg::RunExcelExport(CListCtrl* list) {
+    QStringList headers;
+    for (const ColumnSpec& c : spec_.columns)
+        headers << c.caption;
+    const int count = static_cast<int>(spec_.columns.size());
+    switch (spec_.excelExport) {
+    case ExcelExport::Template:
+        return ExportExcel(list, spec_.excelTitle);
+    case ExcelExport::WithTitle:
+        return ExportExcelWithTitle(list, spec_.excelTitle, count, headers, false);
+    case ExcelExport::Payroll:
+        return ExportExcelWithTitle(list, spec_.excelTitle, count, headers, true);
+    case ExcelExport::Generic:
+        return ExportExcelGeneric(list, spec_.excelTitle, count, headers, false);
+    case ExcelExport::GenericWithNumber:
+        return ExportExcelGeneric(list, spec_.excelTitle, count, headers, true);
+    }
+    return false;
+}
+
+void CBatchPageDlg::OnBnClickedExportExcel() {
+    CListCtrl* list = ShownList();
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        if (!CheckExportRow(row))
+            return;
+    }
+    if (RunExcelExport(list)) {
+        if (!searchViewActive)
+            hasUnsavedRows = false;
+    } else {
+        MessageBox(this, QStringLiteral("导出Excel文件失败"));
+    }
+}
+
+int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
+    (void)list;
+    (void)count;
+    (void)total;
+    return -1;
+}
+
+void CBatchPageDlg::OnBnClickedImportText() {
+    ClearInputs(false);
+    CListCtrl* list = ShownList();
+    const int before = list->GetItemCount();
+    QString count, total;
+    settingUp_ = true;
+    const int result = ImportText(list, QString(), spec_.amountColumn, &count, &total, false);
+    settingUp_ = false;
+    if (result < 0 && list->GetItemCount() == before)
+        return;
+    if (result < 0) // stopped by a bad line: what was stored still counts
+        SumListColumn(spec_.amountColumn, &total, list, &count);
+    FinishImport(before, count, total);
+}
+
+void CBatchPageDlg::OnBnClickedImportExcel() {
+    ClearInputs(false);
+    CListCtrl* list = ShownList();
+    const int before = list->GetItemCount();
+    QString count, total;
+    settingUp_ = true;
+    const int result = RunExcelImport(list, &count, &total);
+    settingUp_ = false;
+    if (result < 0 && list->GetItemCount() == before)
+        return;
+    if (result < 0)
+        SumListColumn(spec_.amountColumn, &total, list, &count);
+    FinishImport(before, count, total);
+}
+
+void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QString& total) {
+    CListCtrl* list = ShownList();
+    DisableInputBlock();
+    EnableBrowsing(list->GetFirstSelectedRow() >= 0);
+    if (searchViewActive) {
+        std::vector<QStringList> rows;
+        int next = NextRowNumber(mainList());
+        for (int r = rowsBefore; r < list->GetItemCount(); ++r) {
+            QStringList cells = list->GetRowTexts(r);
+            cells[0] = QString::number(next++);
+            rows.push_back(std::move(cells));
+        }
+        mainList()->AppendRows(std::move(rows));
+    }
+    rowCount = count;
+    totalAmount = total;
+    UpdateData(false);
+    hasUnsavedRows = true;
+}
+
+// ------------------------------------------------------------------ leaving
+
+void CBatchPageDlg::ClearPage() {
+    hasUnsavedRows = false;
+    searchViewActive = false;
+    modifyMode = false;
+    settingUp_ = true;
+    mainList()->show();
+    mainList()->DeleteAllItems();
+    searchList()->hide();
+    searchList()->DeleteAllItems();
+    settingUp_ = false;
+    ClearInputs(true);
+    values_[IDC_SEARCH_FROM].clear();
+    values_[IDC_SEARCH_TO].clear();
+    rowCount = QStringLiteral("0");
+    totalAmount = QStringLiteral("0.00");
+    UpdateData(false);
+}
+
+int CBatchPageDlg::CanLeavePage() {
+    auto clear = [this] {
+        ClearPage();
+        ResetPage(spec_.clearResetsInputs);
+    };
+    if (!hasUnsavedRows) {
+        clear();
+        return 0;
+    }
+    const Answer answer = MessageBox(this, QStringLiteral("信息尚未保存，是否导出保存?"),
+                                     spec_.leaveCaption, Buttons::YesNoCancel, Icon::Question);
+    if (answer == Answer::Yes) {
+        // The batch is the main list, whichever list is shown.
+        if (ExportText(mainList(), spec_.leaveExportTitle, true)) {
+            MessageBox(this, QStringLiteral("导出文本成功"));
+            clear();
+            return IDYES;
+        }
+        MessageBox(this, QStringLiteral("导出文本文件失败"));
+        PostPageRestored(spec_.pageCode);
+        return -1;
+    }
+    if (answer == Answer::No) {
+        clear();
+        return IDNO;
+    }
+    PostPageRestored(spec_.pageCode);
+    return -1;
+}
+
+// ------------------------------------------------------------------ register
+
+void CBatchPageDlg::OnShowWindow(bool show) {
+    if (show)
+        ReloadRegister();
+}
+
+void CBatchPageDlg::ReloadRegister() {
+    registerAccounts_.clear();
+    if (spec_.registerFile.isEmpty())
+        return;
+    QFile file(GetExeDirectory() + spec_.registerFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const int fieldCount = static_cast<int>(spec_.registerFields.size());
+    for (;;) {
+        QString line;
+        const RecordLine r = ReadRecordLine(&file, &line);
+        if (r == RecordLine::End || r == RecordLine::ReadError)
+            break;
+        const QStringList fields =
+            r == RecordLine::Ok ? SplitRecordFields(line) : QStringList();
+        if (fields.size() < fieldCount) {
+            MessageBox(this, QStringLiteral("导入文件格式错误，导入失败！"));
+            break;
+        }
+        if (!fields.first().isEmpty())
+            registerAccounts_.insert(fields.first());
+    }
+}
+
+void CBatchPageDlg::AppendRegisterIfNew() {
+    if (spec_.registerFile.isEmpty() || spec_.registerFields.empty())
+        return;
+    QStringList fields;
+    for (int id : spec_.registerFields)
+        fields << values_[id];
+    const QString account = fields.first();
+    if (account.isEmpty() || RegisterKnows(account))
+        return;
+    RecordFault fault;
+    auto bytes = EncodeRecords({fields}, &fault);
+    if (!bytes)
+        return;
+    QFile file(GetExeDirectory() + spec_.registerFile);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    // A last line without CR LF is ended first.
+    if (file.size() > 0) {
+        file.seek(file.size() - 1);
+        char last = 0;
+        if (file.getChar(&last) && last != '\n')
+            bytes->prepend("\r\n");
+    }
+    file.seek(file.size());
+    if (file.write(*bytes) == bytes->size())
+        registerAccounts_.insert(account);
+}
+
+// ------------------------------------------------------------------ further buttons
+
+void CBatchPageDlg::OnBnClickedExit() {
+    if (CanLeavePage() < 0)
+        return;
+    PostSwitchPage(PAGE_WELCOME);
+    ShowWindow(false);
+}
+
+void CBatchPageDlg::OnBnClickedAddToRegister() {
+    UpdateData(true);
+    QStringList fields;
+    for (int id : spec_.registerFields)
+        fields << values_[id];
+    if (AppendRegisterRecordIfNew(GetExeDirectory() + spec_.registerFile, fields) == 1)
+        MessageBox(this, QStringLiteral("添加账户名册成功"));
+    ShownList()->setFocus();
+}
+
+void CBatchPageDlg::OnBnClickedOpenRegister() {
+    PostMessage(AppWindows::registerContainer, WM_OPEN_REGISTER, reinterpret_cast<WPARAM>(this),
+                spec_.registerCode);
+    ShowWindow(false);
+}
+
+void CBatchPageDlg::OnBnClickedPickPayee() { UpdateData(true); }
+
+// ------------------------------------------------------------------ template
+
+std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> controls, int top,
+                                               bool withExit, const char* registerButton,
+                                               bool withAddToRegister) {
+    const char* captions[] = {"新增",     "确定",     "修改",       "取消",     "删除",
+                              "打印",     "导入文本", "导出文本",   "导入Excel", "导出Excel"};
+    for (int i = 0; i < 10; ++i)
+        controls.push_back({kTenButtons[i], Ctl::Button, 5 + i * 52, top + 2, 48, 14,
+                            captions[i]});
+    const int s = top + 20;
+    controls.push_back({0, Ctl::Group, 5, s, 520, 30, "查询"});
+    controls.push_back({IDC_FIELD_ACCOUNT, Ctl::Radio, 12, s + 13, 30, 10, "账号", GroupStart});
+    controls.push_back({IDC_FIELD_NAME, Ctl::Radio, 44, s + 13, 30, 10, "名称"});
+    controls.push_back({IDC_FIELD_AMOUNT, Ctl::Radio, 76, s + 13, 30, 10, "金额"});
+    controls.push_back({IDC_EXACT_SEARCH, Ctl::Radio, 116, s + 13, 44, 10, "精确搜索", GroupStart});
+    controls.push_back({IDC_FUZZY_SEARCH, Ctl::Radio, 162, s + 13, 44, 10, "模糊搜索"});
+    controls.push_back({IDC_SEARCH_TEXT, Ctl::Edit, 214, s + 12, 140, 12, ""});
+    controls.push_back({IDC_SEARCH_FROM, Ctl::Edit, 214, s + 12, 62, 12, "", Hidden});
+    controls.push_back({IDC_SEARCH_TO_LABEL, Ctl::Static, 279, s + 14, 10, 8, "至", Hidden});
+    controls.push_back({IDC_SEARCH_TO, Ctl::Edit, 292, s + 12, 62, 12, "", Hidden});
+    controls.push_back({IDC_FIND, Ctl::Button, 362, s + 11, 40, 14, "查找"});
+    controls.push_back({IDC_SHOW_ALL, Ctl::Button, 406, s + 11, 40, 14, "返回"});
+    const int t = s + 34;
+    controls.push_back({0, Ctl::Static, 5, t + 2, 30, 8, "总笔数："});
+    controls.push_back({IDC_ROW_COUNT, Ctl::Static, 36, t + 2, 50, 8, "0"});
+    controls.push_back({0, Ctl::Static, 92, t + 2, 30, 8, "总金额："});
+    controls.push_back({IDC_TOTAL_AMOUNT, Ctl::Static, 123, t + 2, 100, 8, "0.00"});
+    int x = 525;
+    if (withExit) {
+        x -= 48;
+        controls.push_back({IDC_EXIT, Ctl::Button, x, t, 48, 13, "退出"});
+    }
+    if (registerButton) {
+        x -= 102;
+        controls.push_back({IDC_OPEN_REGISTER, Ctl::Button, x, t, 98, 13, registerButton});
+    }
+    if (withAddToRegister) {
+        x -= 52;
+        controls.push_back({IDC_ADD_TO_REGISTER, Ctl::Button, x, t, 48, 13, "添加到名册"});
+    }
+    const int listTop = t + 16;
+    const int listHeight = 374 - listTop;
+    controls.push_back({IDC_MAIN_LIST, Ctl::List, 5, listTop, 520, listHeight, ""});
+    controls.push_back({IDC_SEARCH_LIST, Ctl::List, 5, listTop, 520, listHeight, "", Hidden});
+    return controls;
+}
+
+} // namespace vlt

@@ -1,0 +1,253 @@
+#pragma once
+// The batch page: the screen on which a clerk prepares one batch of one business. Every business
+// page is this frame driven by its description (fields, columns, checks, titles, register), plus
+// the few overrides its business really needs.
+
+#include "shell/BaseDialog.h"
+
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace vlt {
+
+class CComboBox;
+
+// Control ids every batch page shares.
+namespace bp {
+constexpr int IDC_ADD = 1100;
+constexpr int IDC_CONFIRM = 1101;
+constexpr int IDC_MODIFY = 1102;
+constexpr int IDC_CANCEL = 1103;
+constexpr int IDC_DELETE = 1104;
+constexpr int IDC_PRINT = 1105;
+constexpr int IDC_IMPORT_TEXT = 1106;
+constexpr int IDC_EXPORT_TEXT = 1107;
+constexpr int IDC_IMPORT_EXCEL = 1108;
+constexpr int IDC_EXPORT_EXCEL = 1109;
+constexpr int IDC_MAIN_LIST = 1110;
+constexpr int IDC_SEARCH_LIST = 1111;
+constexpr int IDC_FIELD_ACCOUNT = 1120;
+constexpr int IDC_FIELD_NAME = 1121;
+constexpr int IDC_FIELD_AMOUNT = 1122;
+constexpr int IDC_EXACT_SEARCH = 1123;
+constexpr int IDC_FUZZY_SEARCH = 1124;
+constexpr int IDC_SEARCH_TEXT = 1125;
+constexpr int IDC_SEARCH_FROM = 1126;
+constexpr int IDC_SEARCH_TO_LABEL = 1127;
+constexpr int IDC_SEARCH_TO = 1128;
+constexpr int IDC_FIND = 1129;
+constexpr int IDC_SHOW_ALL = 1130;
+constexpr int IDC_ROW_COUNT = 1131;
+constexpr int IDC_TOTAL_AMOUNT = 1132;
+constexpr int IDC_EXIT = 1140;
+constexpr int IDC_ADD_TO_REGISTER = 1141;
+constexpr int IDC_OPEN_REGISTER = 1142;
+constexpr int IDC_PICK_PAYEE = 1143;
+constexpr int IDC_AMOUNT = 1150;
+constexpr int IDC_AMOUNT_WORDS = 1151;
+constexpr int IDC_PURPOSE = 1152;
+constexpr int IDC_REMARK = 1153;
+// Page-specific input fields use ids from here on.
+constexpr int IDC_FIELD_BASE = 1160;
+} // namespace bp
+
+// The payment purposes of the purpose box, in their order.
+const QStringList& PaymentPurposeList();
+
+struct ColumnSpec {
+    QString caption;
+    int width; // pixels
+    Qt::Alignment align = Qt::AlignHCenter;
+};
+
+// One input field of the page's record.
+struct FieldSpec {
+    int id;        // its control in the page's template
+    int column;    // its list column (1 to n-1); its text-record index is column - 1
+    int limit;     // what the clerk may type, in characters (0: no limit)
+    QString label; // names the field in messages ("收款户名")
+};
+
+// One check of a record, keyed or imported.
+struct CheckSpec {
+    enum Kind {
+        Required,  // trimmed when `trim`; empty: message
+        Digits,    // not made of 0-9 only: message
+        Amount,    // empty / not an amount / zero, then tidied to two decimals
+        MaxLength, // longer than `limit` characters: message with the limit as %d
+    } kind;
+    int id;          // the field checked
+    QString message; // the short text (for Amount: the empty-field text)
+    bool trim = true;
+    int limit = 0;
+};
+
+// One check of a shown row before a workbook export.
+struct ExportCheckSpec {
+    enum Kind { Required, Amount } kind;
+    int column;
+    QString message; // short text; the export wording puts "您所导出的记录中第%d条，" first
+};
+
+enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
+enum class ExcelImport { Normal, Collection, Payroll };
+
+struct BatchPageSpec {
+    int pageCode;                  // posted with WM_PAGE_RESTORED when the page stays
+    const DialogTemplate* tmpl;    // the page's template, the frame's controls included
+    std::vector<ColumnSpec> columns; // column 0 is "序号"
+    std::vector<FieldSpec> fields;   // the input fields, amount, purpose and remark included
+    std::vector<int> inputBlockExtras; // further controls enabled with the input block
+    int accountColumn = 1;
+    int nameColumn = 2;
+    int amountColumn = -1;
+    int purposeColumn = -1;
+    std::vector<CheckSpec> checks;
+    std::vector<ExportCheckSpec> exportChecks;
+    QString textExportTitle;
+    QString leaveCaption;
+    QString leaveExportTitle;
+    QString printTitle;
+    bool printing = false;             // "打印" is enabled with the exports
+    bool printNeedsMainRows = false;   // "打印" does nothing while the main list is empty
+    bool clearResetsInputs = true;     // clearing ends with ResetPage(TRUE), else (FALSE)
+    ExcelExport excelExport = ExcelExport::WithTitle;
+    QString excelTitle;
+    ExcelImport excelImport = ExcelImport::Normal;
+    // The register the page keeps: its file in the program's directory and the fields of a
+    // register line built from the page's input values (by control id). Empty file: none.
+    QString registerFile;
+    std::vector<int> registerFields;
+    // Register columns (of a register's list) taken by AcceptRegisterSelection, per field id.
+    std::vector<std::pair<int, int>> registerSelection;
+    int registerCode = 0;         // lParam of WM_OPEN_REGISTER for the register button
+    QString payeeFilter;          // own-bank filter of "选择收款人"
+    // "选择收款人" results copied into fields: account into `pickAccountField`, payee name into
+    // `pickNameField` (0: not copied).
+    int pickAccountField = 0;
+    int pickNameField = 0;
+};
+
+class CBatchPageDlg : public CBaseDialog {
+    Q_OBJECT
+public:
+    CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent = nullptr);
+
+    const BatchPageSpec& Spec() const { return spec_; }
+
+    CListCtrl* mainList() const;
+    CListCtrl* searchList() const;
+    // The search list while the search view is shown, else the main list.
+    CListCtrl* ShownList() const;
+
+    // The members behind the input fields and the search block, by control id.
+    QString Value(int id) const;
+    void SetValue(int id, const QString& value);
+    QString rowCount, totalAmount;
+
+    // ---- page operations
+    void ResetPage(bool clearInputs) override;
+    int CanLeavePage() override;
+    bool ValidateRecord(int lineNo, bool fromImport) override;
+    void StoreRecordInRow(int row) override;
+    void SetField(int index, const QString& value) override;
+    int AcceptRegisterSelection(CListCtrl* registerList) override;
+
+    // ---- the handlers of the frame's controls
+    void OnBnClickedAdd();
+    void OnBnClickedConfirm();
+    void OnBnClickedModify();
+    void OnBnClickedCancel();
+    void OnBnClickedDelete();
+    void OnBnClickedPrint();
+    void OnBnClickedImportText();
+    void OnBnClickedExportText();
+    void OnBnClickedImportExcel();
+    void OnBnClickedExportExcel();
+    void OnBnClickedFieldAccount();
+    void OnBnClickedFieldName();
+    void OnBnClickedFieldAmount();
+    void OnBnClickedExactSearch();
+    void OnBnClickedFuzzySearch();
+    void SearchRows();
+    void ShowMainList();
+    void LoadSelectedRow(CListCtrl* list);
+    void OnEnUpdateAmount();
+    void OnEnKillfocusAmount();
+    void OnBnClickedExit();
+    void OnBnClickedAddToRegister();
+    void OnBnClickedOpenRegister();
+    void OnBnClickedPickPayee();
+
+    // Clears the batch: both lists, the flags, the fields and the totals.
+    void ClearPage();
+    // The check of a shown row before a workbook export; shows its message on failure.
+    virtual bool CheckExportRow(int row);
+    // Whether the register map knows an account.
+    bool RegisterKnows(const QString& account) const { return registerAccounts_.count(account); }
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnShowWindow(bool show) override;
+    QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
+
+    // The disable step: the input block and the ten buttons off.
+    void DisableInputBlock();
+    void EnableInputBlock(bool enable);
+    // Enables the buttons of the browsing state (with the row buttons when `withRow`).
+    void EnableBrowsing(bool withRow);
+    void EnableExports();
+    // The totals of a list into rowCount and totalAmount.
+    void ShowTotals(CListCtrl* list);
+    // Empties the input fields (the purpose box back to its first entry when `resetPurpose`).
+    void ClearInputs(bool resetPurpose);
+    // Builds the register line from the input values and appends it when the map does not know
+    // its account.
+    virtual void AppendRegisterIfNew();
+    // Reads the page's register file into the map again.
+    virtual void ReloadRegister();
+    // The workbook export and import of the page.
+    virtual bool RunExcelExport(CListCtrl* list);
+    virtual int RunExcelImport(CListCtrl* list, QString* count, QString* total);
+    // After a successful import: the state, the mirroring into the main list and the totals.
+    void FinishImport(int rowsBefore, const QString& count, const QString& total);
+    // The message of a check, with the import wording when fromImport.
+    static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
+    // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
+    bool CheckFieldCharacters(int lineNo, bool fromImport);
+    // Selects the purpose entry a value begins with (from the second entry, wrapping) and
+    // shows the value in the box.
+    void SetPurposeText(const QString& value);
+    const FieldSpec* FieldOfColumn(int column) const;
+    const FieldSpec* FieldOfId(int id) const;
+
+    std::set<QString> registerAccounts_;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void WireControls();
+    void ResetSearchOptions();
+    void SelectSearchField(int radioId);
+    void SetChecks(std::initializer_list<std::pair<int, bool>> checks);
+    void ShowSearchFields(bool byAmount, bool fuzzy);
+    bool IsChecked(int id) const;
+
+    const BatchPageSpec& spec_;
+    std::map<int, QString> values_;
+    bool settingUp_ = false;
+};
+
+// The shared part of every batch page's template: the ten buttons, the search block, the
+// totals and the two lists, laid below the page's input block which ends at `top` (dialog
+// units). The page's own controls come first.
+std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> inputBlock, int top,
+                                               bool withExit = false,
+                                               const char* registerButton = nullptr,
+                                               bool withAddToRegister = false);
+
+} // namespace vlt
