@@ -1,4 +1,5 @@
 // Refiltering an auto-complete box of 150,000 candidates on one keystroke.
+#include "QtBenchMain.h"
 #include "framework/Controls.h"
 #include "shell/ACEdit.h"
 #include "shell/AutoCompleteIndex.h"
@@ -94,12 +95,4 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VLT_QT_BENCHMARK_MAIN()

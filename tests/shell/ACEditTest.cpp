@@ -234,7 +234,7 @@ TEST_F(ACEditTest, KeysMoveThroughTheMatchesWrappingRoundAndWriteThemIntoTheBox)
 }
 
 TEST_F(ACEditTest, ADownWithNothingSelectedSelectsTheFirstMatchThenUpWrapsToTheLast) {
-    AddAccounts({"622", "621"});
+    AddAccounts({"622", "621", "ABC12"});
     QTest::keyClicks(account, "62");
     QTest::keyClick(account, Qt::Key_Down);
     EXPECT_EQ(account->text(), "621");
@@ -248,6 +248,11 @@ TEST_F(ACEditTest, ADownWithNothingSelectedSelectsTheFirstMatchThenUpWrapsToTheL
     QTest::keyClick(account, '1');
     EXPECT_EQ(List().Matches(), QStringList({"621"}));
     EXPECT_EQ(List().GetSelected(), -1);
+    // A match is written as it was added, whatever the case typed.
+    account->clear();
+    QTest::keyClicks(account, "ab");
+    QTest::keyClick(account, Qt::Key_Down);
+    EXPECT_EQ(account->text(), "ABC12");
 }
 
 TEST_F(ACEditTest, MoveKeysWithTheListClosedAreTheBoxsOwn) {
