@@ -1,0 +1,516 @@
+// The in-bank transfer page, driven through its controls: the batch frame's behaviour on its
+// first real page.
+
+#include "framework/Codec.h"
+#include "inbank/InsidePaymentDlg.h"
+#include "res/InsidePaymentTemplate.h"
+#include "shell/AppWindows.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vlt;
+using namespace vlt::bp;
+using namespace vlt::res;
+
+namespace {
+
+class NavSpy : public QObject, public MessageTarget {
+public:
+    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
+        if (m == WM_PAGE_RESTORED)
+            restored.push_back(static_cast<int>(l));
+        return 0;
+    }
+    std::vector<int> restored;
+};
+
+struct Row {
+    QString account, virtualAccount, name, virtualName, amount, purpose, remark;
+};
+
+class PageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppWindows::navigationView = &nav;
+        page.Create(nullptr);
+        page.ShowWindow(true);
+    }
+    void TearDown() override { AppWindows::navigationView = nullptr; }
+
+    QWidget* W(int id) { return page.GetDlgItem(id); }
+    bool Enabled(int id) { return W(id)->isEnabled(); }
+    void Click(int id) {
+        ASSERT_TRUE(W(id)->isEnabled()) << id;
+        QTest::mouseClick(W(id), Qt::LeftButton);
+    }
+    void Type(int id, const QString& text) {
+        QWidget* w = W(id);
+        if (auto* box = qobject_cast<CComboBox*>(w)) {
+            box->lineEdit()->clear();
+            w = box->lineEdit();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->clear();
+        }
+        w->setFocus();
+        TypeInto(w, text);
+    }
+    // Types as a clerk does: ASCII on the keyboard, Chinese through the input method.
+    static void TypeInto(QWidget* w, const QString& text) {
+        QString run;
+        auto flush = [&] {
+            if (run.isEmpty())
+                return;
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QApplication::sendEvent(w, &commit);
+            run.clear();
+        };
+        for (QChar ch : text) {
+            if (ch.unicode() < 128) {
+                flush();
+                QTest::keyClick(w, ch.toLatin1());
+            } else {
+                run += ch;
+            }
+        }
+        flush();
+    }
+    void Key(const Row& r) {
+        Type(IDC_IP_ACCOUNT, r.account);
+        Type(IDC_IP_VIRTUAL_ACCOUNT, r.virtualAccount);
+        Type(IDC_IP_NAME, r.name);
+        Type(IDC_IP_VIRTUAL_NAME, r.virtualName);
+        Type(IDC_AMOUNT, r.amount);
+        Type(IDC_PURPOSE, r.purpose);
+        Type(IDC_REMARK, r.remark);
+    }
+    // "新增", the row typed in, "确定".
+    void AddRow(const Row& r) {
+        Click(IDC_ADD);
+        Key(r);
+        Click(IDC_CONFIRM);
+    }
+    QString Text(int id) {
+        if (auto* l = qobject_cast<QLabel*>(W(id)))
+            return l->text();
+        return page.GetDlgItemText(id);
+    }
+    QStringList Column(CListCtrl* list, int col) {
+        QStringList v;
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            v << list->GetItemText(r, col);
+        return v;
+    }
+    QString WriteImport(const QString& name, const QString& text) {
+        dir.Write(name, test::Gbk(text));
+        return dir.File(name);
+    }
+
+    test::TempProgramDir dir;
+    NavSpy nav;
+    CInsidePaymentDlg page;
+};
+
+const Row kZhang{"6222001", "", "张三", "", "12", "货款", "备注"};
+const Row kLi{"6222002", "V9", "李四", "虚名", "100.5", "拨款", ""};
+
+} // namespace
+
+TEST_F(PageTest, TheRoadOfOneBatch) {
+    Click(IDC_ADD);
+    Type(IDC_IP_ACCOUNT, "6222001");
+    Type(IDC_IP_NAME, "张三");
+    Type(IDC_AMOUNT, "1");
+    EXPECT_EQ(Text(IDC_AMOUNT_WORDS), QStringLiteral("壹元"));
+    TypeInto(W(IDC_AMOUNT), "2");
+    EXPECT_EQ(Text(IDC_AMOUNT_WORDS), QStringLiteral("拾贰元")); // follows every key
+    Type(IDC_PURPOSE, "货款");
+    Type(IDC_REMARK, "备注");
+    Click(IDC_CONFIRM);
+
+    CListCtrl* list = page.mainList();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetRowTexts(0),
+              QStringList({"1", "6222001", "", "张三", "", "12.00", "货款", "备注"}));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "1");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "12.00");
+    EXPECT_TRUE(page.hasUnsavedRows);
+    // The new payee went into the in-bank register.
+    EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222001||张三||\r\n"));
+
+    AddRow(kLi);
+    EXPECT_EQ(Column(list, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
+
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("batch.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("batch.txt"),
+              test::Gbk("6222001||张三||12.00|货款|备注|\r\n6222002|V9|李四|虚名|100.50|拨款||\r\n"));
+    EXPECT_FALSE(page.hasUnsavedRows);
+    ASSERT_FALSE(prompter.Shown().empty());
+    EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("行内转账-")));
+}
+
+TEST_F(PageTest, ControlStatesFollowTheActions) {
+    const int tracked[] = {IDC_IP_ACCOUNT, IDC_ADD,         IDC_CONFIRM,     IDC_MODIFY,
+                           IDC_CANCEL,     IDC_DELETE,      IDC_IMPORT_TEXT, IDC_EXPORT_TEXT,
+                           IDC_IMPORT_EXCEL, IDC_EXPORT_EXCEL, IDC_PRINT, IDC_PICK_PAYEE};
+    auto state = [&] {
+        QString s;
+        for (int id : tracked)
+            s += Enabled(id) ? '1' : '0';
+        return s;
+    };
+    //                        acc add ok mod can del imT exT imX exX prt pick
+    const QString idle = "010000101000";
+    const QString editing = "101010000001";
+    const QString browsingRow = "010101111100";
+    const QString browsingNoRow = "010000111100";
+    EXPECT_EQ(state(), idle);
+    Click(IDC_ADD);
+    EXPECT_EQ(state(), editing);
+    Click(IDC_CANCEL);
+    EXPECT_EQ(state(), idle);
+    AddRow(kZhang);
+    EXPECT_EQ(state(), browsingRow); // the stored row is the selected row
+    EXPECT_EQ(page.mainList()->GetFirstSelectedRow(), 0);
+    Click(IDC_MODIFY);
+    EXPECT_EQ(state(), editing);
+    EXPECT_TRUE(page.modifyMode);
+    Click(IDC_CANCEL);
+    EXPECT_EQ(state(), browsingRow);
+    EXPECT_FALSE(page.modifyMode);
+    page.mainList()->ClearSelection();
+    EXPECT_EQ(state(), browsingNoRow);
+    page.mainList()->SelectRow(0);
+    EXPECT_EQ(state(), browsingRow);
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("张三"));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
+    Click(IDC_DELETE);
+    EXPECT_EQ(state(), idle);
+    EXPECT_FALSE(page.hasUnsavedRows);
+}
+
+TEST_F(PageTest, CancelledModificationRestoresTheRowsTexts) {
+    AddRow(kZhang);
+    Click(IDC_MODIFY);
+    Type(IDC_IP_NAME, "改了");
+    Click(IDC_CANCEL);
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("张三"));
+    Click(IDC_ADD);
+    Key(kLi);
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(Column(page.mainList(), 3), QStringList({"张三", "李四"}));
+}
+
+TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
+    struct Case {
+        Row row;
+        QString message;
+    };
+    const QString remark65(65, QChar(u'字'));
+    const Case cases[] = {
+        {{"", "", "张三", "", "12", "货款", ""}, "请保证收款账号不能为空"},
+        {{"   ", "", "", "", "", "", ""}, "请保证收款账号不能为空"},
+        {{"62a1", "", "", "", "", "", ""}, "收款账号请输入数字"},
+        {{"6222", "", "  ", "", "12", "货款", ""}, "请输入户名"},
+        {{"6222", "", "张三", "", "", "货款", ""}, "请输入转账金额"},
+        {{"6222", "", "张三", "", "0", "货款", ""}, "转账金额不能为0"},
+        {{"6222", "", "张三", "", "0.00", "货款", ""}, "转账金额不能为0"},
+        {{"6222", "", "张三", "", "12", "", ""}, "请输入付款用途"},
+        {{"6222", "", "张三", "|x", "12", "货款", ""}, "收款虚拟账号名不能包含“|”或换行符"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(c.message);
+        Click(IDC_ADD);
+        Key(c.row);
+        Click(IDC_CONFIRM);
+        EXPECT_EQ(page.mainList()->GetItemCount(), 0) << c.message.toStdString();
+        EXPECT_TRUE(Enabled(IDC_CONFIRM)); // still editing
+        Click(IDC_CANCEL);
+    }
+    // The limit of the remark applies to typing; the check counts 64 characters.
+    test::ScriptedPrompter prompter;
+    Click(IDC_ADD);
+    Key({"6222", "", "张三", "", "12", "货款", QString(70, QChar(u'字'))});
+    EXPECT_EQ(page.GetDlgItemText(IDC_REMARK).size(), 60);
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(remark65.size(), 65);
+}
+
+TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
+    struct Case {
+        const char* typed;
+        const char* stored; // nullptr: refused with the message
+        const char* message;
+    };
+    const Case cases[] = {
+        {"12", "12.00", nullptr},       {"12.", "12.00", nullptr},
+        {"12.5", "12.50", nullptr},     {"0.01", "0.01", nullptr},
+        {"0.", nullptr, "转账金额不能为0"}, {"00", nullptr, "转账金额不能为0"},
+        {"0.0", nullptr, "转账金额不能为0"}, {".00", nullptr, "转账金额不能为0"},
+        {"000", nullptr, "转账金额不能为0"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedPrompter prompter;
+        if (c.message)
+            prompter.ExpectMessage(QString::fromUtf8(c.message));
+        const int before = page.mainList()->GetItemCount();
+        Click(IDC_ADD);
+        Key({"6222", "", "张三", "", "", "货款", ""});
+        // Set as the clerk's own text would stand after tidying by focus loss is not wanted
+        // here: the amount goes in as typed.
+        page.Item<CEdit>(IDC_AMOUNT)->setText(QString::fromUtf8(c.typed));
+        page.UpdateData(true);
+        page.OnBnClickedConfirm();
+        if (c.stored) {
+            ASSERT_EQ(page.mainList()->GetItemCount(), before + 1) << c.typed;
+            EXPECT_EQ(page.mainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
+        } else {
+            EXPECT_EQ(page.mainList()->GetItemCount(), before) << c.typed;
+            Click(IDC_CANCEL);
+        }
+    }
+}
+
+TEST_F(PageTest, ImportUsesTheNumberedWordingAndGoesOn) {
+    const QString path = WriteImport(
+        "in.txt", "6222001||张三||12|货款||\r\n62x||李四||5|货款||\r\n6222003||王五||0.00|拨款||\r\n"
+                  "6222004||赵六||3.5|拨款|附言|\r\n");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第2条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，转账金额不能为0"))
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222004"}));
+    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.00", "3.50"}));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.50");
+    EXPECT_TRUE(page.hasUnsavedRows);
+    // The fields show the last line the import read.
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("赵六"));
+    EXPECT_FALSE(Enabled(IDC_IP_NAME));
+}
+
+TEST_F(PageTest, AnImportedLongRemarkSurvivesRowSelection) {
+    const QString remark(64, QChar(u'长'));
+    const QString path = WriteImport("in.txt", "6222001||张三||12|货款|" + remark + "|\r\n");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    page.mainList()->SelectRow(0);
+    EXPECT_EQ(page.GetDlgItemText(IDC_REMARK), remark);
+    Click(IDC_MODIFY);
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(page.mainList()->GetItemText(0, 7), remark);
+}
+
+TEST_F(PageTest, SearchViewMirrorsIntoTheMainList) {
+    AddRow(kZhang);
+    AddRow(kLi);
+    AddRow(kZhang);
+    Type(IDC_SEARCH_TEXT, "6222001");
+    Click(IDC_FIND);
+    ASSERT_TRUE(page.searchViewActive);
+    EXPECT_EQ(Column(page.searchList(), 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "24.00");
+
+    // A new row goes to both lists, each with its own number.
+    AddRow({"6222001", "", "张三", "", "1", "货款", "新"});
+    EXPECT_EQ(Column(page.searchList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"备注", "", "备注", "新"}));
+
+    // Modifying the second found row changes the first main row with the same texts.
+    page.searchList()->SelectRow(1);
+    Click(IDC_MODIFY);
+    Type(IDC_REMARK, "改");
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", "", "备注", "新"}));
+
+    // Deleting a found row deletes its first twin in the main list.
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
+    page.searchList()->SelectRow(0);
+    Click(IDC_DELETE);
+    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", "", "新"}));
+    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2", "3"}));
+
+    // An import in the search view lands in both lists.
+    const QString path = WriteImport("in.txt", "6222009||钱七||2|拨款||\r\n");
+    prompter.ExpectOpenFile(path).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(page.mainList()->GetItemCount(), 4);
+    EXPECT_EQ(page.mainList()->GetItemText(3, 0), "4");
+    EXPECT_EQ(page.mainList()->GetItemText(3, 3), QStringLiteral("钱七"));
+
+    Click(IDC_SHOW_ALL);
+    EXPECT_FALSE(page.searchViewActive);
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "4");
+}
+
+TEST_F(PageTest, SearchRules) {
+    AddRow({"6222001", "", "张三", "", "100", "货款", ""});
+    AddRow({"6222002", "", "张三丰", "", "50", "货款", ""});
+    AddRow({"7222003", "", "李四", "", "20", "货款", ""});
+    struct Case {
+        int field;
+        bool fuzzy;
+        QString text, from, to;
+        QStringList accounts;
+    };
+    const Case cases[] = {
+        {IDC_FIELD_ACCOUNT, false, "6222001", "", "", {"6222001"}},
+        {IDC_FIELD_ACCOUNT, false, "", "", "", {}},
+        {IDC_FIELD_ACCOUNT, true, "", "", "", {"6222001", "6222002", "7222003"}},
+        {IDC_FIELD_NAME, true, "张三", "", "", {"6222001", "6222002"}},
+        {IDC_FIELD_NAME, false, "张三", "", "", {"6222001"}},
+        {IDC_FIELD_AMOUNT, false, "", "100", "", {"6222001"}},
+        {IDC_FIELD_AMOUNT, true, "", "20", "50", {"6222002", "7222003"}},
+        {IDC_FIELD_AMOUNT, true, "", "50", "10", {}},
+    };
+    for (const Case& c : cases) {
+        Click(c.fuzzy ? IDC_FUZZY_SEARCH : IDC_EXACT_SEARCH);
+        Click(c.field);
+        if (c.field == IDC_FIELD_AMOUNT) {
+            Type(IDC_SEARCH_FROM, c.from);
+            if (c.fuzzy)
+                Type(IDC_SEARCH_TO, c.to);
+        } else {
+            Type(IDC_SEARCH_TEXT, c.text);
+        }
+        Click(IDC_FIND);
+        EXPECT_EQ(Column(page.searchList(), 1), c.accounts) << c.text.toStdString();
+        Click(IDC_SHOW_ALL);
+    }
+}
+
+TEST_F(PageTest, LeaveQuestionAnswers) {
+    test::ScriptedPrompter prompter;
+    // No unsaved rows: cleared, nothing asked.
+    EXPECT_EQ(page.CanLeavePage(), 0);
+
+    AddRow(kZhang);
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Cancel);
+    EXPECT_EQ(page.CanLeavePage(), -1);
+    EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("行内转账"));
+    EXPECT_EQ(prompter.Shown().back().buttons, Buttons::YesNoCancel);
+    test::ProcessPosted();
+    EXPECT_EQ(nav.restored, std::vector<int>({100}));
+    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+
+    // Yes, but the save dialog is cancelled: the page stays.
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+        .ExpectSaveFile(std::nullopt)
+        .ExpectMessage(QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(page.CanLeavePage(), -1);
+    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+
+    // Yes in the search view exports the whole batch, not only what was found.
+    AddRow(kLi);
+    Type(IDC_SEARCH_TEXT, "6222002");
+    Click(IDC_FIND);
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+        .ExpectSaveFile(dir.File("leave.txt"))
+        .ExpectMessage(QStringLiteral("导出文本成功"));
+    EXPECT_EQ(page.CanLeavePage(), IDYES);
+    EXPECT_EQ(dir.Read("leave.txt").count('\n'), 2);
+    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_FALSE(page.searchViewActive);
+    EXPECT_FALSE(page.searchList()->isVisibleTo(&page));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "0");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "0.00");
+
+    AddRow(kZhang);
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
+    EXPECT_EQ(page.CanLeavePage(), IDNO);
+    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_FALSE(page.hasUnsavedRows);
+}
+
+TEST_F(PageTest, ExportingSearchResultsKeepsTheBatchUnsaved) {
+    AddRow(kZhang);
+    AddRow(kLi);
+    Type(IDC_SEARCH_TEXT, "6222002");
+    Click(IDC_FIND);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("part.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("part.txt").count('\n'), 1);
+    EXPECT_TRUE(page.hasUnsavedRows);
+}
+
+TEST_F(PageTest, ExcelExportChecksEveryRowFirst) {
+    AddRow(kZhang);
+    AddRow(kLi);
+    const QString path = WriteImport("in.txt", "6222003||王五||3|||\r\n");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第1条，请输入付款用途"))
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    // A row with an empty purpose put there directly stops the export before anything is written.
+    page.mainList()->InsertItem(2, "3");
+    for (int c = 1; c < 8; ++c)
+        page.mainList()->SetItemText(2, c, c == 6 ? "" : "1");
+    prompter.ExpectMessage(QStringLiteral("您所导出的记录中第3条，请保证用途内容不能为空"));
+    Click(IDC_EXPORT_EXCEL);
+}
+
+TEST_F(PageTest, RegisterIsReloadedWhenShownAndAppendedOnce) {
+    dir.Write("InsideAccount.txt", test::Gbk("6222001||张三||\r\n6222005|V|王|VN|\r\n"));
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    AddRow(kZhang); // known: nothing appended
+    AddRow(kLi);
+    AddRow(kLi); // appended once
+    EXPECT_EQ(dir.Read("InsideAccount.txt"),
+              test::Gbk("6222001||张三||\r\n6222005|V|王|VN|\r\n6222002|V9|李四|虚名|\r\n"));
+
+    // A short line ends the reading with the format message; the lines before it are known.
+    dir.Write("InsideAccount.txt", test::Gbk("6222007||甲||\r\n6222008|乙|\r\n6222009||丙||\r\n"));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"));
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    EXPECT_TRUE(page.RegisterKnows("6222007"));
+    EXPECT_FALSE(page.RegisterKnows("6222009"));
+}
+
+TEST_F(PageTest, RegisterSelectionLandsInBothListsInTheSearchView) {
+    AddRow(kZhang);
+    Type(IDC_SEARCH_TEXT, "6222001");
+    Click(IDC_FIND);
+    CListCtrl reg;
+    for (int c = 0; c < 5; ++c)
+        reg.InsertColumn(c, QString::number(c), 50);
+    reg.SetCheckBoxes(true);
+    for (int r = 0; r < 3; ++r) {
+        reg.InsertItem(r, QString::number(r + 1));
+        reg.SetItemText(r, 1, QStringLiteral("700%1").arg(r));
+        reg.SetItemText(r, 3, QStringLiteral("名%1").arg(r));
+    }
+    reg.SetCheck(0, true);
+    reg.SetCheck(2, true);
+    EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
+    EXPECT_EQ(Column(page.searchList(), 1), QStringList({"6222001", "7000", "7002"}));
+    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "7000", "7002"}));
+    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.00", "", ""}));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
+    EXPECT_EQ(page.AcceptRegisterSelection(nullptr), -1);
+}
