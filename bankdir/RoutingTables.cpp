@@ -7,8 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
-#include <condition_variable>
-#include <memory>
+#include <deque>
 
 namespace vlt {
 
@@ -137,12 +136,22 @@ LineParse ParseBankCodeLine(const QString& line, CategoryLine& out) {
 
 namespace {
 
-// A box asked for by a loader on a worker thread, shown on the user-interface thread.
-struct PendingBox {
-    std::mutex mutex;
-    std::condition_variable_any closed;
-    bool done = false;
-};
+// Shows the boxes the loaders ask for from worker threads, on the user-interface thread, one
+// after the other: a box asked for while another is open waits until that one is closed.
+void ShowWorkerBox(const QString& text) {
+    static std::deque<QString> waiting;
+    static bool showing = false;
+    waiting.push_back(text);
+    if (showing)
+        return; // the box on show runs its own event loop; this one follows it
+    showing = true;
+    while (!waiting.empty()) {
+        const QString next = waiting.front();
+        waiting.pop_front();
+        MessageBox(nullptr, next);
+    }
+    showing = false;
+}
 
 void Tell(const LoadContext& ctx, const QString& text) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -150,23 +159,10 @@ void Tell(const LoadContext& ctx, const QString& text) {
         MessageBox(ctx.owner, text);
         return;
     }
-    // A box belongs to the user-interface thread. The worker waits until it is closed, so that
-    // its boxes come one after the other; a stop request (the program is ending) ends the wait,
-    // and a box not shown by then is dropped.
-    auto box = std::make_shared<PendingBox>();
-    std::stop_token stop = ctx.stop;
+    // The worker does not wait for the clerk: it goes on loading, and it never holds up the
+    // program's exit. A box still queued when the program ends is not shown.
     QMetaObject::invokeMethod(
-        app,
-        [box, stop, text]() {
-            if (!stop.stop_requested())
-                MessageBox(nullptr, text);
-            std::lock_guard lock(box->mutex);
-            box->done = true;
-            box->closed.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(box->mutex);
-    box->closed.wait(lock, stop, [&box] { return box->done; });
+        app, [text] { ShowWorkerBox(text); }, Qt::QueuedConnection);
 }
 
 QString MissingFileText(const QString& name) {

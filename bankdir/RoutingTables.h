@@ -84,9 +84,9 @@ LineParse ParseBankCodeLine(const QString& line, CategoryLine& out);
 // ---------------------------------------------------------------- loading
 
 // Failures of the loaders are told to the clerk in message boxes owned by `owner`. Called on a
-// thread other than the user-interface thread, a box is shown on the user-interface thread (with
-// no owner) and the loader waits for it to be closed, or for a stop request, whichever comes
-// first. A stop request also ends a load between two lines.
+// thread other than the user-interface thread, a loader has its boxes shown on the
+// user-interface thread (with no owner, one after the other) and goes on without waiting for
+// them. A stop request ends a load between two lines.
 struct LoadContext {
     QWidget* owner = nullptr;
     std::stop_token stop;

@@ -6,8 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QThread>
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -301,16 +300,6 @@ void ClearProcessTables() {
     t.BankCategoryByCode.clear();
 }
 
-template <class Done> bool PumpUntil(Done done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 } // namespace
 
 TEST(RoutingStartup, WorkerLoadsBothFilesIntoTheProcessTables) {
@@ -318,12 +307,7 @@ TEST(RoutingStartup, WorkerLoadsBothFilesIntoTheProcessTables) {
     TempProgramDir dir;
     CopyRoutingFixtures(dir);
     ScriptedPrompter p;
-    std::atomic<bool> done = false;
-    std::jthread worker([&done](std::stop_token stop) {
-        LoadRoutingTablesAtStartup(stop);
-        done = true;
-    });
-    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    std::jthread worker([](std::stop_token stop) { LoadRoutingTablesAtStartup(stop); });
     worker.join();
     EXPECT_EQ(ProcessRoutingTables().RoutingBankByNumber.size(), 10u);
     EXPECT_EQ(ProcessRoutingTables().CityByAreaCode.size(), 6u);
@@ -331,42 +315,50 @@ TEST(RoutingStartup, WorkerLoadsBothFilesIntoTheProcessTables) {
     ClearProcessTables();
 }
 
-TEST(RoutingStartup, WorkerMessagesAreShownOnTheUiThreadOneAfterTheOther) {
+// A prompter whose boxes run an event loop while they are open, as real ones do.
+class NestingPrompter : public ScriptedPrompter {
+public:
+    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override {
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        vlt::test::ProcessPosted();
+        const Answer a = ScriptedPrompter::Message(owner, text, caption, buttons, icon);
+        --depth;
+        return a;
+    }
+    int depth = 0;
+    int maxDepth = 0;
+    bool onUiThread = true;
+};
+
+TEST(RoutingStartup, WorkerBoxesAreShownOnTheUiThreadOneAfterTheOther) {
     ClearProcessTables();
     TempProgramDir dir; // no routing files at all
-    ScriptedPrompter p;
+    NestingPrompter p;
     p.ExpectMessage(kMissingNo3).ExpectMessage(kMissingArea);
-    std::atomic<bool> done = false;
-    std::jthread worker([&done](std::stop_token stop) {
-        LoadRoutingTablesAtStartup(stop);
-        done = true;
-    });
-    // The worker waits for its first box before it goes on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(done.load());
-    EXPECT_TRUE(p.Shown().empty());
-    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    // The worker waits for no box: it ends although the user-interface thread shows nothing.
+    std::jthread worker([](std::stop_token stop) { LoadRoutingTablesAtStartup(stop); });
     worker.join();
+    EXPECT_TRUE(p.Shown().empty());
+    vlt::test::ProcessPosted();
     ASSERT_EQ(p.Shown().size(), 2u);
     EXPECT_EQ(p.Shown()[0].caption, ApplicationTitle());
+    EXPECT_EQ(p.maxDepth, 1); // the second box came after the first was closed
+    EXPECT_TRUE(p.onUiThread);
 }
 
-TEST(RoutingStartup, StopRequestEndsAWorkerWaitingForItsBox) {
+TEST(RoutingStartup, StopRequestEndsTheLoad) {
     ClearProcessTables();
     TempProgramDir dir;
-    ScriptedPrompter p; // expects nothing: a box pending at the stop is never shown
-    std::atomic<bool> done = false;
-    std::jthread worker([&done](std::stop_token stop) {
-        LoadRoutingTablesAtStartup(stop);
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(done.load());
-    worker.request_stop();
-    worker.join(); // does not hang although the user-interface thread never showed the box
-    EXPECT_TRUE(done.load());
-    vlt::test::ProcessPosted();
-    EXPECT_TRUE(p.Shown().empty());
+    CopyRoutingFixtures(dir);
+    ScriptedPrompter p;
+    std::stop_source stop;
+    stop.request_stop();
+    LoadRoutingTablesAtStartup(stop.get_token());
+    EXPECT_TRUE(ProcessRoutingTables().BankNameByNumber.empty());
+    EXPECT_TRUE(ProcessRoutingTables().CityByAreaCode.empty());
 }
 
 // ---------------------------------------------------------------- queries
