@@ -213,6 +213,11 @@ void CComboBox::SetWindowText(const QString& text) {
     setCurrentIndex(i);
 }
 
+void CComboBox::showPopup() {
+    emit dropDown();
+    QComboBox::showPopup();
+}
+
 void CComboBox::SetLimitText(int maxChars) {
     if (edit_)
         edit_->SetLimitText(maxChars);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 
 namespace vlt {
 
@@ -115,6 +116,12 @@ int QtPrompter::RunModal(QDialog& dialog) {
 
 bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
     QPrintDialog dlg(&printer, owner);
+    // The program prints whole documents, once: neither a page range nor copies are offered.
+    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* range = dlg.findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+        range->hide();
+    if (auto* copies = dlg.findChild<QSpinBox*>(QStringLiteral("copies")))
+        copies->parentWidget()->hide();
     return dlg.exec() == QDialog::Accepted;
 }
 
