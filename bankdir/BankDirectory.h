@@ -1,0 +1,40 @@
+#pragma once
+// The lookups of the bank directory, as pages, registers and lookup dialogs see them. They are
+// handed one (the document) when they are made, instead of searching the main window for it.
+//
+// Every lookup gives 0, or -1 after it has shown a database error. A list is appended to the
+// caller's list (which is not emptied first), in the order the database gives the rows. A single
+// value is taken from the last row found; when there is none (or the lookup fails) the caller's
+// text keeps its old value. A NULL value reads as an empty text.
+
+#include <QString>
+#include <QStringList>
+
+namespace vlt {
+
+class BankDirectory {
+public:
+    virtual ~BankDirectory() = default;
+
+    // Banks by name and number.
+    virtual int GetBankNames(QStringList& bankNames) = 0;
+    virtual int GetBankNoByName(const QString& bankName, QString& bankNo) = 0;
+    virtual int GetBankNameByNo(const QString& bankNo, QString& bankName) = 0;
+
+    // Large/small-value directory: provinces, their cities, banks and branches.
+    virtual int GetApsProvinceNames(QStringList& provinceNames) = 0;
+    virtual int GetApsCityNames(const QString& provinceName, QStringList& cityNames) = 0;
+    virtual int GetApsBankNames(QStringList& bankNames) = 0;
+    virtual int GetApsBranchNames(const QString& cityName, const QString& bankName,
+                                  QStringList& branchNames) = 0;
+    virtual int GetApsBranchNo(const QString& branchName, QString& branchNo) = 0;
+
+    // Same-city clearing: bank categories, their clearing banks and the clearing house of one.
+    virtual int GetSameCityBankNames(QStringList& categoryNames) = 0;
+    virtual int GetClearingBankNames(const QString& categoryName,
+                                     QStringList& clearingBankNames) = 0;
+    virtual int GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
+                                     QString& clearingHouseNo, QString& clearingHouseBankNo) = 0;
+};
+
+} // namespace vlt
