@@ -9,8 +9,24 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace vlt {
+
+// One branch of a city and bank, one clearing bank of a category: the rows behind the name
+// lists, with the values a lookup hands back for each name.
+struct ApsBranch {
+    QString branchName;
+    QString branchNo;
+    bool operator==(const ApsBranch&) const = default;
+};
+struct ClearingBank {
+    QString clearingBankName;
+    QString clearingHouseName;
+    QString clearingHouseNo;
+    QString clearingBankNo;
+    bool operator==(const ClearingBank&) const = default;
+};
 
 class BankDirectory {
 public:
@@ -28,6 +44,10 @@ public:
     virtual int GetApsBranchNames(const QString& cityName, const QString& bankName,
                                   QStringList& branchNames) = 0;
     virtual int GetApsBranchNo(const QString& branchName, QString& branchNo) = 0;
+    // The branches of GetApsBranchNames, each with its own number, so that a branch chosen from
+    // the list is answered from its own row even where two branches share a name.
+    virtual int GetApsBranches(const QString& cityName, const QString& bankName,
+                               std::vector<ApsBranch>& branches) = 0;
 
     // Same-city clearing: bank categories, their clearing banks and the clearing house of one.
     virtual int GetSameCityBankNames(QStringList& categoryNames) = 0;
@@ -35,6 +55,9 @@ public:
                                      QStringList& clearingBankNames) = 0;
     virtual int GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
                                      QString& clearingHouseNo, QString& clearingHouseBankNo) = 0;
+    // The clearing banks of GetClearingBankNames, each with its clearing house and number.
+    virtual int GetClearingBanks(const QString& categoryName,
+                                 std::vector<ClearingBank>& clearingBanks) = 0;
 };
 
 } // namespace vlt

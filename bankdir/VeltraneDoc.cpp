@@ -414,6 +414,30 @@ int CVeltraneDoc::QueryValues(const char* sql, const QStringList& args,
     return 0;
 }
 
+int CVeltraneDoc::QueryRows(const char* sql, const QStringList& args,
+                            std::initializer_list<const char*> columns,
+                            std::vector<QStringList>& rows) {
+    try {
+        CppSQLite3Statement statement = db_.Prepare(sql);
+        for (int i = 0; i < args.size(); ++i)
+            statement.BindText(i + 1, args[i]);
+        std::vector<QStringList> found;
+        CppSQLite3Query query = statement.RunQuery();
+        while (!query.AtEnd()) {
+            QStringList row;
+            for (const char* c : columns)
+                row.append(query.StringByName(c));
+            found.push_back(std::move(row));
+            query.Next();
+        }
+        rows.insert(rows.end(), found.begin(), found.end());
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e.MessageText());
+        return -1;
+    }
+    return 0;
+}
+
 int CVeltraneDoc::GetBankNames(QStringList& bankNames) {
     return QueryList("SELECT bank_name AS bank_name FROM TORGENT;", {}, "bank_name", bankNames);
 }
@@ -479,6 +503,37 @@ int CVeltraneDoc::GetClearingHouseInfo(const QString& clearingBankName, QString&
                        {{"clearing_house_name", &clearingHouseName},
                         {"clearing_house_no", &clearingHouseNo},
                         {"clearing_house_bank_no", &clearingHouseBankNo}});
+}
+
+int CVeltraneDoc::GetApsBranches(const QString& cityName, const QString& bankName,
+                                 std::vector<ApsBranch>& branches) {
+    std::vector<QStringList> rows;
+    const int rc = QueryRows("SELECT b.branch_name AS branch_name, b.branch_no AS branch_no "
+                             "FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a "
+                             "WHERE b.city_no=c.city_no AND b.bank_no=a.bank_no "
+                             "AND c.city_name=? AND a.bank_name=?;",
+                             {cityName, bankName}, {"branch_name", "branch_no"}, rows);
+    for (const QStringList& r : rows)
+        branches.push_back({r[0], r[1]});
+    return rc;
+}
+
+int CVeltraneDoc::GetClearingBanks(const QString& categoryName,
+                                   std::vector<ClearingBank>& clearingBanks) {
+    std::vector<QStringList> rows;
+    const int rc = QueryRows(
+        "SELECT t.clearing_house_bank_name AS clearing_house_bank_name, "
+        "t.clearing_house_name AS clearing_house_name, t.clearing_house_no AS clearing_house_no, "
+        "t.clearing_house_bank_no AS clearing_house_bank_no "
+        "FROM TSAME_CITY_TRANSFER t, TSAME_CITY_BANK s "
+        "WHERE t.bank_no=s.bank_no AND s.bank_name=?;",
+        {categoryName},
+        {"clearing_house_bank_name", "clearing_house_name", "clearing_house_no",
+         "clearing_house_bank_no"},
+        rows);
+    for (const QStringList& r : rows)
+        clearingBanks.push_back({r[0], r[1], r[2], r[3]});
+    return rc;
 }
 
 } // namespace vlt

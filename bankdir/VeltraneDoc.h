@@ -91,10 +91,14 @@ public:
     int GetApsBranchNames(const QString& cityName, const QString& bankName,
                           QStringList& branchNames) override;
     int GetApsBranchNo(const QString& branchName, QString& branchNo) override;
+    int GetApsBranches(const QString& cityName, const QString& bankName,
+                       std::vector<ApsBranch>& branches) override;
     int GetSameCityBankNames(QStringList& categoryNames) override;
     int GetClearingBankNames(const QString& categoryName, QStringList& clearingBankNames) override;
     int GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
                              QString& clearingHouseNo, QString& clearingHouseBankNo) override;
+    int GetClearingBanks(const QString& categoryName,
+                         std::vector<ClearingBank>& clearingBanks) override;
 
 private:
     struct Column {
@@ -109,6 +113,9 @@ private:
                          QString* error);
     int QueryList(const char* sql, const QStringList& args, const char* column, QStringList& out);
     int QueryValues(const char* sql, const QStringList& args, std::initializer_list<Column> cols);
+    // Every result row, the named columns in order.
+    int QueryRows(const char* sql, const QStringList& args, std::initializer_list<const char*> cols,
+                  std::vector<QStringList>& rows);
 
     CppSQLite3DB db_;
     QPointer<QWidget> owner_;

@@ -27,6 +27,57 @@ const DialogTemplate& LhhBookSearchTemplate() {
     return t;
 }
 
+// The result fields show what the lookups found; the clerk does not type into them.
+const DialogTemplate& NormalQueryBankTemplate() {
+    static const DialogTemplate t{
+        IDD_NORMAL_QUERY_BANK,
+        326,
+        151,
+        "同城票交银行信息",
+        9,
+        {
+            {-1, Ctl::Static, 35, 27, 52, 8, "行别：", AlignRight},
+            {IDC_NQ_CATEGORY, Ctl::ComboDrop, 91, 25, 210, 120, "", Sort},
+            {-1, Ctl::Static, 14, 45, 74, 8, "银行名称："},
+            {IDC_NQ_BANK, Ctl::ComboDrop, 91, 41, 210, 120, "", Sort},
+            {-1, Ctl::Static, 43, 61, 45, 8, "银行行号："},
+            {IDC_NQ_BANK_NO, Ctl::Edit, 91, 56, 210, 14, "", ReadOnly},
+            {-1, Ctl::Static, 27, 78, 61, 8, "交换所号："},
+            {IDC_NQ_HOUSE_NO, Ctl::Edit, 91, 74, 210, 14, "", ReadOnly},
+            {-1, Ctl::Static, 35, 94, 54, 8, "交换所名称："},
+            {IDC_NQ_HOUSE_NAME, Ctl::Edit, 91, 92, 210, 14, "", ReadOnly},
+            {IDC_QUERY_OK, Ctl::DefButton, 104, 113, 50, 20, "确定"},
+            {IDC_QUERY_CANCEL, Ctl::Button, 170, 113, 50, 20, "取消"},
+        },
+    };
+    return t;
+}
+
+const DialogTemplate& QuickQueryBankTemplate() {
+    static const DialogTemplate t{
+        IDD_QUICK_QUERY_BANK,
+        374,
+        151,
+        "连行号查询",
+        9,
+        {
+            {-1, Ctl::Static, 29, 27, 54, 8, "银行名称：", AlignRight},
+            {IDC_QQ_BANK, Ctl::ComboDrop, 85, 25, 266, 120},
+            {-1, Ctl::Static, 29, 43, 54, 8, "省："},
+            {IDC_QQ_PROVINCE, Ctl::ComboDrop, 85, 41, 266, 120, "", Sort},
+            {-1, Ctl::Static, 29, 59, 54, 8, "市："},
+            {IDC_QQ_CITY, Ctl::ComboDrop, 85, 57, 266, 120, "", Sort},
+            {-1, Ctl::Static, 20, 75, 64, 8, "营业网点名称："},
+            {IDC_QQ_BRANCH, Ctl::ComboDrop, 85, 73, 266, 120, "", Sort},
+            {-1, Ctl::Static, 21, 91, 63, 8, "营业网点行号："},
+            {IDC_QQ_BRANCH_NO, Ctl::Edit, 85, 89, 265, 14, "", ReadOnly},
+            {IDC_QUERY_OK, Ctl::DefButton, 130, 114, 50, 19, "确定"},
+            {IDC_QUERY_CANCEL, Ctl::Button, 202, 114, 50, 19, "取消"},
+        },
+    };
+    return t;
+}
+
 QImage LhhBookSearchBackground() {
     // A pale blue tile with a faint diagonal weave.
     QImage tile(48, 48, QImage::Format_RGB32);

@@ -1,5 +1,6 @@
 #include "bankdir/LhhBookSearch.h"
 
+#include "bankdir/DialogTestUtil.h"
 #include "framework/Controls.h"
 #include "res/BankLookupTemplates.h"
 #include "support/ScriptedPrompter.h"
@@ -16,40 +17,9 @@ using namespace vlt::res;
 using vlt::test::Gbk;
 using vlt::test::ScriptedPrompter;
 using vlt::test::TempProgramDir;
+using namespace vlt::test;
 
 namespace {
-
-void ShowActive(QDialog& d) {
-    d.show();
-    QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-}
-
-QStringList Entries(const CComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->GetCount(); ++i)
-        out.append(box->GetLBText(i));
-    return out;
-}
-
-// Chooses an entry in a combo box's own list, as the clerk does with the mouse.
-void Choose(CComboBox* box, const QString& text) {
-    const int i = box->findText(text, Qt::MatchExactly);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->showPopup();
-    QListView* view = qobject_cast<QListView*>(box->view());
-    ASSERT_TRUE(view);
-    const QModelIndex index = view->model()->index(i, 0);
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_EQ(box->currentIndex(), i);
-}
-
-void PressEnter(QWidget* w) {
-    w->setFocus();
-    QTest::keyClick(w, Qt::Key_Return);
-}
 
 QStringList Column(const CListCtrl* list, int col) {
     QStringList out;
