@@ -256,3 +256,145 @@ TEST_F(ComboLookupTest, ADatabaseErrorIsShownAndTheDialogGoesOn) {
     });
     EXPECT_EQ(result, IDCANCEL);
 }
+
+// ---------------------------------------------------------------- large/small-value branches
+
+namespace {
+// Bank, province and city chosen through the boxes as the clerk does.
+void ChooseBankAndCity(CQuickQueryBankDlg& d, const QString& bank, const QString& province,
+                       const QString& city) {
+    ClickInto(d.BankBox());
+    Choose(d.BankBox(), bank);
+    ClickInto(d.ProvinceBox());
+    Choose(d.ProvinceBox(), province);
+    Choose(d.CityBox(), city);
+}
+} // namespace
+
+TEST_F(ComboLookupTest, BranchCascade) {
+    CQuickQueryBankDlg d(doc_);
+    const int result = Run<CQuickQueryBankDlg>(d, [](CQuickQueryBankDlg& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("连行号查询"));
+        // The bank box holds the focus first and is filled in the directory's order.
+        EXPECT_EQ(QApplication::focusWidget(), d.BankBox());
+        EXPECT_EQ(Entries(d.BankBox()), (QStringList{"澄湾银行", "中国工商银行", "中国建设银行"}));
+        EXPECT_TRUE(d.BankBox()->GetWindowText().isEmpty());
+        EXPECT_EQ(d.ProvinceBox()->GetCount(), 0);
+        Choose(d.BankBox(), QStringLiteral("澄湾银行"));
+
+        ClickInto(d.ProvinceBox());
+        EXPECT_EQ(Entries(d.ProvinceBox()), (QStringList{"北京市", "上海市", "西藏自治区"}));
+        Choose(d.ProvinceBox(), QStringLiteral("上海市"));
+        EXPECT_EQ(Entries(d.CityBox()), QStringList{"上海市"});
+        Choose(d.CityBox(), QStringLiteral("上海市"));
+        EXPECT_EQ(Entries(d.BranchBox()), (QStringList{"澄湾银行上海分行", "澄湾银行上海徐汇支行",
+                                                       "澄湾银行上海徐汇支行", "营业部"}));
+        Choose(d.BranchBox(), QStringLiteral("澄湾银行上海分行"));
+        EXPECT_EQ(d.Item<CEdit>(IDC_QQ_BRANCH_NO)->GetWindowText(), QStringLiteral("313290000041"));
+        EXPECT_TRUE(d.Item<CEdit>(IDC_QQ_BRANCH_NO)->isReadOnly());
+
+        // Coming back into the bank box empties it and loads its list again.
+        ClickInto(d.BankBox());
+        EXPECT_TRUE(d.BankBox()->GetWindowText().isEmpty());
+        EXPECT_EQ(d.BankBox()->GetCount(), 3);
+        // With no bank, choosing a city leaves the branch list as it was.
+        ClickInto(d.ProvinceBox());
+        Choose(d.ProvinceBox(), QStringLiteral("西藏自治区"));
+        Choose(d.CityBox(), QStringLiteral("拉萨市"));
+        EXPECT_EQ(d.BranchBox()->GetCount(), 4);
+
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(d.branchName, QStringLiteral("澄湾银行上海分行"));
+    EXPECT_EQ(d.branchNo, QStringLiteral("313290000041"));
+}
+
+TEST_F(ComboLookupTest, BranchNumberComesFromTheBranchChosen) {
+    // "营业部" is a branch of 澄湾银行 in two cities: the number is that of the city chosen.
+    CQuickQueryBankDlg d(doc_);
+    int result = Run<CQuickQueryBankDlg>(d, [](CQuickQueryBankDlg& d) {
+        ChooseBankAndCity(d, "澄湾银行", "北京市", "北京市");
+        Choose(d.BranchBox(), QStringLiteral("营业部"));
+        PressEnter(Ok(d));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(d.branchName, QStringLiteral("营业部"));
+    EXPECT_EQ(d.branchNo, QStringLiteral("313100000013"));
+
+    // Two branches of one name in one city: the entry chosen decides.
+    CQuickQueryBankDlg twice(doc_);
+    QString shown;
+    result = Run<CQuickQueryBankDlg>(twice, [&](CQuickQueryBankDlg& d) {
+        ChooseBankAndCity(d, "澄湾银行", "上海市", "上海市");
+        ChooseIndex(d.BranchBox(), 1);
+        const QString one = d.Item<CEdit>(IDC_QQ_BRANCH_NO)->GetWindowText();
+        ChooseIndex(d.BranchBox(), 2);
+        shown = d.Item<CEdit>(IDC_QQ_BRANCH_NO)->GetWindowText();
+        EXPECT_NE(one, shown);
+        EXPECT_TRUE(QStringList({"313290000025", "313290000033"}).contains(shown));
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(twice.branchNo, shown);
+}
+
+TEST_F(ComboLookupTest, ConfirmingLooksTheBranchUpAgain) {
+    struct Case {
+        const char* name;
+        const char* typed; // into the branch box after a branch was chosen
+        bool enter;        // Enter on 确定, else a click
+        const char* branchNo;
+    } cases[] = {
+        {"a name never looked up, clicked", "随便一个网点", false, ""},
+        {"a name never looked up, Enter", "随便一个网点", true, ""},
+        {"a listed name typed, clicked", "营业部", false, "313290000017"},
+        {"a listed name typed, Enter", "营业部", true, "313290000017"},
+        {"an empty box", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuickQueryBankDlg d(doc_);
+        const int result = Run<CQuickQueryBankDlg>(d, [&](CQuickQueryBankDlg& d) {
+            ChooseBankAndCity(d, "澄湾银行", "上海市", "上海市");
+            Choose(d.BranchBox(), QStringLiteral("澄湾银行上海分行"));
+            d.BranchBox()->Edit()->clear();
+            d.BranchBox()->Edit()->TypeText(QString::fromUtf8(c.typed));
+            if (c.enter)
+                PressEnter(Ok(d));
+            else
+                QTest::mouseClick(Ok(d), Qt::LeftButton);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(d.branchName, QString::fromUtf8(c.typed));
+        EXPECT_EQ(d.branchNo, QString::fromUtf8(c.branchNo));
+    }
+}
+
+TEST_F(ComboLookupTest, BranchCompletionKeys) {
+    CQuickQueryBankDlg d(doc_);
+    const int result = Run<CQuickQueryBankDlg>(d, [](CQuickQueryBankDlg& d) {
+        Choose(d.BankBox(), QStringLiteral("中国工商银行"));
+        // Province and city typed and confirmed in their completion lists.
+        QTest::keyClick(d.BankBox(), Qt::Key_Return); // moves on like Tab
+        ASSERT_EQ(QApplication::focusWidget(), d.ProvinceBox());
+        EXPECT_EQ(d.ProvinceBox()->GetCount(), 3);
+        d.ProvinceBox()->Edit()->TypeText(QStringLiteral("上"));
+        QTest::keyClick(d.ProvinceBox(), Qt::Key_Down);
+        QTest::keyClick(d.ProvinceBox(), Qt::Key_Return);
+        EXPECT_EQ(Entries(d.CityBox()), QStringList{"上海市"});
+        QTest::keyClick(d.ProvinceBox(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), d.CityBox());
+        d.CityBox()->Edit()->TypeText(QStringLiteral("上海市"));
+        QTest::keyClick(d.CityBox(), Qt::Key_Return);
+        EXPECT_EQ(Entries(d.BranchBox()), QStringList{"中国工商银行上海营业部"});
+        QTest::keyClick(d.CityBox(), Qt::Key_Return);
+        d.BranchBox()->Edit()->TypeText(QStringLiteral("中国"));
+        QTest::keyClick(d.BranchBox(), Qt::Key_Down);
+        QTest::keyClick(d.BranchBox(), Qt::Key_Return);
+        EXPECT_EQ(d.Item<CEdit>(IDC_QQ_BRANCH_NO)->GetWindowText(), QStringLiteral("102290000011"));
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(d.BranchBox(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
