@@ -66,6 +66,13 @@ int CBankQueryDialog::ChosenIndex(const CComboBox* box) const {
     return last;
 }
 
+int CBankQueryDialog::ChosenRow(const CComboBox* box, size_t rows) const {
+    if (box->GetWindowText().isEmpty())
+        return -1;
+    const int row = ChosenIndex(box);
+    return row < static_cast<int>(rows) ? row : -1;
+}
+
 bool CBankQueryDialog::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn || type == QEvent::FocusOut) {

@@ -42,6 +42,8 @@ protected:
     // The index (item data) of the entry the box stands on: the selected entry when its text is
     // the box's text, else the last entry of that text; -1 when no entry has it.
     int ChosenIndex(const CComboBox* box) const;
+    // ChosenIndex as a row of the `rows` loaded for the box; -1 for an empty box or no row.
+    int ChosenRow(const CComboBox* box, size_t rows) const;
 
     BankDirectory& directory_;
 

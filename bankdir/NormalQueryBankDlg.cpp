@@ -62,8 +62,8 @@ void CNormalQueryBankDlg::OnCategoryChanged(int index) {
 void CNormalQueryBankDlg::TakeBank() {
     CComboBox* box = BankBox();
     clearingBankName = box->GetWindowText();
-    const int row = clearingBankName.isEmpty() ? -1 : ChosenIndex(box);
-    if (row >= 0 && row < static_cast<int>(banks_.size())) {
+    const int row = ChosenRow(box, banks_.size());
+    if (row >= 0) {
         const ClearingBank& b = banks_[static_cast<size_t>(row)];
         clearingHouseName = b.clearingHouseName;
         clearingHouseNo = b.clearingHouseNo;

@@ -90,8 +90,8 @@ void CQuickQueryBankDlg::LoadBranches(const QString& city) {
 void CQuickQueryBankDlg::TakeBranch() {
     CComboBox* box = BranchBox();
     branchName = box->GetWindowText();
-    const int row = branchName.isEmpty() ? -1 : ChosenIndex(box);
-    if (row >= 0 && row < static_cast<int>(branches_.size()))
+    const int row = ChosenRow(box, branches_.size());
+    if (row >= 0)
         branchNo = branches_[static_cast<size_t>(row)].branchNo;
     else
         branchNo.clear(); // a name that is no branch listed has no number

@@ -109,27 +109,38 @@ std::optional<RoutingBankRecord> ParseBankNumberLine(const QString& line) {
     return r;
 }
 
-LineParse ParseBankAreaLine(const QString& line, AreaLine& out) {
+namespace {
+
+// A line of three fields, the first two followed by "|"; nothing after the second "|" makes
+// the line one to skip.
+LineParse CutThreeFields(const QString& line, QString fields[3]) {
     const std::vector<qsizetype> at = Separators(line, 2);
     if (at.size() < 2)
         return LineParse::Malformed;
     if (at[1] + 1 >= line.size())
         return LineParse::Skipped;
-    out.areaCode = line.left(at[0]);
-    out.city = Between(line, at[0] + 1, at[1]);
-    out.province = LastField(line, at[1]).trimmed();
+    fields[0] = line.left(at[0]);
+    fields[1] = Between(line, at[0] + 1, at[1]);
+    fields[2] = LastField(line, at[1]);
     return LineParse::Parsed;
 }
 
+} // namespace
+
+LineParse ParseBankAreaLine(const QString& line, AreaLine& out) {
+    QString f[3];
+    const LineParse p = CutThreeFields(line, f);
+    if (p == LineParse::Parsed)
+        out = {f[0], f[1], f[2].trimmed()};
+    return p;
+}
+
 LineParse ParseBankCodeLine(const QString& line, CategoryLine& out) {
-    const std::vector<qsizetype> at = Separators(line, 2);
-    if (at.size() < 2)
-        return LineParse::Malformed;
-    if (at[1] + 1 >= line.size())
-        return LineParse::Skipped;
-    out.code = Between(line, at[0] + 1, at[1]);
-    out.name = LastField(line, at[1]);
-    return LineParse::Parsed;
+    QString f[3];
+    const LineParse p = CutThreeFields(line, f);
+    if (p == LineParse::Parsed)
+        out = {f[1], f[2]};
+    return p;
 }
 
 // ---------------------------------------------------------------- telling the clerk
