@@ -99,9 +99,9 @@ void CACListWnd::FilterEntries(const QString& text) {
     SetScrollRange();
     if (!isVisible()) {
         show();
+        raise();
         owner_->WatchWindows(true);
     }
-    raise();
     update();
 }
 

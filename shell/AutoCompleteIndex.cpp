@@ -44,15 +44,35 @@ void AutoCompleteIndex::SortNewCandidates() {
     const size_t sorted = order_.size();
     if (sorted == keys_.size())
         return;
-    auto less = [this](int a, int b) {
-        const int c = keys_[static_cast<size_t>(a)].compare(keys_[static_cast<size_t>(b)]);
-        return c < 0 || (c == 0 && a < b);
+    // Sorted by the keys' texts directly, which keeps the comparisons in cache.
+    struct Entry {
+        QStringView key;
+        int index;
     };
+    auto less = [](const Entry& a, const Entry& b) {
+        const int c = a.key.compare(b.key);
+        return c < 0 || (c == 0 && a.index < b.index);
+    };
+    std::vector<Entry> added;
+    added.reserve(keys_.size() - sorted);
     for (size_t i = sorted; i < keys_.size(); ++i)
-        order_.push_back(static_cast<int>(i));
-    auto middle = order_.begin() + static_cast<std::ptrdiff_t>(sorted);
-    std::sort(middle, order_.end(), less);
-    std::inplace_merge(order_.begin(), middle, order_.end(), less);
+        added.push_back({keys_[i], static_cast<int>(i)});
+    std::sort(added.begin(), added.end(), less);
+    std::vector<int> merged;
+    merged.reserve(keys_.size());
+    // Each added candidate goes in after the run of the sorted ones below it (found by binary
+    // search: a few candidates added to many cost little more than the copy).
+    auto old = order_.begin();
+    for (const Entry& e : added) {
+        auto at = std::lower_bound(old, order_.end(), e, [&](int i, const Entry& x) {
+            return less({keys_[static_cast<size_t>(i)], i}, x);
+        });
+        merged.insert(merged.end(), old, at);
+        merged.push_back(e.index);
+        old = at;
+    }
+    merged.insert(merged.end(), old, order_.end());
+    order_ = std::move(merged);
 }
 
 int AutoCompleteIndex::Match(const QString& typed) {
