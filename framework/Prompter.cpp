@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 
 namespace vlt {
 
@@ -12,14 +13,18 @@ namespace {
 Prompter* g_installed = nullptr;
 } // namespace
 
-QString ApplicationTitle() { return QStringLiteral("Veltrane"); }
+QString ApplicationTitle() {
+    return QStringLiteral("Veltrane");
+}
 
 Prompter& Prompter::Instance() {
     static QtPrompter real;
     return g_installed ? *g_installed : real;
 }
 
-void Prompter::Install(Prompter* prompter) { g_installed = prompter; }
+void Prompter::Install(Prompter* prompter) {
+    g_installed = prompter;
+}
 
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
                   Icon icon) {
@@ -105,10 +110,35 @@ std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialog
     return dlg.selectedFiles().first();
 }
 
-int QtPrompter::RunModal(QDialog& dialog) { return dialog.exec(); }
+int QtPrompter::RunModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+namespace {
+
+// The print dialog of a program that prints whole documents, once: it offers neither a page
+// range nor copies. The dialog shows its range group again as it opens, so the groups are
+// hidden once it is shown.
+class WholeDocumentPrintDialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (!visible)
+            return;
+        if (auto* range = findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+            range->hide();
+        if (auto* copies = findChild<QSpinBox*>(QStringLiteral("copies")))
+            copies->parentWidget()->hide();
+    }
+};
+
+} // namespace
 
 bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
-    QPrintDialog dlg(&printer, owner);
+    WholeDocumentPrintDialog dlg(&printer, owner);
+    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dlg.exec() == QDialog::Accepted;
 }
 
