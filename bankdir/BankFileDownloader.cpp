@@ -130,9 +130,9 @@ BankFileDownloader::Result Failure(BankFileDownloader::Step step, int code,
 
 DownloadEndpoint BankDownloadEndpoint() {
     DownloadEndpoint endpoint;
-    endpoint.host =
-        qEnvironmentVariable("VELTRANE_DOWNLOAD_HOST", QString::fromLatin1(kDefaultDownloadHost))
-            .trimmed();
+    endpoint.host = qEnvironmentVariable(kDownloadHostVariable).trimmed();
+    if (endpoint.host.isEmpty())
+        endpoint.host = QString::fromLatin1(kDownloadHostDefault);
     return endpoint;
 }
 

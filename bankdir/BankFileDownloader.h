@@ -23,9 +23,11 @@ struct DownloadEndpoint {
     int readTimeoutMs = 30000;
 };
 
-// The host of the bank's download server unless the setting VELTRANE_DOWNLOAD_HOST (in the
-// environment) names another.
-constexpr const char* kDefaultDownloadHost = "eweb.chengwanbank.com";
+// The host name of the bank's download server. The environment variable below replaces it when
+// set and not empty.
+inline constexpr char kDownloadHostDefault[] = "eweb.chengwanbank.com";
+inline constexpr char kDownloadHostVariable[] = "VELTRANE_DOWNLOAD_HOST";
+// The endpoint of the clerk's program: the host in force, port 443, the system's authorities.
 DownloadEndpoint BankDownloadEndpoint();
 
 // The archive's path on the server.

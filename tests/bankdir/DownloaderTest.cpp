@@ -215,5 +215,29 @@ TEST_F(DownloaderTest, ACancelBetweenTwoReadsDeletesThePartialBody) {
     EXPECT_LT(log.percents.back(), 100);
 }
 
+TEST(DownloadSetting, NamesTheHostOrFallsBackToTheDefault) {
+    const QByteArray saved = qgetenv(kDownloadHostVariable);
+    const std::pair<const char*, QString> cases[] = {
+        {nullptr, QString::fromLatin1(kDownloadHostDefault)},
+        {"", QString::fromLatin1(kDownloadHostDefault)},
+        {"  ", QString::fromLatin1(kDownloadHostDefault)},
+        {" download.example.cn ", QStringLiteral("download.example.cn")},
+    };
+    for (const auto& [value, host] : cases) {
+        if (value)
+            qputenv(kDownloadHostVariable, value);
+        else
+            qunsetenv(kDownloadHostVariable);
+        DownloadEndpoint endpoint = BankDownloadEndpoint();
+        EXPECT_EQ(endpoint.host, host) << (value ? value : "(unset)");
+        EXPECT_EQ(endpoint.port, 443);
+        EXPECT_TRUE(endpoint.caFile.isEmpty());
+    }
+    if (saved.isNull())
+        qunsetenv(kDownloadHostVariable);
+    else
+        qputenv(kDownloadHostVariable, saved);
+}
+
 } // namespace
 } // namespace vlt
