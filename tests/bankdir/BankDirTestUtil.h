@@ -1,6 +1,9 @@
 #pragma once
 // Reading a bank-directory database behind the document's back, with the plain SQLite interface.
 
+#include "bankdir/VeltraneDoc.h"
+
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <sqlite3.h>
@@ -51,6 +54,36 @@ inline bool ExecSql(const QString& dbPath, const char* sql) {
               sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// Writes the seven bank files into `folder`, one line each, tagged so that old and new contents
+// can be told apart.
+inline void WriteTaggedBankFiles(const QString& folder, const QString& tag) {
+    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
+        QFile f(folder + QLatin1String(CVeltraneDoc::BankFileName(i)));
+        if (f.open(QIODevice::WriteOnly))
+            f.write((tag + QStringLiteral("|%1\n").arg(i)).toUtf8());
+    }
+}
+
+inline CVeltraneDoc::BankFileSet BankFilesIn(const QString& folder) {
+    CVeltraneDoc::BankFileSet paths;
+    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
+        paths[i] = folder + QLatin1String(CVeltraneDoc::BankFileName(i));
+    return paths;
+}
+
+// Empty when each of the seven tables holds just the tagged row; else what differs.
+inline QString TaggedTablesDiffer(const QString& dbPath, const QString& tag) {
+    QString diff;
+    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
+        std::vector<QStringList> rows = TableRows(dbPath, CVeltraneDoc::BankTableName(i));
+        const QStringList want{tag, QString::number(i)};
+        if (rows.size() != 1 || rows[0].mid(0, 2) != want)
+            diff += QStringLiteral("%1 does not hold %2 only; ")
+                        .arg(CVeltraneDoc::BankTableName(i), want.join('|'));
+    }
+    return diff;
 }
 
 } // namespace vlt::test

@@ -26,24 +26,10 @@ protected:
     void WriteBankFile(int index, const QByteArray& bytes) {
         dir.Write(QString::fromLatin1(CVeltraneDoc::BankFileName(index)), bytes);
     }
-    CVeltraneDoc::BankFileSet AllBankFiles() const {
-        CVeltraneDoc::BankFileSet paths;
-        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
-            paths[i] = BankFile(i);
-        return paths;
-    }
-    // Writes one line per table, tagged so that old and new contents can be told apart.
-    void WriteTaggedBankFiles(const QString& tag) {
-        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
-            WriteBankFile(i, (tag + QStringLiteral("|%1\n").arg(i)).toUtf8());
-    }
+    CVeltraneDoc::BankFileSet AllBankFiles() const { return test::BankFilesIn(dir.Path()); }
+    void WriteTaggedBankFiles(const QString& tag) { test::WriteTaggedBankFiles(dir.Path(), tag); }
     void ExpectTaggedTables(const QString& tag) {
-        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
-            Rows rows = TableRows(Db(), CVeltraneDoc::BankTableName(i));
-            ASSERT_EQ(rows.size(), 1u) << CVeltraneDoc::BankTableName(i);
-            EXPECT_EQ(rows[0].mid(0, 2), (QStringList{tag, QString::number(i)}))
-                << CVeltraneDoc::BankTableName(i);
-        }
+        EXPECT_EQ(test::TaggedTablesDiffer(Db(), tag).toStdString(), "");
     }
 
     test::TempProgramDir dir;
