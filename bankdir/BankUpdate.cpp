@@ -1,0 +1,285 @@
+#include "bankdir/BankUpdate.h"
+
+#include "bankdir/UpdateMessages.h"
+#include "bankdir/VeltraneDoc.h"
+#include "framework/ProgramDirectory.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vlt {
+
+namespace {
+
+const QString kUnchanged = QStringLiteral("银行信息未作改动。");
+
+// Closes what minizip opened on every path out.
+class ZipGuard {
+public:
+    explicit ZipGuard(unzFile zip) : zip_(zip) {}
+    ~ZipGuard() {
+        if (entryOpen_)
+            unzCloseCurrentFile(zip_);
+        if (zip_)
+            unzClose(zip_);
+    }
+    ZipGuard(const ZipGuard&) = delete;
+    ZipGuard& operator=(const ZipGuard&) = delete;
+    void EntryOpened() { entryOpen_ = true; }
+    // Closes the entry and gives minizip's verdict on it (UNZ_CRCERROR for a bad CRC).
+    int CloseEntry() {
+        entryOpen_ = false;
+        return unzCloseCurrentFile(zip_);
+    }
+
+private:
+    unzFile zip_;
+    bool entryOpen_ = false;
+};
+
+class FdGuard {
+public:
+    explicit FdGuard(int fd) : fd_(fd) {}
+    ~FdGuard() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FdGuard(const FdGuard&) = delete;
+    FdGuard& operator=(const FdGuard&) = delete;
+    int get() const { return fd_; }
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// True for a name that would leave the folder it is unpacked into.
+bool LeavesFolder(const QByteArray& name) {
+    if (name.isEmpty())
+        return false;
+    if (name[0] == '/' || name[0] == '\\')
+        return true;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return true;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+            if (i - start == 2 && name[start] == '.' && name[start + 1] == '.')
+                return true;
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
+bool IsBankFileName(const QByteArray& name) {
+    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
+        if (name == CVeltraneDoc::BankFileName(i))
+            return true;
+    }
+    return false;
+}
+
+bool WriteAll(int fd, const char* data, qsizetype length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, static_cast<size_t>(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= n;
+    }
+    return true;
+}
+
+// Gives the file the entry's date and time (local time) as its access and write times.
+void SetEntryTime(int fd, const tm_unz& date) {
+    QDateTime stamp(QDate(static_cast<int>(date.tm_year), static_cast<int>(date.tm_mon) + 1,
+                          static_cast<int>(date.tm_mday)),
+                    QTime(static_cast<int>(date.tm_hour), static_cast<int>(date.tm_min),
+                          static_cast<int>(date.tm_sec)));
+    if (!stamp.isValid())
+        return;
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(stamp.toSecsSinceEpoch());
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::futimens(fd, times);
+}
+
+} // namespace
+
+void UpdateContext::AddMessage(const QString& text) {
+    std::lock_guard lock(mutex_);
+    messages_.append(text);
+}
+
+QStringList UpdateContext::TakeMessages() {
+    std::lock_guard lock(mutex_);
+    QStringList taken;
+    taken.swap(messages_);
+    return taken;
+}
+
+bool ExtractZip(const QString& archive, const QString& targetDir, QString* message,
+                qint64 maxBytes) {
+    const QString archiveName = QFileInfo(archive).fileName();
+    auto fail = [&](const QString& why) {
+        if (message)
+            *message = why;
+        return false;
+    };
+    const QString damaged = QStringLiteral("银行信息压缩包“%1”已损坏，无法解压。").arg(archiveName);
+
+    unzFile zip = unzOpen64(QFile::encodeName(archive).constData());
+    if (!zip)
+        return fail(QStringLiteral("无法打开银行信息压缩包“%1”。").arg(archiveName));
+    ZipGuard guard(zip);
+    if (!QDir().mkpath(targetDir))
+        return fail(QStringLiteral("无法建立文件夹“%1”。").arg(targetDir));
+
+    int rc = unzGoToFirstFile(zip);
+    if (rc == UNZ_END_OF_LIST_OF_FILE)
+        return true;
+    if (rc != UNZ_OK)
+        return fail(damaged);
+    qint64 total = 0;
+    std::vector<char> buffer(4096);
+    for (;;) {
+        unz_file_info64 info{};
+        char name[256];
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            return fail(damaged);
+        // A longer name is none of the bank files: it is passed over unread.
+        if (info.size_filename < sizeof name) {
+            const QByteArray entry(name, static_cast<qsizetype>(info.size_filename));
+            if (LeavesFolder(entry))
+                return fail(QStringLiteral("银行信息压缩包“%1”中的文件名“%2”指向程序目录以外。")
+                                .arg(archiveName, QString::fromUtf8(entry)));
+            if (IsBankFileName(entry)) {
+                if (unzOpenCurrentFile(zip) != UNZ_OK)
+                    return fail(damaged);
+                guard.EntryOpened();
+                const QString path = targetDir + QLatin1Char('/') + QString::fromLatin1(entry);
+                // A fresh file of our own: never through a link standing at the name.
+                FdGuard fd(::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+                if (fd.get() < 0)
+                    return fail(QStringLiteral("无法写入银行信息文件“%1”。").arg(entry));
+                for (;;) {
+                    int n = unzReadCurrentFile(zip, buffer.data(),
+                                               static_cast<unsigned>(buffer.size()));
+                    if (n < 0)
+                        return fail(damaged);
+                    if (n == 0)
+                        break;
+                    total += n;
+                    if (total > maxBytes)
+                        return fail(
+                            QStringLiteral("银行信息压缩包“%1”解压后过大。").arg(archiveName));
+                    if (!WriteAll(fd.get(), buffer.data(), n))
+                        return fail(QStringLiteral("无法写入银行信息文件“%1”。").arg(entry));
+                }
+                if (guard.CloseEntry() != UNZ_OK)
+                    return fail(damaged); // a CRC error among others
+                SetEntryTime(fd.get(), info.tmu_date);
+                if (!fd.Close())
+                    return fail(QStringLiteral("无法写入银行信息文件“%1”。").arg(entry));
+            }
+        }
+        rc = unzGoToNextFile(zip);
+        if (rc == UNZ_END_OF_LIST_OF_FILE)
+            break;
+        if (rc != UNZ_OK)
+            return fail(damaged);
+    }
+    return true;
+}
+
+int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message) {
+    auto fail = [&](const QString& why) {
+        if (message)
+            *message = why;
+        return -1;
+    };
+    // Unpacked beside the archive first, so that nothing is replaced before everything read.
+    QTemporaryDir staging(ProgramDirectory() + QStringLiteral("etransfer-XXXXXX"));
+    if (!staging.isValid())
+        return fail(QStringLiteral("无法在程序目录中解压银行信息文件。") + kUnchanged);
+    QString why;
+    if (!ExtractZip(ProgramFile(QStringLiteral("etransfer.zip")), staging.path(), &why))
+        return fail(why + QLatin1Char('\n') + kUnchanged);
+    CVeltraneDoc::BankFileSet paths;
+    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
+        paths[i] = staging.filePath(QString::fromLatin1(CVeltraneDoc::BankFileName(i)));
+    if (!doc.ReplaceBankTables(paths, &why))
+        return fail(why);
+    // The directory is updated; the files beside the program follow it. rename() replaces
+    // whatever stands at a name (a link included) without writing through it.
+    for (const QString& staged : paths) {
+        const QString target = ProgramFile(QFileInfo(staged).fileName());
+        std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData());
+    }
+    return 0;
+}
+
+int RunBankUpdate(UpdateContext& context) {
+    BankFileDownloader downloader(context.endpoint, context.target, &context.gate);
+    int result = -1;
+    if (downloader.Open() == 0) {
+        BankFileDownloader::Result download = downloader.Download(kBankArchivePath);
+        downloader.CloseAll();
+        if (!download.message.isEmpty())
+            context.AddMessage(download.message);
+        switch (download.step) {
+        case BankFileDownloader::Step::None: {
+            PostMessage(context.target, WM_UPDATE_PROGRESS, kDownloadComplete, 100);
+            QString why;
+            result = context.doc ? UnpackAndImportBankFiles(*context.doc, &why) : -1;
+            if (result != 0 && !why.isEmpty())
+                context.AddMessage(why);
+            break;
+        }
+        case BankFileDownloader::Step::Send:
+            result = -2;
+            break;
+        case BankFileDownloader::Step::Receive:
+            result = -3;
+            break;
+        case BankFileDownloader::Step::Download:
+            result = -4;
+            break;
+        }
+    }
+    PostMessage(context.target, WM_UPDATE_DONE, 0, result);
+    return result;
+}
+
+int UpdateThreadEntry(UpdateContext* context) {
+    try {
+        RunBankUpdate(*context);
+    } catch (...) {
+        // Out of memory or the like: the update did not complete.
+        PostMessage(context->target, WM_UPDATE_DONE, 0, -1);
+    }
+    return 0;
+}
+
+} // namespace vlt

@@ -1,0 +1,55 @@
+#pragma once
+// The bank-file update: download the archive, unpack its seven bank files and replace the seven
+// tables of the bank directory with them, all or nothing.
+
+#include "bankdir/BankFileDownloader.h"
+#include "bankdir/CancelGate.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+namespace vlt {
+
+class CVeltraneDoc;
+
+// What the dialog and its worker share. The dialog owns it and outlives the worker.
+struct UpdateContext {
+    CVeltraneDoc* doc = nullptr;
+    QObject* target = nullptr; // receives WM_UPDATE_PROGRESS and WM_UPDATE_DONE
+    DownloadEndpoint endpoint;
+    CancelGate gate;
+
+    // Messages for the clerk, shown by the dialog on the user-interface thread.
+    void AddMessage(const QString& text);
+    QStringList TakeMessages();
+
+private:
+    std::mutex mutex_;
+    QStringList messages_;
+};
+
+// The worker's entry: runs the update and ends with 0.
+int UpdateThreadEntry(UpdateContext* context);
+// The whole update; posts WM_UPDATE_DONE once with the result: 0 done; -1 the session could not
+// be opened, or the archive could not be unpacked or imported; -2 the request could not be sent;
+// -3 no response arrived; -4 the download failed or was cancelled.
+int RunBankUpdate(UpdateContext& context);
+
+// Unpacks "etransfer.zip" of the program directory and replaces the seven tables with its bank
+// files; the bank files are then put beside the archive. 0, or -1 (with *message saying why)
+// when the archive or a file in it is bad; the directory and the tables are then unchanged.
+int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message);
+
+// The most the seven bank files may hold together once unpacked.
+constexpr qint64 kMaxUnpackedBytes = qint64(256) * 1024 * 1024;
+
+// Unpacks the seven bank files found at the root of the archive into `targetDir`; every other
+// entry is passed over. An entry whose name would leave the folder (a leading separator, a drive,
+// a ".." component) refuses the whole archive, as do a CRC error and bank files larger than
+// `maxBytes` together. True when the archive was read to its end.
+bool ExtractZip(const QString& archive, const QString& targetDir, QString* message,
+                qint64 maxBytes = kMaxUnpackedBytes);
+
+} // namespace vlt

@@ -1,0 +1,232 @@
+#include "bankdir/BankUpdate.h"
+#include "bankdir/VeltraneDoc.h"
+
+#include "bankdir/BankDirTestUtil.h"
+#include "bankdir/ZipMaker.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vlt {
+namespace {
+
+using test::ZipEntry;
+
+// A program directory one level below a folder of its own, so that nothing written outside
+// it goes unseen.
+class UnpackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(outer_.path()).mkdir(QStringLiteral("prog")));
+        SetProgramDirectory(outer_.path() + QStringLiteral("/prog"));
+        ASSERT_EQ(doc.OpenBankDatabase(), 1);
+        test::WriteTaggedBankFiles(Prog(), QStringLiteral("old"));
+        QString error;
+        ASSERT_TRUE(doc.ReplaceBankTables(test::BankFilesIn(Prog()), &error))
+            << error.toStdString();
+        outerBefore_ = Listing(Outer());
+        progBefore_ = Listing(Prog());
+    }
+    void TearDown() override { SetProgramDirectory(QString()); }
+
+    QString Outer() const { return outer_.path() + QLatin1Char('/'); }
+    QString Prog() const { return ProgramDirectory(); }
+    QString Archive() const { return Prog() + QStringLiteral("etransfer.zip"); }
+    QString Db() const { return Prog() + QStringLiteral("VLT.WDB"); }
+
+    static QStringList Listing(const QString& folder) {
+        return QDir(folder).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    int Unpack(QString* message = nullptr) {
+        QString m;
+        int r = UnpackAndImportBankFiles(doc, &m);
+        if (message)
+            *message = m;
+        return r;
+    }
+
+    // Nothing changed: the old tables and bank files, nothing new inside or beside the folder.
+    void ExpectUnchanged() {
+        EXPECT_EQ(test::TaggedTablesDiffer(Db(), QStringLiteral("old")).toStdString(), "");
+        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
+            EXPECT_EQ(Read(Prog() + CVeltraneDoc::BankFileName(i)),
+                      QStringLiteral("old|%1\n").arg(i).toUtf8());
+        ExpectNothingElse();
+    }
+    void ExpectNothingElse() {
+        QStringList expected = progBefore_ + QStringList{"etransfer.zip"};
+        expected.sort();
+        EXPECT_EQ(Listing(Prog()).join(' ').toStdString(), expected.join(' ').toStdString());
+        EXPECT_EQ(Listing(Outer()).join(' ').toStdString(), outerBefore_.join(' ').toStdString());
+    }
+    void ExpectUpdated(const QString& tag) {
+        EXPECT_EQ(test::TaggedTablesDiffer(Db(), tag).toStdString(), "");
+        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
+            EXPECT_EQ(Read(Prog() + CVeltraneDoc::BankFileName(i)),
+                      (tag + QStringLiteral("|%1\n").arg(i)).toUtf8());
+        ExpectNothingElse();
+    }
+
+    QTemporaryDir outer_;
+    test::ScriptedPrompter prompter;
+    CVeltraneDoc doc;
+    QStringList outerBefore_;
+    QStringList progBefore_;
+};
+
+TEST_F(UnpackTest, TheSevenRootFilesReplaceTheDirectoryAndEverythingElseIsPassedOver) {
+    std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+    entries.insert(entries.begin(), {"readme.txt", "not a bank file"});
+    entries.push_back({"sub/", ""});
+    entries.push_back({"sub/banknamenumber.txt", "sub|0\n"});
+    entries.push_back({"sub\\apsbank.txt", "sub|3\n"});
+    entries.push_back({QByteArray(300, 'n'), "long|0\n"});
+    entries.push_back({"BANKNAMENUMBER.TXT", "upper|0\n"});
+    ASSERT_TRUE(test::WriteZip(Archive(), entries));
+    QString message;
+    EXPECT_EQ(Unpack(&message), 0) << message.toStdString();
+    ExpectUpdated(QStringLiteral("new"));
+    EXPECT_TRUE(prompter.Shown().empty());
+}
+
+TEST_F(UnpackTest, ANameThatLeavesTheFolderRefusesTheArchive) {
+    const QByteArray names[] = {
+        "../x", "a/../../x", "/x", "\\x", "C:x", "..\\banknamenumber.txt", "../banknamenumber.txt"};
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.constData());
+        std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+        entries.insert(entries.begin() + 3, {name, "outside|0\n"});
+        ASSERT_TRUE(test::WriteZip(Archive(), entries));
+        QString message;
+        EXPECT_EQ(Unpack(&message), -1);
+        EXPECT_EQ(message,
+                  QStringLiteral("银行信息压缩包“etransfer.zip”中的文件名“%1”指向程序目录以外。\n"
+                                 "银行信息未作改动。")
+                      .arg(QString::fromUtf8(name)));
+        ExpectUnchanged();
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/x")));
+    }
+}
+
+TEST_F(UnpackTest, AnArchiveThatLacksABankFileOrIsDamagedChangesNothing) {
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        QString message;
+    };
+    const QString unchanged = QStringLiteral("\n银行信息未作改动。");
+    const Case cases[] = {
+        {"the files sit in a sub-folder",
+         [](const QString& path) {
+             std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+             for (ZipEntry& e : entries)
+                 e.name = "etransfer/" + e.name;
+             return test::WriteZip(path, entries);
+         },
+         QStringLiteral("无法打开银行信息文件“banknamenumber.txt”。银行信息未作改动。")},
+        {"one file is missing",
+         [](const QString& path) {
+             std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+             entries.erase(entries.begin() + 5);
+             return test::WriteZip(path, entries);
+         },
+         QStringLiteral("无法打开银行信息文件“samecityno.txt”。银行信息未作改动。")},
+        // minizip opens no archive without entries.
+        {"an empty archive", [](const QString& path) { return test::WriteZip(path, {}); },
+         QStringLiteral("无法打开银行信息压缩包“etransfer.zip”。") + unchanged},
+        {"a bad line in the last file",
+         [](const QString& path) {
+             std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+             entries.back().data += "a|b|c|d|e|f\n";
+             return test::WriteZip(path, entries);
+         },
+         QStringLiteral("银行信息文件“samecity.txt”第2行无法导入："
+                        "SQLITE_RANGE[25]: Error binding string param") +
+             unchanged},
+        {"a CRC error",
+         [](const QString& path) {
+             std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+             entries[2].data = "new|2|CRC-CHECKED-TEXT\n";
+             if (!test::WriteZip(path, entries, true))
+                 return false;
+             QFile f(path);
+             if (!f.open(QIODevice::ReadWrite))
+                 return false;
+             QByteArray bytes = f.readAll();
+             qsizetype at = bytes.indexOf("CRC-CHECKED-TEXT");
+             if (at < 0)
+                 return false;
+             bytes[at] = 'X';
+             f.seek(0);
+             return f.write(bytes) == bytes.size();
+         },
+         QStringLiteral("银行信息压缩包“etransfer.zip”已损坏，无法解压。") + unchanged},
+        {"not an archive",
+         [](const QString& path) {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.write("PK but no zip") > 0;
+         },
+         QStringLiteral("无法打开银行信息压缩包“etransfer.zip”。") + unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make(Archive()));
+        QString message;
+        EXPECT_EQ(Unpack(&message), -1);
+        EXPECT_EQ(message.toStdString(), c.message.toStdString());
+        ExpectUnchanged();
+    }
+    EXPECT_TRUE(prompter.Shown().empty()); // the worker's path leaves the telling to the dialog
+}
+
+TEST_F(UnpackTest, ALinkStandingAtABankFileNameIsReplacedNotWrittenThrough) {
+    const QString victim = Outer() + QStringLiteral("victim.txt");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    const QString target = Prog() + QStringLiteral("banknamenumber.txt");
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::link(victim, target));
+    outerBefore_ = Listing(Outer());
+
+    ASSERT_TRUE(test::WriteZip(Archive(), test::TaggedBankFiles(QStringLiteral("new"))));
+    EXPECT_EQ(Unpack(), 0);
+    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    ExpectUpdated(QStringLiteral("new"));
+}
+
+TEST_F(UnpackTest, UnpackedFilesCarryTheArchiveTimeAndTheSizeIsCapped) {
+    std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+    const QDateTime stamp(QDate(2023, 5, 6), QTime(7, 8, 10));
+    entries[4].time = stamp;
+    ASSERT_TRUE(test::WriteZip(Archive(), entries));
+    ASSERT_EQ(Unpack(), 0);
+    QFileInfo info(Prog() + QStringLiteral("apsrtgsnode.txt"));
+    EXPECT_EQ(info.lastModified(), stamp);
+
+    // Bank files that unpack to more than the cap together refuse the archive.
+    entries[4].data = QByteArray(64 * 1024, '\n');
+    ASSERT_TRUE(test::WriteZip(Archive(), entries));
+    QTemporaryDir target;
+    QString message;
+    EXPECT_FALSE(ExtractZip(Archive(), target.path(), &message, 60 * 1024));
+    EXPECT_EQ(message, QStringLiteral("银行信息压缩包“etransfer.zip”解压后过大。"));
+    EXPECT_TRUE(ExtractZip(Archive(), target.path(), &message, 70 * 1024));
+}
+
+} // namespace
+} // namespace vlt
