@@ -1,5 +1,7 @@
 #include "app/Wiring.h"
 
+#include "bankdir/RoutingTables.h"
+#include "bankdir/UpdateInfoDlg.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "shell/PageCodes.h"
 #include "shell/VerifyInforDlg.h"
@@ -12,8 +14,9 @@ Program::~Program() { StopWorkers(); }
 
 ShellHooks Program::Hooks() {
     ShellHooks hooks;
-    hooks.startup.openBankDatabase = [] {};
+    hooks.startup.openBankDatabase = [this] { doc_.OpenBankDatabase(); };
     hooks.startup.startLoader = [this] { StartLoader(); };
+    hooks.updateBankFiles = [this](QWidget* owner) { RunBankFileUpdate(owner, doc_); };
     hooks.addVerifyInfo = [](QWidget* owner) {
         CVerifyInforDlg dlg(owner);
         dlg.DoModal();
@@ -31,12 +34,14 @@ std::map<int, PageFactory> Program::PageFactories() {
 void Program::StartLoader() {
     if (loader_.joinable())
         return;
-    loader_ = std::thread([] {});
+    loader_ = std::jthread([](std::stop_token stop) { LoadRoutingTablesAtStartup(stop); });
 }
 
 void Program::StopWorkers() {
-    if (loader_.joinable())
+    if (loader_.joinable()) {
+        loader_.request_stop();
         loader_.join();
+    }
 }
 
 } // namespace vlt::app

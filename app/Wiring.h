@@ -1,9 +1,9 @@
 #pragma once
 // Joins the shell to the bank directory, the registers and the business pages.
 
+#include "bankdir/VeltraneDoc.h"
 #include "shell/MainFrame.h"
 
-#include <memory>
 #include <thread>
 
 namespace vlt::app {
@@ -18,9 +18,12 @@ public:
     // Stops and joins the workers (idempotent).
     void StopWorkers();
 
+    CVeltraneDoc& Document() { return doc_; }
+
 private:
     void StartLoader();
-    std::thread loader_;
+    CVeltraneDoc doc_;
+    std::jthread loader_;
 };
 
 } // namespace vlt::app
