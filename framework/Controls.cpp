@@ -18,7 +18,9 @@ CEdit::CEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, &CEdit::userChanged);
 }
 
-void CEdit::SetLimitText(int maxChars) { limit_ = maxChars < 0 ? 0 : maxChars; }
+void CEdit::SetLimitText(int maxChars) {
+    limit_ = maxChars < 0 ? 0 : maxChars;
+}
 
 bool CEdit::AcceptChar(QChar ch, const QString& currentText, int cursorPos) {
     (void)currentText;
@@ -219,8 +221,7 @@ void CComboBox::SetLimitText(int maxChars) {
 // ---------------------------------------------------------------- CRadioButton
 
 CRadioButton::CRadioButton(const QString& text, QWidget* parent)
-    : QRadioButton(text, parent),
-      group_(std::make_shared<std::vector<QPointer<CRadioButton>>>()) {
+    : QRadioButton(text, parent), group_(std::make_shared<std::vector<QPointer<CRadioButton>>>()) {
     setAutoExclusive(false);
     group_->push_back(this);
 }
@@ -420,7 +421,9 @@ int CListCtrl::InsertColumn(int col, const QString& heading, int widthPixels, Qt
     return col;
 }
 
-int CListCtrl::GetColumnCount() const { return static_cast<int>(model_->headings.size()); }
+int CListCtrl::GetColumnCount() const {
+    return static_cast<int>(model_->headings.size());
+}
 
 QString CListCtrl::GetColumnHeading(int col) const {
     if (col < 0 || col >= GetColumnCount())
@@ -428,7 +431,9 @@ QString CListCtrl::GetColumnHeading(int col) const {
     return model_->headings[static_cast<size_t>(col)];
 }
 
-int CListCtrl::GetColumnWidth(int col) const { return columnWidth(col); }
+int CListCtrl::GetColumnWidth(int col) const {
+    return columnWidth(col);
+}
 
 std::vector<int> CListCtrl::GetColumnOrder() const {
     std::vector<int> order;
@@ -437,9 +442,13 @@ std::vector<int> CListCtrl::GetColumnOrder() const {
     return order;
 }
 
-int CListCtrl::GetItemCount() const { return static_cast<int>(model_->rows.size()); }
+int CListCtrl::GetItemCount() const {
+    return static_cast<int>(model_->rows.size());
+}
 
-int CListCtrl::InsertItem(int row, const QString& text) { return model_->InsertRow(row, text); }
+int CListCtrl::InsertItem(int row, const QString& text) {
+    return model_->InsertRow(row, text);
+}
 
 bool CListCtrl::SetItemText(int row, int col, const QString& text) {
     if (row < 0 || row >= GetItemCount() || col < 0 || col >= GetColumnCount())
@@ -464,11 +473,17 @@ QStringList CListCtrl::GetRowTexts(int row) const {
     return cells;
 }
 
-void CListCtrl::AppendRows(std::vector<QStringList> rows) { model_->AppendRows(std::move(rows)); }
+void CListCtrl::AppendRows(std::vector<QStringList> rows) {
+    model_->AppendRows(std::move(rows));
+}
 
-bool CListCtrl::DeleteItem(int row) { return model_->RemoveRow(row); }
+bool CListCtrl::DeleteItem(int row) {
+    return model_->RemoveRow(row);
+}
 
-void CListCtrl::DeleteAllItems() { model_->Clear(); }
+void CListCtrl::DeleteAllItems() {
+    model_->Clear();
+}
 
 int CListCtrl::GetFirstSelectedRow() const {
     std::vector<int> rows = GetSelectedRows();
@@ -498,7 +513,9 @@ void CListCtrl::SelectRow(int row, bool focus) {
     scrollTo(i);
 }
 
-void CListCtrl::ClearSelection() { selectionModel()->clearSelection(); }
+void CListCtrl::ClearSelection() {
+    selectionModel()->clearSelection();
+}
 
 void CListCtrl::EnsureVisible(int row) {
     if (row >= 0 && row < GetItemCount())
@@ -519,7 +536,9 @@ void CListCtrl::SetCheckBoxes(bool on) {
         setColumnWidth(c, widths[static_cast<size_t>(c)]);
 }
 
-bool CListCtrl::HasCheckBoxes() const { return model_->checkBoxes; }
+bool CListCtrl::HasCheckBoxes() const {
+    return model_->checkBoxes;
+}
 
 bool CListCtrl::GetCheck(int row) const {
     if (row < 0 || row >= GetItemCount())
@@ -527,10 +546,14 @@ bool CListCtrl::GetCheck(int row) const {
     return model_->rows[static_cast<size_t>(row)].checked;
 }
 
-void CListCtrl::SetCheck(int row, bool checked) { model_->SetChecked(row, checked); }
+void CListCtrl::SetCheck(int row, bool checked) {
+    model_->SetChecked(row, checked);
+}
 
 // ---------------------------------------------------------------- CTabCtrl
 
-CTabCtrl::CTabCtrl(QWidget* parent) : QTabBar(parent) { setExpanding(false); }
+CTabCtrl::CTabCtrl(QWidget* parent) : QTabBar(parent) {
+    setExpanding(false);
+}
 
 } // namespace vlt

@@ -13,7 +13,11 @@ DialogBaseUnits BaseUnitsForPointSize(int pointSize) {
     return {8, 19};
 }
 
-int DluToPixelsX(int dlu, const DialogBaseUnits& units) { return (dlu * units.x + 2) / 4; }
-int DluToPixelsY(int dlu, const DialogBaseUnits& units) { return (dlu * units.y + 4) / 8; }
+int DluToPixelsX(int dlu, const DialogBaseUnits& units) {
+    return (dlu * units.x + 2) / 4;
+}
+int DluToPixelsY(int dlu, const DialogBaseUnits& units) {
+    return (dlu * units.y + 4) / 8;
+}
 
 } // namespace vlt

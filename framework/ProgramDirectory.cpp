@@ -33,6 +33,8 @@ void SetProgramDirectory(const QString& dir) {
     g_override = dir.isEmpty() ? QString() : WithSlash(QDir(dir).absolutePath());
 }
 
-QString ProgramFile(const QString& name) { return ProgramDirectory() + name; }
+QString ProgramFile(const QString& name) {
+    return ProgramDirectory() + name;
+}
 
 } // namespace vlt

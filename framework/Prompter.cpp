@@ -12,14 +12,18 @@ namespace {
 Prompter* g_installed = nullptr;
 } // namespace
 
-QString ApplicationTitle() { return QStringLiteral("Veltrane"); }
+QString ApplicationTitle() {
+    return QStringLiteral("Veltrane");
+}
 
 Prompter& Prompter::Instance() {
     static QtPrompter real;
     return g_installed ? *g_installed : real;
 }
 
-void Prompter::Install(Prompter* prompter) { g_installed = prompter; }
+void Prompter::Install(Prompter* prompter) {
+    g_installed = prompter;
+}
 
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
                   Icon icon) {
@@ -105,7 +109,9 @@ std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialog
     return dlg.selectedFiles().first();
 }
 
-int QtPrompter::RunModal(QDialog& dialog) { return dialog.exec(); }
+int QtPrompter::RunModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
 bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
     QPrintDialog dlg(&printer, owner);

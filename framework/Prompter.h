@@ -22,8 +22,8 @@ QString ApplicationTitle();
 
 struct FileDialogRequest {
     QString caption;
-    QString proposedName; // file name (or path) offered to the user
-    QString filter;       // Qt filter text, e.g. "文本文件 (*.txt)"
+    QString proposedName;  // file name (or path) offered to the user
+    QString filter;        // Qt filter text, e.g. "文本文件 (*.txt)"
     QString defaultSuffix; // added by the dialog when the user types none, without a dot
 };
 

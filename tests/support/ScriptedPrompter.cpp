@@ -23,13 +23,15 @@ const char* KindName(ShownBox::Kind kind) {
 }
 } // namespace
 
-ScriptedPrompter::ScriptedPrompter() { Prompter::Install(this); }
+ScriptedPrompter::ScriptedPrompter() {
+    Prompter::Install(this);
+}
 
 ScriptedPrompter::~ScriptedPrompter() {
     Prompter::Install(nullptr);
     for (const Expectation& e : queue_) {
-        ADD_FAILURE() << "expected " << KindName(e.kind) << " never shown: "
-                      << e.text.toStdString();
+        ADD_FAILURE() << "expected " << KindName(e.kind)
+                      << " never shown: " << e.text.toStdString();
     }
 }
 
@@ -41,22 +43,22 @@ ScriptedPrompter& ScriptedPrompter::ExpectMessage(const QString& text, Answer an
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectSaveFile(std::optional<QString> path) {
-    Expectation e{ShownBox::SaveFile, QString(), false, Answer::Ok, std::move(path), nullptr,
-                  false};
+    Expectation e{ShownBox::SaveFile, QString(), false, Answer::Ok,
+                  std::move(path),    nullptr,   false};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(std::optional<QString> path) {
-    Expectation e{ShownBox::OpenFile, QString(), false, Answer::Ok, std::move(path), nullptr,
-                  false};
+    Expectation e{ShownBox::OpenFile, QString(), false, Answer::Ok,
+                  std::move(path),    nullptr,   false};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectModal(std::function<int(QDialog&)> script) {
-    Expectation e{ShownBox::Modal, QString(), false, Answer::Ok, std::nullopt, std::move(script),
-                  false};
+    Expectation e{ShownBox::Modal, QString(),         false, Answer::Ok,
+                  std::nullopt,    std::move(script), false};
     queue_.push_back(std::move(e));
     return *this;
 }
@@ -96,8 +98,8 @@ ScriptedPrompter::Expectation ScriptedPrompter::Take(ShownBox::Kind kind, const 
 
 Answer ScriptedPrompter::Message(QWidget*, const QString& text, const QString& caption,
                                  Buttons buttons, Icon) {
-    ShownBox box{ShownBox::Message, text, caption.isEmpty() ? ApplicationTitle() : caption,
-                 buttons, {}};
+    ShownBox box{
+        ShownBox::Message, text, caption.isEmpty() ? ApplicationTitle() : caption, buttons, {}};
     shown_.push_back(box);
     Expectation e = Take(ShownBox::Message, text);
     if (e.kind == ShownBox::Message && !e.text.isNull()) {
@@ -121,8 +123,7 @@ std::optional<QString> ScriptedPrompter::OpenFileName(QWidget*, const FileDialog
 }
 
 int ScriptedPrompter::RunModal(QDialog& dialog) {
-    shown_.push_back(
-        ShownBox{ShownBox::Modal, dialog.windowTitle(), QString(), Buttons::Ok, {}});
+    shown_.push_back(ShownBox{ShownBox::Modal, dialog.windowTitle(), QString(), Buttons::Ok, {}});
     Expectation e = Take(ShownBox::Modal, dialog.windowTitle());
     if (!e.script)
         return 2; // cancelled

@@ -22,7 +22,7 @@ struct ShownBox {
 
 class ScriptedPrompter : public Prompter {
 public:
-    ScriptedPrompter();  // installs itself
+    ScriptedPrompter();           // installs itself
     ~ScriptedPrompter() override; // uninstalls itself and fails on unanswered expectations
 
     // A message box whose text equals `text` (or contains it, with contains) is answered.

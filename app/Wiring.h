@@ -1,0 +1,26 @@
+#pragma once
+// Joins the shell to the bank directory, the registers and the business pages.
+
+#include "shell/MainFrame.h"
+
+#include <memory>
+#include <thread>
+
+namespace vlt::app {
+
+class Program {
+public:
+    Program();
+    ~Program();
+
+    ShellHooks Hooks();
+    std::map<int, PageFactory> PageFactories();
+    // Stops and joins the workers (idempotent).
+    void StopWorkers();
+
+private:
+    void StartLoader();
+    std::thread loader_;
+};
+
+} // namespace vlt::app

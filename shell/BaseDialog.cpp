@@ -1,0 +1,161 @@
+#include "shell/BaseDialog.h"
+
+#include "framework/Prompter.h"
+
+#include <QKeyEvent>
+
+namespace vlt {
+
+CBaseDialog::CBaseDialog(const DialogTemplate& tmpl, QWidget* parent) : CDialog(tmpl, parent) {}
+
+bool CBaseDialog::PreTranslateKey(QKeyEvent* event, QWidget* target) {
+    (void)target;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        NextDlgCtrl(!(event->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    return false;
+}
+
+int NextRowNumber(const CListCtrl* list) {
+    const int n = list->GetItemCount();
+    if (n == 0)
+        return 1;
+    bool ok = false;
+    const int last = list->GetItemText(n - 1, 0).trimmed().toInt(&ok);
+    return ok ? last + 1 : n + 1;
+}
+
+void RenumberRows(CListCtrl* list, int from) {
+    for (int row = from < 0 ? 0 : from; row < list->GetItemCount(); ++row)
+        list->SetItemText(row, 0, QString::number(row + 1));
+}
+
+int FindTwinRow(const CListCtrl* mainList, const CListCtrl* searchList, int searchRow) {
+    if (searchRow < 0 || searchRow >= searchList->GetItemCount())
+        return -1;
+    const int count = mainList->GetColumnCount();
+    for (int row = 0; row < mainList->GetItemCount(); ++row) {
+        bool same = true;
+        for (int col = 1; col < count && same; ++col)
+            same = mainList->GetItemText(row, col) == searchList->GetItemText(searchRow, col);
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
+namespace {
+
+// Stores into `row` of the main list while the search view is shown.
+void StoreInMainList(CBaseDialog* page, int row) {
+    page->searchViewActive = false;
+    page->StoreRecordInRow(row);
+    page->searchViewActive = true;
+}
+
+// Deletes `row` of the list and settles the selection as a deletion does; true when the list
+// is now empty (the page is then reset).
+bool DeleteAndSettle(CBaseDialog* page, CListCtrl* list, int row) {
+    if (row < 0 || row >= list->GetItemCount())
+        return list->GetItemCount() == 0;
+    list->DeleteItem(row);
+    const int n = list->GetItemCount();
+    if (n == 0) {
+        page->ResetPage(true);
+        return true;
+    }
+    if (row >= n) {
+        list->SelectRow(n - 1, true);
+    } else {
+        RenumberRows(list, row);
+        list->SelectRow(row, true);
+    }
+    return false;
+}
+
+} // namespace
+
+void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* searchList) {
+    page->hasUnsavedRows = true;
+    if (page->modifyMode) {
+        if (!page->searchViewActive) {
+            const int row = mainList->GetFirstSelectedRow();
+            if (row >= 0)
+                page->StoreRecordInRow(row);
+        } else {
+            const int searchRow = searchList->GetFirstSelectedRow();
+            if (searchRow >= 0) {
+                const int twin = FindTwinRow(mainList, searchList, searchRow);
+                if (twin >= 0)
+                    StoreInMainList(page, twin);
+                page->StoreRecordInRow(searchRow);
+            }
+        }
+        page->modifyMode = false;
+    } else if (!page->searchViewActive) {
+        const int row = mainList->InsertItem(mainList->GetItemCount(),
+                                             QString::number(NextRowNumber(mainList)));
+        page->StoreRecordInRow(row);
+    } else {
+        const int searchRow = searchList->InsertItem(searchList->GetItemCount(),
+                                                     QString::number(NextRowNumber(searchList)));
+        page->StoreRecordInRow(searchRow);
+        searchList->SelectRow(searchRow, true);
+        searchList->setFocus();
+        const int row = mainList->InsertItem(mainList->GetItemCount(),
+                                             QString::number(NextRowNumber(mainList)));
+        StoreInMainList(page, row);
+    }
+    page->UpdateData(false);
+    mainList->setEnabled(true);
+    searchList->setEnabled(true);
+}
+
+void DeleteSelectedRow(CListCtrl* searchList, CListCtrl* mainList, CBaseDialog* page) {
+    if (!page->searchViewActive) {
+        const int row = mainList->GetFirstSelectedRow();
+        if (row >= 0)
+            DeleteAndSettle(page, mainList, row);
+        if (mainList->GetItemCount() == 0) {
+            page->ResetPage(true);
+            page->hasUnsavedRows = false;
+        }
+        return;
+    }
+    const int searchRow = searchList->GetFirstSelectedRow();
+    if (searchRow < 0)
+        return;
+    const int twin = FindTwinRow(mainList, searchList, searchRow);
+    if (twin >= 0)
+        DeleteAndSettle(page, mainList, twin);
+    searchList->DeleteItem(searchRow);
+    searchList->ClearSelection();
+    if (searchList->GetItemCount() == 0) {
+        page->ResetPage(true);
+        // The unsaved-rows flag follows the main list: rows still there are still unsaved.
+        if (mainList->GetItemCount() == 0)
+            page->hasUnsavedRows = false;
+    }
+}
+
+int DeleteRegisterRow(CBaseDialog* registerDlg, CListCtrl* list, const QString& filePath) {
+    if (MessageBox(registerDlg, QStringLiteral("确认删除选中信息？"), QStringLiteral("删除"),
+                   Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return -1;
+    const int row = list->GetFirstSelectedRow();
+    if (row >= 0)
+        DeleteAndSettle(registerDlg, list, row);
+    if (list->GetItemCount() == 0) {
+        registerDlg->ResetPage(true);
+        registerDlg->hasUnsavedRows = false;
+    }
+    list->setFocus();
+    if (!registerDlg->ExportText(list, filePath, false)) {
+        MessageBox(registerDlg, QStringLiteral("名册文件保存失败，删除未能写入文件。"));
+        return -2;
+    }
+    return 0;
+}
+
+} // namespace vlt

@@ -1,0 +1,86 @@
+#pragma once
+// The common base of every page, tab container, register and the welcome page: four state flags,
+// the page operations each page fills in, and the shared import and export services.
+
+#include "framework/Controls.h"
+#include "framework/Dialog.h"
+
+#include <QStringList>
+
+namespace vlt {
+
+class CBaseDialog : public CDialog {
+    Q_OBJECT
+public:
+    CBaseDialog(const DialogTemplate& tmpl, QWidget* parent = nullptr);
+
+    // A list row is being modified: the next "确定" overwrites it instead of adding a row.
+    bool modifyMode = false;
+    // The search-result list is shown; row operations, export, print and import act on it.
+    bool searchViewActive = false;
+    // Rows were stored or imported since the last successful export.
+    bool hasUnsavedRows = false;
+    // A register was opened by a page to pick payees.
+    bool selectionMode = false;
+
+    // ---- page operations
+    // Back to the idle state; with clearInputs the input fields are emptied too. Neither the
+    // rows nor modifyMode are touched.
+    virtual void ResetPage(bool clearInputs) { (void)clearInputs; }
+    // Asked before the page is hidden: negative keeps the page, any other value lets it go.
+    virtual int CanLeavePage() = 0;
+    // Checks the current input record; shows the first failure. With fromImport the messages
+    // carry the line number.
+    virtual bool ValidateRecord(int lineNo, bool fromImport) {
+        (void)lineNo;
+        (void)fromImport;
+        return true;
+    }
+    // Writes the current input record into row `row` of the visible list (column 0 untouched).
+    virtual void StoreRecordInRow(int row) { (void)row; }
+    // Puts a value into input field `index` in the order of the page's text record (-1: the
+    // row number field of an import line that carries one, ignored).
+    virtual void SetField(int index, const QString& value) {
+        (void)index;
+        (void)value;
+    }
+    virtual void SetContainer(CBaseDialog* container) { (void)container; }
+    // Takes the ticked rows of a register's list; gives the number taken.
+    virtual int AcceptRegisterSelection(CListCtrl* registerList) {
+        (void)registerList;
+        return 0;
+    }
+
+    // ---- shared import and export services
+    virtual bool ExportText(CListCtrl* list, const QString& name, bool askFileName);
+    virtual bool ExportExcel(CListCtrl* list, const QString& name);
+    virtual bool ExportExcelWithTitle(CListCtrl* list, const QString& name, int columnCount,
+                                      const QStringList& headers, bool payrollLayout);
+    virtual bool ExportExcelGeneric(CListCtrl* list, const QString& name, int columnCount,
+                                    const QStringList& headers, bool withNumberColumn);
+    virtual int ImportText(CListCtrl* list, const QString& fileName, int amountColumn,
+                           QString* count, QString* total, bool lineHasNumberField);
+    virtual int ImportPayrollText(CListCtrl* list, const QString& fileName, int amountColumn,
+                                  QString* count, QString* total, bool lineHasNumberField);
+    virtual bool ExportEncryptedText(CListCtrl* list, const QString& name, bool askFileName);
+
+    // Enter moves the focus on like Tab.
+    bool PreTranslateKey(QKeyEvent* event, QWidget* target) override;
+};
+
+// The number a new row of the list gets: the last row's number plus one (1 when empty).
+int NextRowNumber(const CListCtrl* list);
+// Rewrites column 0 of the rows from `from` to the end as their position plus one.
+void RenumberRows(CListCtrl* list, int from);
+// The first main-list row whose columns 1 to count-1 equal those of the search row, or -1.
+int FindTwinRow(const CListCtrl* mainList, const CListCtrl* searchList, int searchRow);
+
+// The shared part of a page's "确定": adds or overwrites the row and stores the record.
+void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* searchList);
+// The shared part of a page's "删除" (the page asks first and retotals afterwards).
+void DeleteSelectedRow(CListCtrl* searchList, CListCtrl* mainList, CBaseDialog* page);
+// The whole of a register's delete button: asks, deletes the selected row, rewrites the
+// register file. -1 when the user answers No, -2 when the file could not be rewritten, else 0.
+int DeleteRegisterRow(CBaseDialog* registerDlg, CListCtrl* list, const QString& filePath);
+
+} // namespace vlt
