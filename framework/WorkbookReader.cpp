@@ -32,19 +32,23 @@ void SheetContent::Set(int row, int col, SheetCell cell) {
 }
 
 void SheetContent::Finish() {
-    std::stable_sort(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) {
-        return std::make_pair(a.row, a.col) < std::make_pair(b.row, b.col);
-    });
+    auto before = [](const Entry& a, const Entry& b) {
+        return a.row < b.row || (a.row == b.row && a.col < b.col);
+    };
+    if (!std::is_sorted(cells_.begin(), cells_.end(), before))
+        std::stable_sort(cells_.begin(), cells_.end(), before);
     // Of two cells at one place the later one counts; empty cells are dropped.
-    std::vector<Entry> kept;
-    kept.reserve(cells_.size());
+    size_t kept = 0;
     for (size_t i = 0; i < cells_.size(); ++i) {
         const bool replaced = i + 1 < cells_.size() && cells_[i + 1].row == cells_[i].row &&
                               cells_[i + 1].col == cells_[i].col;
-        if (!replaced && cells_[i].cell.kind != CellKind::Empty)
-            kept.push_back(std::move(cells_[i]));
+        if (!replaced && cells_[i].cell.kind != CellKind::Empty) {
+            if (kept != i)
+                cells_[kept] = std::move(cells_[i]);
+            ++kept;
+        }
     }
-    cells_ = std::move(kept);
+    cells_.resize(kept);
     firstRow_ = cells_.empty() ? 0 : cells_.front().row;
     lastRow_ = cells_.empty() ? 0 : cells_.back().row;
 }

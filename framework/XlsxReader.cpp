@@ -1,16 +1,22 @@
-// The .xlsx reader: the parts of the zip archive are inflated chunk by chunk into a streaming XML
-// reader, so that no part is held whole and every unpacked byte is counted against the limit,
-// whatever sizes the archive claims.
+// The .xlsx reader: each part of the zip archive is inflated chunk by chunk, every unpacked byte
+// counted against the limit whatever sizes the archive claims, and parsed with the SAX parser of
+// orcus. (The orcus import filter itself is not used: it tells no workbook's active sheet, and it
+// inflates parts to the sizes their headers claim, with no bound of ours.)
 
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QXmlStreamReader>
+#include <cctype>
+#include <charconv>
+#include <list>
 #include <map>
 #include <minizip/unzip.h>
 #include <optional>
+#include <orcus/sax_parser.hpp>
+#include <string>
+#include <string_view>
 
 namespace vlt::workbook {
 
@@ -44,97 +50,122 @@ public:
         return unzLocateFile(zip_, name.toUtf8().constData(), 2 /* any case */) == UNZ_OK;
     }
 
-private:
-    unzFile zip_;
-};
-
-// One part of the archive, pull-parsed as XML while it is inflated. Every byte inflated is
-// charged to the shared budget.
-class XmlPart {
-public:
-    XmlPart(const Archive& archive, const QString& name, qint64& budget)
-        : zip_(archive.get()), name_(name), budget_(budget) {
-        if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK)
-            Throw(WorkbookReadError::Damaged, QStringLiteral("missing part ") + name);
-        if (unzOpenCurrentFile(zip_) != UNZ_OK)
+    // The inflated bytes of a part, chunk by chunk; every byte is charged to the shared budget
+    // as it comes out, whatever size the archive claims for the part.
+    std::string Inflate(const QString& name, qint64& budget) const {
+        if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK ||
+            unzOpenCurrentFile(zip_) != UNZ_OK)
             Throw(WorkbookReadError::Damaged, QStringLiteral("cannot open part ") + name);
-        open_ = true;
-    }
-    ~XmlPart() {
-        if (open_)
-            unzCloseCurrentFile(zip_);
-    }
-    XmlPart(const XmlPart&) = delete;
-    XmlPart& operator=(const XmlPart&) = delete;
-
-    // The next token; throws when the part is damaged or too large.
-    QXmlStreamReader::TokenType Next() {
+        std::string data;
+        std::vector<char> chunk(kChunk);
         for (;;) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::DTD)
-                Throw(WorkbookReadError::Damaged, QStringLiteral("document type in ") + name_);
-            if (token != QXmlStreamReader::Invalid)
-                return token;
-            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || ended_)
-                Throw(WorkbookReadError::Damaged,
-                      name_ + QStringLiteral(": ") + xml_.errorString());
-            Feed();
+            const int got = unzReadCurrentFile(zip_, chunk.data(), kChunk);
+            if (got < 0) {
+                unzCloseCurrentFile(zip_);
+                Throw(WorkbookReadError::Damaged, QStringLiteral("cannot inflate ") + name);
+            }
+            if (got == 0)
+                break;
+            budget -= got;
+            if (budget < 0) {
+                unzCloseCurrentFile(zip_);
+                Throw(WorkbookReadError::TooLarge,
+                      QStringLiteral("unpacked size beyond the limit"));
+            }
+            data.append(chunk.data(), size_t(got));
         }
+        if (unzCloseCurrentFile(zip_) != UNZ_OK)
+            Throw(WorkbookReadError::Damaged, QStringLiteral("checksum of ") + name);
+        return data;
     }
-    QXmlStreamReader& xml() { return xml_; }
-    const QString& name() const { return name_; }
 
 private:
-    void Feed() {
-        QByteArray chunk(kChunk, Qt::Uninitialized);
-        const int got = unzReadCurrentFile(zip_, chunk.data(), kChunk);
-        if (got < 0)
-            Throw(WorkbookReadError::Damaged, QStringLiteral("cannot inflate ") + name_);
-        if (got == 0) {
-            ended_ = true;
-            open_ = false;
-            if (unzCloseCurrentFile(zip_) != UNZ_OK)
-                Throw(WorkbookReadError::Damaged, QStringLiteral("checksum of ") + name_);
-            return;
-        }
-        budget_ -= got;
-        if (budget_ < 0)
-            Throw(WorkbookReadError::TooLarge, QStringLiteral("unpacked size beyond the limit"));
-        chunk.truncate(got);
-        xml_.addData(chunk);
-    }
-
     unzFile zip_;
-    QString name_;
-    qint64& budget_;
-    QXmlStreamReader xml_;
-    bool open_ = false;
-    bool ended_ = false;
 };
 
-bool IsStart(const QXmlStreamReader& xml, QLatin1String name) {
-    return xml.tokenType() == QXmlStreamReader::StartElement && xml.name() == name;
-}
+struct Attribute {
+    std::string_view prefix;
+    std::string_view name;
+    std::string_view value;
+};
 
-bool IsEnd(const QXmlStreamReader& xml, QLatin1String name) {
-    return xml.tokenType() == QXmlStreamReader::EndElement && xml.name() == name;
-}
-
-// Walks a part to its end, handing each token to `visit`, which returns false to stop early.
-template <typename Visit> void Walk(XmlPart& part, Visit visit) {
-    int depth = 0;
-    for (;;) {
-        const QXmlStreamReader::TokenType token = part.Next();
-        if (token == QXmlStreamReader::EndDocument)
-            return;
-        if (token == QXmlStreamReader::StartElement)
-            ++depth;
-        const bool more = visit(part.xml());
-        if (token == QXmlStreamReader::EndElement && --depth == 0)
-            return; // the root element is closed
-        if (!more)
-            return;
+// The attributes of the element being opened.
+class Attributes {
+public:
+    std::string_view Value(std::string_view name) const {
+        for (const Attribute& a : list_)
+            if (a.name == name && a.prefix.empty())
+                return a.value;
+        return {};
     }
+    QString Text(std::string_view name) const {
+        const std::string_view v = Value(name);
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    }
+    int Int(std::string_view name) const {
+        const std::string_view v = Value(name);
+        int out = 0;
+        std::from_chars(v.data(), v.data() + v.size(), out);
+        return out;
+    }
+    const std::vector<Attribute>& All() const { return list_; }
+
+    void Clear() {
+        list_.clear();
+        held_.clear();
+    }
+    void Add(const orcus::sax::parser_attribute& a) {
+        std::string_view value = a.value;
+        if (a.transient) { // decoded into a buffer of the parser's: keep a copy
+            held_.emplace_back(a.value);
+            value = held_.back();
+        }
+        list_.push_back({a.ns, a.name, value});
+    }
+
+private:
+    std::vector<Attribute> list_;
+    std::list<std::string> held_;
+};
+
+// Parses a part with the SAX parser of orcus, handing elements and text to `visitor`:
+// Start(name, attributes), End(name) and Text(text), names without their prefixes. A document
+// type declaration (and with it any entity of its own) is refused.
+template <typename Visitor> class SaxHandler : public orcus::sax_handler {
+public:
+    SaxHandler(Visitor& visitor, const QString& part) : visitor_(visitor), part_(part) {}
+    void doctype(const orcus::sax::doctype_declaration&) {
+        Throw(WorkbookReadError::Damaged, QStringLiteral("document type in ") + part_);
+    }
+    void attribute(const orcus::sax::parser_attribute& a) { attributes_.Add(a); }
+    void start_element(const orcus::sax::parser_element& e) {
+        visitor_.Start(e.name, attributes_);
+        attributes_.Clear();
+    }
+    void end_element(const orcus::sax::parser_element& e) { visitor_.End(e.name); }
+    void characters(std::string_view text, bool) { visitor_.Text(text); }
+
+private:
+    Visitor& visitor_;
+    const QString& part_;
+    Attributes attributes_;
+};
+
+template <typename Visitor>
+void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
+    const std::string data = archive.Inflate(name, budget);
+    SaxHandler<Visitor> handler(visitor, name);
+    try {
+        orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), data.size(), handler);
+        parser.parse();
+    } catch (const orcus::general_error& e) {
+        Throw(WorkbookReadError::Damaged,
+              name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // "_xHHHH_" in a text stands for the character HHHH.
@@ -185,28 +216,35 @@ QString ResolveTarget(const QString& sourceFolder, const QString& target) {
     return parts.join(QLatin1Char('/'));
 }
 
+// Collects the elements of a part that a reader wants; the rest is passed over.
+struct NoText {
+    void Text(std::string_view) {}
+    void End(std::string_view) {}
+};
+
 // The relationships of a part (id -> relationship); links to outside the archive are left out.
 std::map<QString, Relationship> ReadRelationships(const Archive& archive, const QString& part,
                                                   qint64& budget) {
     const QString folder = FolderOf(part);
     const QString relsName =
         folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
-    std::map<QString, Relationship> rels;
-    if (!archive.Has(relsName))
-        return rels;
-    XmlPart xml(archive, relsName, budget);
-    Walk(xml, [&](QXmlStreamReader& r) {
-        if (IsStart(r, QLatin1String("Relationship"))) {
-            const QXmlStreamAttributes a = r.attributes();
-            if (a.value(QLatin1String("TargetMode"))
-                    .compare(QLatin1String("External"), Qt::CaseInsensitive) != 0)
-                rels[a.value(QLatin1String("Id")).toString()] = {
-                    a.value(QLatin1String("Type")).toString(),
-                    ResolveTarget(folder, a.value(QLatin1String("Target")).toString())};
+    struct Visitor : NoText {
+        QString folder;
+        std::map<QString, Relationship> rels;
+        void Start(std::string_view name, const Attributes& a) {
+            if (name != "Relationship")
+                return;
+            if (QString::fromUtf8(a.Value("TargetMode").data(),
+                                  qsizetype(a.Value("TargetMode").size()))
+                    .compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
+                return;
+            rels[a.Text("Id")] = {a.Text("Type"), ResolveTarget(folder, a.Text("Target"))};
         }
-        return true;
-    });
-    return rels;
+    } visitor;
+    visitor.folder = folder;
+    if (archive.Has(relsName))
+        ParsePart(archive, relsName, budget, visitor);
+    return visitor.rels;
 }
 
 std::optional<QString> FindByType(const std::map<QString, Relationship>& rels,
@@ -226,245 +264,274 @@ struct WorkbookPart {
     int activeTab = 0;
 };
 
-// The relationship id of a sheet: the "id" attribute of the relationships namespace (transitional
-// or strict).
-QString RelationshipId(const QXmlStreamAttributes& attributes) {
-    for (const QXmlStreamAttribute& a : attributes)
-        if (a.name() == QLatin1String("id") &&
-            a.namespaceUri().endsWith(QLatin1String("/relationships")))
-            return a.value().toString();
-    return QString();
-}
-
 WorkbookPart ReadWorkbookPart(const Archive& archive, const QString& name, qint64& budget) {
-    WorkbookPart book;
-    bool viewSeen = false;
-    XmlPart xml(archive, name, budget);
-    Walk(xml, [&](QXmlStreamReader& r) {
-        if (IsStart(r, QLatin1String("workbookView")) && !viewSeen) {
-            viewSeen = true;
-            book.activeTab = r.attributes().value(QLatin1String("activeTab")).toInt();
-        } else if (IsStart(r, QLatin1String("sheet"))) {
-            book.sheets.push_back({r.attributes().value(QLatin1String("name")).toString(),
-                                   RelationshipId(r.attributes())});
+    struct Visitor : NoText {
+        WorkbookPart book;
+        bool viewSeen = false;
+        void Start(std::string_view element, const Attributes& a) {
+            if (element == "workbookView" && !viewSeen) {
+                viewSeen = true;
+                book.activeTab = a.Int("activeTab");
+            } else if (element == "sheet") {
+                // The relationship id: the "id" attribute of the relationships namespace, the
+                // only attribute of a sheet that carries a prefix.
+                QString relId;
+                for (const Attribute& attr : a.All())
+                    if (attr.name == "id" && !attr.prefix.empty())
+                        relId = FromUtf8(attr.value);
+                book.sheets.push_back({a.Text("name"), relId});
+            }
         }
-        return true;
-    });
-    return book;
+    } visitor;
+    ParsePart(archive, name, budget, visitor);
+    return visitor.book;
 }
 
 std::vector<QString> ReadSharedStrings(const Archive& archive, const QString& name, qint64& budget,
                                        qint64 maxStrings) {
-    std::vector<QString> strings;
-    QString current;
-    int phonetic = 0; // inside a phonetic run, whose text is not part of the string
-    bool inText = false;
-    XmlPart xml(archive, name, budget);
-    Walk(xml, [&](QXmlStreamReader& r) {
-        switch (r.tokenType()) {
-        case QXmlStreamReader::StartElement:
-            if (r.name() == QLatin1String("si"))
+    struct Visitor {
+        std::vector<QString> strings;
+        std::string current;
+        int phonetic = 0; // inside a phonetic run, whose text is not part of the string
+        bool inText = false;
+        qint64 maxStrings;
+        void Start(std::string_view element, const Attributes&) {
+            if (element == "si")
                 current.clear();
-            else if (r.name() == QLatin1String("rPh"))
+            else if (element == "rPh")
                 ++phonetic;
-            else if (r.name() == QLatin1String("t"))
+            else if (element == "t")
                 inText = !phonetic;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (r.name() == QLatin1String("si")) {
+        }
+        void End(std::string_view element) {
+            if (element == "si") {
                 if (qint64(strings.size()) >= maxStrings)
                     Throw(WorkbookReadError::TooLarge, QStringLiteral("too many strings"));
-                strings.push_back(Unescape(current));
-            } else if (r.name() == QLatin1String("rPh")) {
+                strings.push_back(Unescape(FromUtf8(current)));
+            } else if (element == "rPh") {
                 --phonetic;
-            } else if (r.name() == QLatin1String("t")) {
+            } else if (element == "t") {
                 inText = false;
             }
-            break;
-        case QXmlStreamReader::Characters:
-            if (inText)
-                current += r.text();
-            break;
-        default:
-            break;
         }
-        return true;
-    });
-    return strings;
+        void Text(std::string_view text) {
+            if (inText)
+                current += text;
+        }
+    } visitor;
+    visitor.maxStrings = maxStrings;
+    ParsePart(archive, name, budget, visitor);
+    return std::move(visitor.strings);
 }
 
 // For each cell format (index of cellXfs) whether it shows numbers as dates or times.
 std::vector<bool> ReadDateFormats(const Archive& archive, const QString& name, qint64& budget) {
-    std::map<int, QString> codes;
-    std::vector<int> formatIds;
-    bool inCellFormats = false;
-    XmlPart xml(archive, name, budget);
-    Walk(xml, [&](QXmlStreamReader& r) {
-        if (IsStart(r, QLatin1String("numFmt"))) {
-            const QXmlStreamAttributes a = r.attributes();
-            codes[a.value(QLatin1String("numFmtId")).toInt()] =
-                a.value(QLatin1String("formatCode")).toString();
-        } else if (IsStart(r, QLatin1String("cellXfs"))) {
-            inCellFormats = true;
-        } else if (IsEnd(r, QLatin1String("cellXfs"))) {
-            inCellFormats = false;
-        } else if (inCellFormats && IsStart(r, QLatin1String("xf"))) {
-            formatIds.push_back(r.attributes().value(QLatin1String("numFmtId")).toInt());
+    struct Visitor {
+        std::map<int, QString> codes;
+        std::vector<int> formatIds;
+        bool inCellFormats = false;
+        void Start(std::string_view element, const Attributes& a) {
+            if (element == "numFmt")
+                codes[a.Int("numFmtId")] = a.Text("formatCode");
+            else if (element == "cellXfs")
+                inCellFormats = true;
+            else if (inCellFormats && element == "xf")
+                formatIds.push_back(a.Int("numFmtId"));
         }
-        return true;
-    });
+        void End(std::string_view element) {
+            if (element == "cellXfs")
+                inCellFormats = false;
+        }
+        void Text(std::string_view) {}
+    } visitor;
+    ParsePart(archive, name, budget, visitor);
     std::vector<bool> dates;
-    dates.reserve(formatIds.size());
-    for (int id : formatIds) {
-        auto code = codes.find(id);
-        dates.push_back(IsDateFormat(id, code == codes.end() ? QString() : code->second));
+    dates.reserve(visitor.formatIds.size());
+    for (int id : visitor.formatIds) {
+        auto code = visitor.codes.find(id);
+        dates.push_back(IsDateFormat(id, code == visitor.codes.end() ? QString() : code->second));
     }
     return dates;
 }
 
 // "B12" -> row 12, column 2; false when it is not a cell reference inside the sheet's bounds.
-bool ParseCellRef(QStringView ref, int& row, int& col) {
-    qsizetype i = 0;
+bool ParseCellRef(std::string_view ref, int& row, int& col) {
+    size_t i = 0;
     int c = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    while (i < ref.size() &&
+           ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
         if (c > kMaxCol)
             return false;
         ++i;
     }
     if (i == 0 || i == ref.size())
         return false;
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1 || r > kMaxRow)
+    int r = 0;
+    const auto [end, err] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
+    if (err != std::errc() || end != ref.data() + ref.size() || r < 1 || r > kMaxRow)
         return false;
     row = r;
     col = c;
     return true;
 }
 
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
 class SheetParser {
+    enum class Type { Number, Shared, Inline, FormulaText, Boolean, Error, Date, Unknown };
+    static Type TypeOf(std::string_view t) {
+        if (t.empty() || t == "n")
+            return Type::Number;
+        if (t == "s")
+            return Type::Shared;
+        if (t == "inlineStr")
+            return Type::Inline;
+        if (t == "str")
+            return Type::FormulaText;
+        if (t == "b")
+            return Type::Boolean;
+        if (t == "e")
+            return Type::Error;
+        if (t == "d")
+            return Type::Date;
+        return Type::Unknown;
+    }
+
 public:
     SheetParser(const std::vector<QString>& strings, const std::vector<bool>& dateFormats,
                 qint64 maxCells, SheetContent& sheet)
         : strings_(strings), dateFormats_(dateFormats), maxCells_(maxCells), sheet_(sheet) {}
 
-    bool Visit(QXmlStreamReader& r) {
-        switch (r.tokenType()) {
-        case QXmlStreamReader::StartElement:
-            Start(r);
-            break;
-        case QXmlStreamReader::EndElement:
-            if (r.name() == QLatin1String("sheetData"))
-                return false; // nothing after the cells is needed
-            End(r);
-            break;
-        case QXmlStreamReader::Characters:
-            if (inValue_)
-                value_ += r.text();
-            else if (inInlineText_ && !inPhonetic_)
-                inline_ += r.text();
-            break;
-        default:
-            break;
-        }
-        return true;
-    }
-
-private:
-    void Start(QXmlStreamReader& r) {
-        const QStringView name = r.name();
-        if (name == QLatin1String("row")) {
-            const QStringView at = r.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            row_ = at.isEmpty() ? row_ + 1 : at.toInt(&ok);
-            if (!ok || row_ < 1 || row_ > kMaxRow)
+    void Start(std::string_view name, const Attributes& a) {
+        if (done_)
+            return;
+        if (name == "row") {
+            const std::string_view at = a.Value("r");
+            int row = row_ + 1;
+            if (!at.empty()) {
+                const auto [end, err] = std::from_chars(at.data(), at.data() + at.size(), row);
+                if (err != std::errc() || end != at.data() + at.size())
+                    row = 0;
+            }
+            if (row < 1 || row > kMaxRow)
                 Throw(WorkbookReadError::Damaged, QStringLiteral("bad row number"));
+            row_ = row;
             col_ = 0;
-        } else if (name == QLatin1String("c")) {
-            const QXmlStreamAttributes a = r.attributes();
-            const QStringView ref = a.value(QLatin1String("r"));
+        } else if (name == "c") {
+            const std::string_view ref = a.Value("r");
             int row = row_;
             int col = col_ + 1;
-            if (!ref.isEmpty() && !ParseCellRef(ref, row, col))
+            if (!ref.empty() && !ParseCellRef(ref, row, col))
                 Throw(WorkbookReadError::Damaged, QStringLiteral("bad cell reference"));
             if (row < 1 || col > kMaxCol)
                 Throw(WorkbookReadError::Damaged, QStringLiteral("cell outside the sheet"));
             cellRow_ = row;
             cellCol_ = col_ = col;
-            type_ = a.value(QLatin1String("t")).toString();
-            style_ = a.value(QLatin1String("s")).toInt();
+            type_ = TypeOf(a.Value("t"));
+            style_ = a.Int("s");
             hasFormula_ = hasValue_ = false;
             value_.clear();
             inline_.clear();
-        } else if (name == QLatin1String("v")) {
+        } else if (name == "v") {
             inValue_ = hasValue_ = true;
-        } else if (name == QLatin1String("f")) {
+        } else if (name == "f") {
             hasFormula_ = true;
-        } else if (name == QLatin1String("is")) {
+        } else if (name == "is") {
             hasValue_ = true;
-        } else if (name == QLatin1String("t")) {
+        } else if (name == "t") {
             inInlineText_ = true;
-        } else if (name == QLatin1String("rPh")) {
+        } else if (name == "rPh") {
             inPhonetic_ = true;
         }
     }
 
-    void End(QXmlStreamReader& r) {
-        const QStringView name = r.name();
-        if (name == QLatin1String("v"))
+    void End(std::string_view name) {
+        if (done_)
+            return;
+        if (name == "v")
             inValue_ = false;
-        else if (name == QLatin1String("t"))
+        else if (name == "t")
             inInlineText_ = false;
-        else if (name == QLatin1String("rPh"))
+        else if (name == "rPh")
             inPhonetic_ = false;
-        else if (name == QLatin1String("c"))
+        else if (name == "c")
             Store();
+        else if (name == "sheetData")
+            done_ = true; // nothing after the cells is needed
     }
 
+    void Text(std::string_view text) {
+        if (inValue_)
+            value_ += text;
+        else if (inInlineText_ && !inPhonetic_)
+            inline_ += text;
+    }
+
+private:
     void Store() {
         SheetCell cell;
-        const bool numeric = type_.isEmpty() || type_ == QLatin1String("n");
-        if (!hasValue_ || (numeric && value_.trimmed().isEmpty())) {
+        const std::string_view value = Trimmed(value_);
+        const bool numeric = type_ == Type::Number;
+        if (!hasValue_ || (numeric && value.empty())) {
             if (!hasFormula_)
                 return; // a formatted empty cell
             // A formula the file holds no value for: the reader computes nothing.
             cell.kind = CellKind::Error;
             cell.text = QStringLiteral("#FORMULA");
-        } else if (type_ == QLatin1String("s")) {
-            bool ok = false;
-            const qsizetype index = value_.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= qsizetype(strings_.size()))
-                Throw(WorkbookReadError::Damaged, QStringLiteral("bad shared string index"));
-            cell.kind = CellKind::Text;
-            cell.text = strings_[size_t(index)];
-        } else if (type_ == QLatin1String("inlineStr")) {
-            cell.kind = CellKind::Text;
-            cell.text = Unescape(inline_);
-        } else if (type_ == QLatin1String("str")) {
-            cell.kind = CellKind::Text;
-            cell.text = Unescape(value_);
-        } else if (type_ == QLatin1String("b")) {
-            cell.kind = CellKind::Boolean;
-            cell.text = value_.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                               : QStringLiteral("FALSE");
-        } else if (type_ == QLatin1String("e")) {
-            cell.kind = CellKind::Error;
-            cell.text = value_.trimmed();
-        } else if (type_ == QLatin1String("d")) {
-            cell.kind = CellKind::Date;
-            cell.text = value_.trimmed();
-        } else if (numeric) {
-            cell.text = value_.trimmed();
-            bool ok = false;
-            cell.number = cell.text.toDouble(&ok);
-            if (!ok)
-                Throw(WorkbookReadError::Damaged, QStringLiteral("bad number ") + cell.text);
-            const bool date =
-                style_ >= 0 && size_t(style_) < dateFormats_.size() && dateFormats_[size_t(style_)];
-            cell.kind = date ? CellKind::Date : CellKind::Number;
         } else {
-            Throw(WorkbookReadError::Damaged, QStringLiteral("unknown cell type ") + type_);
+            switch (type_) {
+            case Type::Shared: {
+                size_t index = 0;
+                const auto [end, err] =
+                    std::from_chars(value.data(), value.data() + value.size(), index);
+                if (err != std::errc() || end != value.data() + value.size() ||
+                    index >= strings_.size())
+                    Throw(WorkbookReadError::Damaged, QStringLiteral("bad shared string index"));
+                cell.kind = CellKind::Text;
+                cell.text = strings_[index];
+                break;
+            }
+            case Type::Inline:
+                cell.kind = CellKind::Text;
+                cell.text = Unescape(FromUtf8(inline_));
+                break;
+            case Type::FormulaText:
+                cell.kind = CellKind::Text;
+                cell.text = Unescape(FromUtf8(value_));
+                break;
+            case Type::Boolean:
+                cell.kind = CellKind::Boolean;
+                cell.text = value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                break;
+            case Type::Error:
+                cell.kind = CellKind::Error;
+                cell.text = FromUtf8(value);
+                break;
+            case Type::Date:
+                cell.kind = CellKind::Date;
+                cell.text = FromUtf8(value);
+                break;
+            case Type::Number: {
+                cell.text = FromUtf8(value);
+                bool ok = false;
+                cell.number = cell.text.toDouble(&ok);
+                if (!ok)
+                    Throw(WorkbookReadError::Damaged, QStringLiteral("bad number ") + cell.text);
+                const bool date = style_ >= 0 && size_t(style_) < dateFormats_.size() &&
+                                  dateFormats_[size_t(style_)];
+                cell.kind = date ? CellKind::Date : CellKind::Number;
+                break;
+            }
+            case Type::Unknown:
+                Throw(WorkbookReadError::Damaged, QStringLiteral("unknown cell type"));
+            }
         }
         if (++cells_ > maxCells_)
             Throw(WorkbookReadError::TooLarge, QStringLiteral("too many cells"));
@@ -476,19 +543,20 @@ private:
     const qint64 maxCells_;
     SheetContent& sheet_;
     qint64 cells_ = 0;
+    bool done_ = false;
     int row_ = 0;
     int col_ = 0;
     int cellRow_ = 0;
     int cellCol_ = 0;
-    QString type_;
+    Type type_ = Type::Number;
     int style_ = 0;
     bool hasFormula_ = false;
     bool hasValue_ = false;
     bool inValue_ = false;
     bool inInlineText_ = false;
     bool inPhonetic_ = false;
-    QString value_;
-    QString inline_;
+    std::string value_;
+    std::string inline_;
 };
 
 WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
@@ -525,8 +593,7 @@ WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
         dateFormats = ReadDateFormats(archive, *name, budget);
 
     SheetParser parser(strings, dateFormats, limits.maxCells, result.sheet);
-    XmlPart sheetXml(archive, sheetRel->second.target, budget);
-    Walk(sheetXml, [&](QXmlStreamReader& r) { return parser.Visit(r); });
+    ParsePart(archive, sheetRel->second.target, budget, parser);
     result.sheet.Finish();
     return result;
 }
