@@ -46,16 +46,17 @@ void WorkbookTestPage::DoDataExchange(CDataExchange& dx) {
 }
 
 void WorkbookTestPage::StoreRecordInRow(int row) {
+    CListCtrl* into = visible ? visible : list;
     if (storeRefusesRepeatedAccount) {
-        for (int r = 0; r < list->GetItemCount(); ++r) {
-            if (r != row && list->GetItemText(r, 1) == fields.value(0)) {
-                list->DeleteItem(row);
+        for (int r = 0; r < into->GetItemCount(); ++r) {
+            if (r != row && into->GetItemText(r, 1) == fields.value(0)) {
+                into->DeleteItem(row);
                 return;
             }
         }
     }
     for (int c = 0; c < fields.size(); ++c)
-        list->SetItemText(row, c + 1, fields[c]);
+        into->SetItemText(row, c + 1, fields[c]);
     hasUnsavedRows = true;
 }
 

@@ -30,8 +30,9 @@ public:
     std::vector<QStringList> Rows() const;
 
     CListCtrl* list = nullptr;
-    QStringList fields;      // the current input record, one text per column after "序号"
-    QStringList fieldsShown; // what the last data exchange towards the controls showed
+    CListCtrl* visible = nullptr; // the list StoreRecordInRow writes: `list` unless set
+    QStringList fields;           // the current input record, one text per column after "序号"
+    QStringList fieldsShown;      // what the last data exchange towards the controls showed
     std::vector<int> validatedLines;
     bool storeRefusesRepeatedAccount = false;
 };
