@@ -102,7 +102,7 @@ TEST_P(FixtureWorkbook, GivesTheActiveSheetWithItsUsedRangeAndCellKinds) {
     EXPECT_DOUBLE_EQ(sheet.Cell(4, 2).number, 12.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FixtureWorkbook, testing::Values("kinds.xlsx", "kinds.xls"));
+INSTANTIATE_TEST_SUITE_P(Formats, FixtureWorkbook, testing::Values("kinds.xlsx", "kinds.xls", "kinds-mini.xls"));
 
 TEST(WorkbookReader, FormulasGiveTheValueStoredWithThemAndAreNeverComputed) {
     // openpyxl stores no value with "=1+1"; xlwt stores an empty text with "A"&"B".
