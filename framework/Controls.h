@@ -74,6 +74,13 @@ public:
     void SetLimitText(int maxChars);
     CEdit* Edit() const { return edit_; }
 
+    // Opens the box's own list; dropDown is emitted first (CBN_DROPDOWN), so that a handler
+    // can still fill the list.
+    void showPopup() override;
+
+signals:
+    void dropDown();
+
 private:
     CEdit* edit_ = nullptr;
 };

@@ -5,11 +5,19 @@
 
 namespace vlt {
 
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
+namespace {
+bool WriteAtomic(const QString& path, const QByteArray& data, bool ownerOnly, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    // The temporary file is narrowed before anything is written to it.
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     if (file.write(data) != data.size()) {
@@ -24,6 +32,15 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
         return false;
     }
     return true;
+}
+} // namespace
+
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
+    return WriteAtomic(path, data, false, error);
+}
+
+bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString* error) {
+    return WriteAtomic(path, data, true, error);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes, QString* error) {

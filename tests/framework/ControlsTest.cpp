@@ -1,0 +1,221 @@
+// The controls keep the framework's semantics the pages rely on.
+
+#include "framework/Controls.h"
+#include "framework/Dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vlt;
+
+TEST(CEdit, LimitAppliesToTypingPastingAndInputMethodButNotToProgramText) {
+    CEdit edit;
+    edit.SetLimitText(4);
+    edit.setText(QStringLiteral("123456"));
+    EXPECT_EQ(edit.text(), QStringLiteral("123456")); // the program's text is never cut
+
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("abcdef"));
+    EXPECT_EQ(edit.text(), QStringLiteral("abcd"));
+
+    edit.clear();
+    QApplication::clipboard()->setText(QStringLiteral("张三李四王五"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("张三李四"));
+
+    // Chinese typed through an input method arrives as one commit.
+    edit.clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中华人民共和国"));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.text(), QStringLiteral("中华人民"));
+
+    // With a selection the room counts what the typing replaces.
+    edit.setSelection(0, 2);
+    QTest::keyClicks(&edit, QStringLiteral("xyz"));
+    EXPECT_EQ(edit.text(), QStringLiteral("xy人民"));
+}
+
+TEST(CEdit, UserChangedFiresOnlyForTheUsersEdits) {
+    CEdit edit;
+    QSignalSpy spy(&edit, &CEdit::userChanged);
+    edit.setText(QStringLiteral("set by program"));
+    EXPECT_EQ(spy.count(), 0);
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+    EXPECT_EQ(spy.count(), 2);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST(CComboBox, PrefixSelectStartsAfterTheGivenEntryAndWraps) {
+    CComboBox combo(false);
+    for (const char* s : {"Beijing", "bank", "Chengdu", "Bohai"})
+        combo.AddString(QString::fromUtf8(s));
+    struct Case {
+        int after;
+        const char* prefix;
+        int found;
+    };
+    const Case cases[] = {
+        {-1, "b", 0},    {0, "B", 1},   {1, "b", 3}, {3, "b", 0}, // wraps to the top
+        {-1, "chen", 2}, {-1, "x", -1}, {2, "", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(combo.FindString(c.after, QString::fromUtf8(c.prefix)), c.found)
+            << c.after << " " << c.prefix;
+    combo.SetCurSel(2);
+    EXPECT_EQ(combo.SelectString(-1, QStringLiteral("zz")), -1);
+    EXPECT_EQ(combo.GetCurSel(), 2); // a failed select keeps the selection
+    EXPECT_EQ(combo.SelectString(-1, QStringLiteral("BO")), 3);
+    EXPECT_EQ(combo.GetWindowText(), QStringLiteral("Bohai"));
+}
+
+TEST(CRadioButton, AClickChecksOneOfThePairAndTheProgramCanUncheckBoth) {
+    CRadioButton yes(QStringLiteral(" 是")), no(QStringLiteral(" 否"));
+    no.JoinGroup(&yes);
+    yes.adjustSize();
+    no.adjustSize();
+    QTest::mouseClick(&yes, Qt::LeftButton);
+    EXPECT_TRUE(yes.GetCheck());
+    QTest::mouseClick(&yes, Qt::LeftButton); // clicking a checked button keeps it checked
+    EXPECT_TRUE(yes.GetCheck());
+    QTest::mouseClick(&no, Qt::LeftButton);
+    EXPECT_TRUE(no.GetCheck());
+    EXPECT_FALSE(yes.GetCheck());
+    no.SetCheck(false);
+    EXPECT_FALSE(yes.GetCheck());
+    EXPECT_FALSE(no.GetCheck());
+}
+
+TEST(CListCtrl, RowsSelectionNoticesAndCheckBoxes) {
+    CListCtrl list;
+    list.InsertColumn(0, QStringLiteral("序号"), 40);
+    list.InsertColumn(1, QStringLiteral("账号"), 80);
+    EXPECT_EQ(list.GetColumnCount(), 2);
+    EXPECT_EQ(list.GetFirstSelectedRow(), -1);
+    for (int i = 0; i < 3; ++i) {
+        int row = list.InsertItem(99, QString::number(i + 1)); // clamped to the end
+        EXPECT_EQ(row, i);
+        list.SetItemText(row, 1, QStringLiteral("A%1").arg(i));
+    }
+    EXPECT_FALSE(list.SetItemText(5, 1, QStringLiteral("x")));
+    EXPECT_EQ(list.GetItemText(7, 1), QString());
+
+    QSignalSpy selected(&list, &CListCtrl::rowSelected);
+    list.SelectRow(1);
+    EXPECT_EQ(list.GetFirstSelectedRow(), 1);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 1);
+    list.DeleteItem(1);
+    EXPECT_EQ(list.GetRowTexts(1), QStringList({"3", "A2"}));
+
+    list.SetCheckBoxes(true);
+    EXPECT_EQ(list.GetColumnWidth(1), 80);
+    QSignalSpy checked(&list, &CListCtrl::checkChanged);
+    list.SetCheck(0, true);
+    EXPECT_TRUE(list.GetCheck(0));
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_EQ(checked.count(), 1);
+
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({QString::number(i + 3)});
+    list.AppendRows(std::move(rows));
+    EXPECT_EQ(list.GetItemCount(), 1002);
+    EXPECT_EQ(list.GetRowTexts(1001), QStringList({"1002", ""}));
+}
+
+namespace {
+
+const DialogTemplate& ExchangeTemplate() {
+    static const DialogTemplate t{9100,
+                                  200,
+                                  100,
+                                  "交换",
+                                  8,
+                                  {
+                                      {10, Ctl::Edit, 4, 8, 100, 12, ""},
+                                      {11, Ctl::ComboList, 4, 24, 100, 60, ""},
+                                      {12, Ctl::Check, 4, 40, 100, 10, "选"},
+                                      {13, Ctl::Static, 4, 56, 100, 8, "标签", Hidden},
+                                      {14, Ctl::Radio, 4, 70, 40, 10, "甲", GroupStart},
+                                      {15, Ctl::Radio, 50, 70, 40, 10, "乙"},
+                                  }};
+    return t;
+}
+
+class ExchangeDlg : public CDialog {
+public:
+    ExchangeDlg() : CDialog(ExchangeTemplate()) {}
+    void DoDataExchange(CDataExchange& dx) override {
+        DDX_Text(dx, 10, text);
+        DDX_CBIndex(dx, 11, index);
+        DDX_Check(dx, 12, check);
+    }
+    void OnShowWindow(bool show) override { shows.push_back(show); }
+    QString text;
+    int index = -1;
+    int check = 0;
+    std::vector<bool> shows;
+};
+
+} // namespace
+
+TEST(CDialog, BuildsItsTemplateInDialogUnits) {
+    ExchangeDlg dlg;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    EXPECT_EQ(dlg.size(), QSize(300, 163)); // 200 x 100 units at (6, 13) per (4, 8) units
+    QWidget* edit = dlg.GetDlgItem(10);
+    ASSERT_NE(dlg.Item<CEdit>(10), nullptr);
+    EXPECT_EQ(edit->geometry(), QRect(6, 13, 150, 20));
+    EXPECT_NE(dlg.Item<CComboBox>(11), nullptr);
+    EXPECT_TRUE(dlg.GetDlgItem(13)->isHidden());
+    EXPECT_EQ(dlg.GetDlgItem(99), nullptr);
+    // Radios of one group exclude each other on a click.
+    QTest::mouseClick(dlg.GetDlgItem(14), Qt::LeftButton);
+    QTest::mouseClick(dlg.GetDlgItem(15), Qt::LeftButton);
+    EXPECT_FALSE(dlg.Item<CRadioButton>(14)->GetCheck());
+    EXPECT_TRUE(dlg.Item<CRadioButton>(15)->GetCheck());
+}
+
+TEST(CDialog, DataExchangeBothWaysAndWritingBlocksNotifications) {
+    ExchangeDlg dlg;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    auto* combo = dlg.Item<CComboBox>(11);
+    combo->AddString(QStringLiteral("拨款"));
+    combo->AddString(QStringLiteral("货款"));
+    QSignalSpy textSpy(dlg.Item<CEdit>(10), &QLineEdit::textChanged);
+    QSignalSpy comboSpy(combo, &QComboBox::currentIndexChanged);
+    dlg.text = QStringLiteral("账号");
+    dlg.index = 1;
+    dlg.check = 1;
+    dlg.UpdateData(false);
+    EXPECT_EQ(dlg.GetDlgItemText(10), QStringLiteral("账号"));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(textSpy.count(), 0);
+    EXPECT_EQ(comboSpy.count(), 0);
+
+    QTest::keyClicks(dlg.GetDlgItem(10), QStringLiteral("1"));
+    combo->SetCurSel(0);
+    dlg.UpdateData(true);
+    EXPECT_EQ(dlg.text, QStringLiteral("账号1"));
+    EXPECT_EQ(dlg.index, 0);
+    EXPECT_EQ(dlg.check, 1);
+}
+
+TEST(CDialog, OnShowWindowOnlyWhenItsOwnFlagChanges) {
+    QWidget parent;
+    ExchangeDlg dlg;
+    ASSERT_TRUE(dlg.Create(&parent));
+    dlg.ShowWindow(true); // shown under a hidden parent: still told
+    dlg.ShowWindow(true);
+    parent.show();
+    parent.hide();
+    dlg.ShowWindow(false);
+    dlg.ShowWindow(false);
+    EXPECT_EQ(dlg.shows, std::vector<bool>({true, false}));
+}

@@ -1,0 +1,254 @@
+// The encrypted payroll export, with stand-in modules: the plain text handed over, the checks
+// before it, and the file left alone on every refusal or failure.
+
+#include "framework/EncryptionModule.h"
+#include "shell/IdTypeCodes.h"
+#include "shell/VerifyInforDlg.h"
+#include "support/EncryptionModules.h"
+#include "support/PayrollFixture.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramDir.h"
+
+#include <QDate>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace vlt;
+using namespace vlt::test;
+
+namespace {
+
+const QString kDone = QStringLiteral("导出加密文本成功");
+const QString kNoCode = QStringLiteral("校验信息不存在，请在左上角“文件”-“添加校验信息”中添加。");
+const QString kModuleMissing =
+    QStringLiteral("libSMEncryptEnvelope.so加载失败，请确认libSMEncryptEnvelope.so是否已存在");
+const QString kEncryptFailed = QStringLiteral("libSMEncryptEnvelope.so加密失败，加密文件未写入");
+
+const QStringList kRow1 = {"1",      "8001",    "身份证", "A1234567", "62100",
+                           "测试户", "1000.00", "工资",   ""};
+const QStringList kRow2 = {"2",        "8002",  "港澳居民来往内地通行",
+                           "B7654321", "62200", "王五",
+                           "20.50",    "奖金",  "备注\n换行"};
+
+// A program directory with the echo module and a stored code.
+struct EchoSetup {
+    EchoSetup() {
+        InstallModule(dir, TestModule::Echo);
+        dir.Write("standard.ini", QByteArray("ab12CD\0", 7));
+    }
+    TempProgramDir dir;
+};
+
+// The third field of every line of a plain text.
+QStringList ThirdFields(const QByteArray& plain) {
+    QStringList fields;
+    for (const QByteArray& line : plain.split('\n')) {
+        const QList<QByteArray> parts = line.split('|');
+        if (parts.size() > 2)
+            fields << QString::fromLatin1(parts[2]);
+    }
+    return fields;
+}
+
+} // namespace
+
+TEST(EncryptedExport, HandsTheRowsAndTheCodeToTheModuleAndWritesItsOutput) {
+    EchoSetup s;
+    ScriptedPrompter p;
+    p.ExpectSaveFile(s.dir.File("payroll"));
+    p.ExpectMessage(kDone);
+    BarePage page;
+    auto list = PayrollList({kRow1, kRow2});
+    page.hasUnsavedRows = true;
+
+    EXPECT_TRUE(page.ExportEncryptedText(list.get(), QStringLiteral("批量代发"), true));
+    EXPECT_EQ(s.dir.Read("payroll.txt"),
+              Gbk(QStringLiteral("1|8001|01|A1234567|62100|测试户|1000.00|工资||\r\n"
+                                 "2|8002|05|B7654321|62200|王五|20.50|奖金|备注换行|\r\n"
+                                 "ab12CD")));
+    EXPECT_TRUE(page.hasUnsavedRows); // the caller clears it
+    ASSERT_GE(p.Shown().size(), 1u);
+    EXPECT_EQ(p.Shown()[0].file.proposedName,
+              QStringLiteral("批量代发") + QDate::currentDate().toString("-yyyyMMdd"));
+    EXPECT_EQ(p.Shown()[1].caption, ApplicationTitle());
+}
+
+TEST(EncryptedExport, WritesTheCodeOfEveryKnownTypeAndNothingForOthers) {
+    EchoSetup s;
+    ScriptedPrompter p;
+    std::vector<QStringList> rows;
+    QStringList expected;
+    for (const IdTypeCode& entry : IdTypeCodeTable) {
+        rows.push_back({QString::number(rows.size() + 1), "c", QString::fromUtf8(entry.typeName),
+                        "n", "a", "name", "1.00", "s", ""});
+        expected << QString::fromLatin1(entry.code);
+    }
+    for (const char* unknown : {"港澳居民来往内地通行证", "身份证 ", "驾驶证", ""}) {
+        rows.push_back({QString::number(rows.size() + 1), "c", QString::fromUtf8(unknown), "n", "a",
+                        "name", "1.00", "s", ""});
+        expected << QString();
+    }
+    auto list = PayrollList(rows);
+    p.ExpectMessage(kDone);
+    BarePage page;
+    ASSERT_TRUE(page.ExportEncryptedText(list.get(), s.dir.File("out.dat"), false));
+    EXPECT_EQ(ThirdFields(s.dir.Read("out.dat")), expected); // the path is used unchanged
+}
+
+TEST(EncryptedExport, TheChosenPathGetsTxtOnlyWhenItHasNone) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"batch", "batch.txt"},
+        {"batch.txt", "batch.txt"},
+        {"batch.txt.bak", "batch.txt.bak"},
+        {"batch.TXT", "batch.TXT.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EchoSetup s;
+        ScriptedPrompter p;
+        p.ExpectSaveFile(s.dir.File(c.chosen));
+        p.ExpectMessage(kDone);
+        BarePage page;
+        auto list = PayrollList({kRow1});
+        EXPECT_TRUE(page.ExportEncryptedText(list.get(), "批量代发", true));
+        EXPECT_FALSE(s.dir.Read(c.written).isEmpty());
+    }
+}
+
+TEST(EncryptedExport, EmptyNamesAreAskedAboutAndNoLeavesTheChosenFileAsItWas) {
+    EchoSetup s;
+    s.dir.Write("payroll.txt", "what the clerk had");
+    QStringList noName1 = kRow1, noName2 = kRow2;
+    noName1[5] = "";
+    noName2[5] = "";
+    auto list = PayrollList({noName1, kRow2, noName2});
+    BarePage page;
+    {
+        ScriptedPrompter p;
+        p.ExpectSaveFile(s.dir.File("payroll.txt"));
+        p.ExpectMessage(QStringLiteral("导出信息中共有2条收款账户名称为空，是否继续导出？"),
+                        Answer::No);
+        EXPECT_FALSE(page.ExportEncryptedText(list.get(), "批量代发", true));
+        ASSERT_EQ(p.Shown().size(), 2u);
+        EXPECT_EQ(p.Shown()[1].caption, QStringLiteral("提示"));
+        EXPECT_EQ(p.Shown()[1].buttons, Buttons::YesNo);
+        EXPECT_EQ(s.dir.Read("payroll.txt"), QByteArray("what the clerk had"));
+    }
+    {
+        ScriptedPrompter p;
+        p.ExpectSaveFile(s.dir.File("payroll.txt"));
+        p.ExpectMessage(QStringLiteral("导出信息中共有2条收款账户名称为空，是否继续导出？"),
+                        Answer::Yes);
+        p.ExpectMessage(kDone);
+        EXPECT_TRUE(page.ExportEncryptedText(list.get(), "批量代发", true));
+        EXPECT_TRUE(s.dir.Read("payroll.txt").startsWith("1|8001|01|A1234567|62100||"));
+    }
+}
+
+TEST(EncryptedExport, WithoutAUsableCodeNothingIsWritten) {
+    const struct {
+        const char* what;
+        std::optional<QByteArray> file;
+    } cases[] = {
+        {"no file", std::nullopt},
+        {"empty file", QByteArray()},
+        {"five characters", QByteArray("ab12C\0", 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramDir dir;
+        InstallModule(dir, TestModule::Echo);
+        if (c.file)
+            dir.Write("standard.ini", *c.file);
+        dir.Write("payroll.txt", "kept");
+        ScriptedPrompter p;
+        p.ExpectMessage(kNoCode);
+        BarePage page;
+        auto list = PayrollList({kRow1});
+        EXPECT_FALSE(page.ExportEncryptedText(list.get(), dir.File("payroll.txt"), false));
+        EXPECT_EQ(dir.Read("payroll.txt"), QByteArray("kept"));
+    }
+}
+
+TEST(EncryptedExport, TheDialogCancelledWithoutAFileLeavesNoCode) {
+    TempProgramDir dir;
+    InstallModule(dir, TestModule::Echo);
+    ScriptedPrompter p;
+    p.ExpectModal([](QDialog& d) {
+        static_cast<CVerifyInforDlg&>(d).Item<QPushButton>(IDCANCEL)->click();
+        return d.result();
+    });
+    CVerifyInforDlg dlg;
+    dlg.DoModal();
+    p.ExpectMessage(kNoCode);
+    BarePage page;
+    auto list = PayrollList({kRow1});
+    EXPECT_FALSE(page.ExportEncryptedText(list.get(), dir.File("payroll.txt"), false));
+    EXPECT_FALSE(QFile::exists(dir.File("payroll.txt")));
+}
+
+TEST(EncryptedExport, AModuleThatCannotBeUsedOrFailsIsReportedAndNothingIsWritten) {
+    const struct {
+        const char* what;
+        std::optional<TestModule> module;
+        const QString& message;
+    } cases[] = {
+        {"missing", std::nullopt, kModuleMissing},
+        {"no entry point", TestModule::NoEntry, kModuleMissing},
+        {"result 0", TestModule::Zero, kEncryptFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramDir dir;
+        if (c.module)
+            InstallModule(dir, *c.module);
+        dir.Write("standard.ini", QByteArray("ab12CD\0", 7));
+        dir.Write("payroll.txt", "kept");
+        ScriptedPrompter p;
+        p.ExpectSaveFile(dir.File("payroll.txt"));
+        p.ExpectMessage(c.message);
+        BarePage page;
+        auto list = PayrollList({kRow1});
+        EXPECT_FALSE(page.ExportEncryptedText(list.get(), "批量代发", true));
+        EXPECT_EQ(dir.Read("payroll.txt"), QByteArray("kept"));
+    }
+}
+
+TEST(EncryptedExport, CancelOrAnUnencodableCharacterWritesNothing) {
+    EchoSetup s;
+    BarePage page;
+    {
+        ScriptedPrompter p;
+        p.ExpectSaveFile(std::nullopt);
+        auto list = PayrollList({kRow1});
+        EXPECT_FALSE(page.ExportEncryptedText(list.get(), "批量代发", true));
+        EXPECT_EQ(p.Shown().size(), 1u);
+    }
+    {
+        s.dir.Write("payroll.txt", "kept");
+        QStringList bad = kRow2;
+        bad[8] = QStringLiteral("附言😀");
+        auto list = PayrollList({kRow1, bad});
+        ScriptedPrompter p;
+        p.ExpectMessage(QStringLiteral("第2条记录含有无法导出的字符“😀”，请修改后再导出。"));
+        EXPECT_FALSE(page.ExportEncryptedText(list.get(), s.dir.File("payroll.txt"), false));
+        EXPECT_EQ(s.dir.Read("payroll.txt"), QByteArray("kept"));
+    }
+}
+
+TEST(EncryptedExport, NoBoxShowsTheCodeOrThePlainText) {
+    EchoSetup s;
+    ScriptedPrompter p;
+    p.ExpectMessage(kEncryptFailed);
+    InstallModule(s.dir, TestModule::Zero);
+    BarePage page;
+    auto list = PayrollList({kRow1});
+    EXPECT_FALSE(page.ExportEncryptedText(list.get(), s.dir.File("o.txt"), false));
+    for (const ShownBox& box : p.Shown()) {
+        EXPECT_FALSE(box.text.contains("ab12CD"));
+        EXPECT_FALSE(box.text.contains("A1234567"));
+    }
+}
