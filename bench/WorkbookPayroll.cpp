@@ -4,9 +4,9 @@
 #include "shell/BaseDialog.h"
 #include "shell/SpreadsheetImport.h"
 
-#include <QApplication>
+#include "QtBenchMain.h"
+
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -14,9 +14,13 @@ const QStringList kColumns = {"序号", "合同号", "证件类型", "证件号�
                               "户名", "金额",   "摘要",     "附言"};
 constexpr int kRows = 50000;
 
-// Answers every dialog at once: the file dialogs with one path, every box with OK.
+// Answers every dialog at once, for as long as it lives: the file dialogs with one workbook in a
+// temporary folder, every box with OK.
 class FixedAnswers : public vlt::Prompter {
 public:
+    FixedAnswers() : path(dir.filePath(QStringLiteral("payroll.xlsx"))) { Install(this); }
+    ~FixedAnswers() override { Install(nullptr); }
+    QTemporaryDir dir;
     QString path;
     vlt::Answer Message(QWidget*, const QString&, const QString&, vlt::Buttons,
                         vlt::Icon) override {
@@ -76,25 +80,18 @@ void Fill(PayrollPage& page) {
 }
 
 void BM_ExportPayroll50000(benchmark::State& state) {
-    QTemporaryDir dir;
     FixedAnswers answers;
-    answers.path = dir.filePath(QStringLiteral("payroll.xlsx"));
-    vlt::Prompter::Install(&answers);
     PayrollPage page;
     Fill(page);
     for (auto _ : state) {
         if (!page.ExportExcelWithTitle(page.list, QStringLiteral("批量代发"), 9, kColumns, true))
             state.SkipWithError("export failed");
     }
-    vlt::Prompter::Install(nullptr);
 }
 BENCHMARK(BM_ExportPayroll50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportPayroll50000(benchmark::State& state) {
-    QTemporaryDir dir;
     FixedAnswers answers;
-    answers.path = dir.filePath(QStringLiteral("payroll.xlsx"));
-    vlt::Prompter::Install(&answers);
     {
         PayrollPage source;
         Fill(source);
@@ -109,18 +106,9 @@ void BM_ImportPayroll50000(benchmark::State& state) {
         if (vlt::ImportPayrollExcel(&page, page.list, &count, &total) != kRows)
             state.SkipWithError("import failed");
     }
-    vlt::Prompter::Install(nullptr);
 }
 BENCHMARK(BM_ImportPayroll50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VLT_QT_BENCHMARK_MAIN()

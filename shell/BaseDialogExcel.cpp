@@ -5,52 +5,27 @@
 
 #include "framework/Prompter.h"
 #include "framework/WorkbookWriter.h"
+#include "shell/ExportPath.h"
 #include "shell/SpreadsheetLayouts.h"
+#include "shell/TextHelpers.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace vlt {
 
 namespace {
 
-const QString kWorkbookSuffix = QStringLiteral(".xlsx");
-
-// Stand-in for DateSuffix of the text helpers until they are merged.
-QString ExportDateSuffix(const QDateTime& time) {
-    return time.toString(QStringLiteral("-yyyyMMdd"));
-}
-
-// The save dialog of a workbook export: the chosen path, with ".xlsx" added when it does not end
-// so (a name the dialog did not see is asked about here when the file exists), or nothing when
-// the clerk cancels.
-std::optional<QString> ChooseWorkbookPath(QWidget* owner, const QString& proposed) {
-    for (;;) {
-        const std::optional<QString> chosen = Prompter::Instance().SaveFileName(
-            owner,
-            FileDialogRequest{QStringLiteral("另存为"), proposed,
-                              QStringLiteral("Excel 工作簿(*.xlsx)"), QStringLiteral("xlsx")});
-        if (!chosen)
-            return std::nullopt;
-        if (chosen->endsWith(kWorkbookSuffix, Qt::CaseInsensitive))
-            return chosen;
-        const QString path = *chosen + kWorkbookSuffix;
-        if (!QFileInfo::exists(path))
-            return path;
-        const QString question =
-            QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(path).fileName());
-        if (MessageBox(owner, question, QStringLiteral("确认另存为"), Buttons::YesNo,
-                       Icon::Warning) == Answer::Yes)
-            return path;
-    }
+bool HasWorkbookSuffix(const QString& path) {
+    return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
 }
 
 // The common frame: proposes the name with the date, asks for the file, writes the sheet.
 // False when the clerk cancelled or the workbook could not be written (the caller then says
 // "导出Excel文件失败").
 bool ExportSheet(CBaseDialog* page, const QString& name, const WorkbookSheet& sheet) {
-    const std::optional<QString> path =
-        ChooseWorkbookPath(page, name + ExportDateSuffix(QDateTime::currentDateTime()));
+    const std::optional<QString> path = ChooseExportPath(
+        page, name + DateSuffix(QDateTime::currentDateTime()),
+        QStringLiteral("Excel 工作簿(*.xlsx)"), QStringLiteral(".xlsx"), HasWorkbookSuffix);
     if (!path)
         return false;
     switch (WriteWorkbook(*path, sheet)) {

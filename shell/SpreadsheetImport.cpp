@@ -3,34 +3,11 @@
 #include "framework/Prompter.h"
 #include "framework/WorkbookReader.h"
 #include "shell/BaseDialog.h"
+#include "shell/TextHelpers.h"
 
 namespace vlt {
 
 namespace {
-
-// Stand-in for SumListColumn of the text helpers until they are merged: the row count and the
-// column's sum, truncated to two decimals.
-void TotalColumn(int column, QString* total, CListCtrl* list, QString* count) {
-    qint64 fen = 0;
-    for (int r = 0; r < list->GetItemCount(); ++r) {
-        const QString text = list->GetItemText(r, column).trimmed();
-        const qsizetype point = text.indexOf(QLatin1Char('.'));
-        bool okYuan = false;
-        bool okFen = true;
-        const qint64 yuan = (point < 0 ? text : text.left(point)).toLongLong(&okYuan);
-        qint64 cents = 0;
-        if (point >= 0) {
-            const QString decimals = (text.mid(point + 1) + QStringLiteral("00")).left(2);
-            cents = decimals.toLongLong(&okFen);
-        }
-        if (okYuan && okFen)
-            fen += yuan * 100 + cents;
-    }
-    if (count)
-        *count = QString::number(list->GetItemCount());
-    if (total)
-        *total = QStringLiteral("%1.%2").arg(fen / 100).arg(fen % 100, 2, 10, QLatin1Char('0'));
-}
 
 struct ImportVariant {
     int headerRows;   // rows skipped below the first used row
@@ -164,7 +141,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
 
     list->SelectRow(0, false);
     list->setFocus();
-    TotalColumn(v.amountColumn, total, list, count);
+    SumListColumn(v.amountColumn, total, list, count);
     MessageBox(
         page, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(rowsRead).arg(rowsStored));
     return rowsStored;

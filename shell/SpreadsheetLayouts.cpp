@@ -1,6 +1,6 @@
 #include "shell/SpreadsheetLayouts.h"
 
-#include "shell/IdentityTypes.h"
+#include "shell/IdTypeCodes.h"
 
 namespace vlt {
 
@@ -59,7 +59,7 @@ WorkbookSheet PayrollSheet(const CListCtrl& list, int columnCount, const QString
     for (size_t r = 1; r < sheet.rows.size(); ++r) {
         QStringList& row = sheet.rows[r];
         if (row.size() > 2)
-            row[2] = IdTypeToCode(row[2]);
+            row[2] = IdTypeNameToCode(row[2]);
     }
     return sheet;
 }
