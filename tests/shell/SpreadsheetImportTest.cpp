@@ -373,3 +373,17 @@ TEST(SpreadsheetImport, AWorkbookThatCannotBeReadIsReportedAndChangesNothing) {
     ASSERT_EQ(prompter.Shown().size(), 1u);
     EXPECT_EQ(prompter.Shown()[0].file.filter, QStringLiteral("Excel 工作簿(*.xls *.xlsx *.et)"));
 }
+
+TEST(SpreadsheetImport, ReadsTheActiveSheetOfEveryWorkbookFormat) {
+    // The fixtures' active sheet is the second; its used range starts at row 3, so data rows
+    // start at row 5, where column 4 holds a date.
+    for (const char* name : {"kinds.xlsx", "kinds.xls", "kinds-mini.xls"}) {
+        SCOPED_TRACE(name);
+        WorkbookTestPage page(kTransferColumns);
+        ScriptedPrompter prompter;
+        prompter
+            .ExpectOpenFile(QStringLiteral(VLT_TEST_DATA_DIR "/framework/") + QLatin1String(name))
+            .ExpectMessage(QStringLiteral("excel格式错误，请将第5行,第4列单元格设置成文本格式"));
+        EXPECT_EQ(ImportExcel(&page, page.list, 5, nullptr, nullptr, false), -1);
+    }
+}
