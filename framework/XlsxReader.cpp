@@ -1,0 +1,644 @@
+// The .xlsx reader: each part of the zip archive is inflated chunk by chunk, every unpacked byte
+// counted against the limit whatever sizes the archive claims, and parsed with the SAX parser of
+// orcus. (The orcus import filter itself is not used: it tells no workbook's active sheet, and it
+// inflates parts to the sizes their headers claim, with no bound of ours.)
+
+#include "framework/WorkbookFormats.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cctype>
+#include <charconv>
+#include <list>
+#include <map>
+#include <minizip/unzip.h>
+#include <optional>
+#include <orcus/sax_parser.hpp>
+#include <string>
+#include <string_view>
+
+namespace vlt::workbook {
+
+namespace {
+
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxCol = 16384;
+constexpr int kChunk = 64 * 1024;
+
+// Thrown inside this file only, caught by ReadXlsx.
+struct ReadFailure {
+    WorkbookReadError error;
+    QString detail;
+};
+
+[[noreturn]] void Throw(WorkbookReadError error, const QString& detail) {
+    throw ReadFailure{error, detail};
+}
+
+class Archive {
+public:
+    explicit Archive(const QString& path) : zip_(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~Archive() {
+        if (zip_)
+            unzClose(zip_);
+    }
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    unzFile get() const { return zip_; }
+    bool Has(const QString& name) const {
+        return unzLocateFile(zip_, name.toUtf8().constData(), 2 /* any case */) == UNZ_OK;
+    }
+
+    // The inflated bytes of a part, chunk by chunk; every byte is charged to the shared budget
+    // as it comes out, whatever size the archive claims for the part.
+    std::string Inflate(const QString& name, qint64& budget) const {
+        if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK ||
+            unzOpenCurrentFile(zip_) != UNZ_OK)
+            Throw(WorkbookReadError::Damaged, QStringLiteral("cannot open part ") + name);
+        std::string data;
+        std::vector<char> chunk(kChunk);
+        for (;;) {
+            const int got = unzReadCurrentFile(zip_, chunk.data(), kChunk);
+            if (got < 0) {
+                unzCloseCurrentFile(zip_);
+                Throw(WorkbookReadError::Damaged, QStringLiteral("cannot inflate ") + name);
+            }
+            if (got == 0)
+                break;
+            budget -= got;
+            if (budget < 0) {
+                unzCloseCurrentFile(zip_);
+                Throw(WorkbookReadError::TooLarge,
+                      QStringLiteral("unpacked size beyond the limit"));
+            }
+            data.append(chunk.data(), size_t(got));
+        }
+        if (unzCloseCurrentFile(zip_) != UNZ_OK)
+            Throw(WorkbookReadError::Damaged, QStringLiteral("checksum of ") + name);
+        return data;
+    }
+
+private:
+    unzFile zip_;
+};
+
+struct Attribute {
+    std::string_view prefix;
+    std::string_view name;
+    std::string_view value;
+};
+
+// The attributes of the element being opened.
+class Attributes {
+public:
+    std::string_view Value(std::string_view name) const {
+        for (const Attribute& a : list_)
+            if (a.name == name && a.prefix.empty())
+                return a.value;
+        return {};
+    }
+    QString Text(std::string_view name) const {
+        const std::string_view v = Value(name);
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    }
+    int Int(std::string_view name) const {
+        const std::string_view v = Value(name);
+        int out = 0;
+        std::from_chars(v.data(), v.data() + v.size(), out);
+        return out;
+    }
+    const std::vector<Attribute>& All() const { return list_; }
+
+    void Clear() {
+        list_.clear();
+        held_.clear();
+    }
+    void Add(const orcus::sax::parser_attribute& a) {
+        std::string_view value = a.value;
+        if (a.transient) { // decoded into a buffer of the parser's: keep a copy
+            held_.emplace_back(a.value);
+            value = held_.back();
+        }
+        list_.push_back({a.ns, a.name, value});
+    }
+
+private:
+    std::vector<Attribute> list_;
+    std::list<std::string> held_;
+};
+
+// Parses a part with the SAX parser of orcus, handing elements and text to `visitor`:
+// Start(name, attributes), End(name) and Text(text), names without their prefixes. A document
+// type declaration (and with it any entity of its own) is refused.
+template <typename Visitor> class SaxHandler : public orcus::sax_handler {
+public:
+    SaxHandler(Visitor& visitor, const QString& part) : visitor_(visitor), part_(part) {}
+    void doctype(const orcus::sax::doctype_declaration&) {
+        Throw(WorkbookReadError::Damaged, QStringLiteral("document type in ") + part_);
+    }
+    void attribute(const orcus::sax::parser_attribute& a) { attributes_.Add(a); }
+    void start_element(const orcus::sax::parser_element& e) {
+        visitor_.Start(e.name, attributes_);
+        attributes_.Clear();
+    }
+    void end_element(const orcus::sax::parser_element& e) { visitor_.End(e.name); }
+    void characters(std::string_view text, bool) { visitor_.Text(text); }
+
+private:
+    Visitor& visitor_;
+    const QString& part_;
+    Attributes attributes_;
+};
+
+template <typename Visitor>
+void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
+    const std::string data = archive.Inflate(name, budget);
+    SaxHandler<Visitor> handler(visitor, name);
+    try {
+        orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), data.size(), handler);
+        parser.parse();
+    } catch (const orcus::general_error& e) {
+        Throw(WorkbookReadError::Damaged,
+              name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// "_xHHHH_" in a text stands for the character HHHH.
+QString Unescape(QString text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+struct Relationship {
+    QString type;
+    QString target; // part name inside the archive
+};
+
+// The folder of a part name, with its trailing "/".
+QString FolderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// A relationship's target as a part name: relative to the source part's folder unless it starts
+// with "/"; "." and ".." are settled. Nothing outside the archive can be named this way.
+QString ResolveTarget(const QString& sourceFolder, const QString& target) {
+    const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
+    const QString joined =
+        decoded.startsWith(QLatin1Char('/')) ? decoded.mid(1) : sourceFolder + decoded;
+    QStringList parts;
+    for (const QString& segment : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts << segment;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// Collects the elements of a part that a reader wants; the rest is passed over.
+struct NoText {
+    void Text(std::string_view) {}
+    void End(std::string_view) {}
+};
+
+// The relationships of a part (id -> relationship); links to outside the archive are left out.
+std::map<QString, Relationship> ReadRelationships(const Archive& archive, const QString& part,
+                                                  qint64& budget) {
+    const QString folder = FolderOf(part);
+    const QString relsName =
+        folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
+    struct Visitor : NoText {
+        QString folder;
+        std::map<QString, Relationship> rels;
+        void Start(std::string_view name, const Attributes& a) {
+            if (name != "Relationship")
+                return;
+            if (QString::fromUtf8(a.Value("TargetMode").data(),
+                                  qsizetype(a.Value("TargetMode").size()))
+                    .compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
+                return;
+            rels[a.Text("Id")] = {a.Text("Type"), ResolveTarget(folder, a.Text("Target"))};
+        }
+    } visitor;
+    visitor.folder = folder;
+    if (archive.Has(relsName))
+        ParsePart(archive, relsName, budget, visitor);
+    return visitor.rels;
+}
+
+std::optional<QString> FindByType(const std::map<QString, Relationship>& rels,
+                                  QLatin1String typeEnd) {
+    for (const auto& [id, rel] : rels)
+        if (rel.type.endsWith(typeEnd))
+            return rel.target;
+    return std::nullopt;
+}
+
+struct WorkbookPart {
+    struct Sheet {
+        QString name;
+        QString relId;
+    };
+    std::vector<Sheet> sheets;
+    int activeTab = 0;
+};
+
+WorkbookPart ReadWorkbookPart(const Archive& archive, const QString& name, qint64& budget) {
+    struct Visitor : NoText {
+        WorkbookPart book;
+        bool viewSeen = false;
+        void Start(std::string_view element, const Attributes& a) {
+            if (element == "workbookView" && !viewSeen) {
+                viewSeen = true;
+                book.activeTab = a.Int("activeTab");
+            } else if (element == "sheet") {
+                // The relationship id: the "id" attribute of the relationships namespace, the
+                // only attribute of a sheet that carries a prefix.
+                QString relId;
+                for (const Attribute& attr : a.All())
+                    if (attr.name == "id" && !attr.prefix.empty())
+                        relId = FromUtf8(attr.value);
+                book.sheets.push_back({a.Text("name"), relId});
+            }
+        }
+    } visitor;
+    ParsePart(archive, name, budget, visitor);
+    return visitor.book;
+}
+
+std::vector<QString> ReadSharedStrings(const Archive& archive, const QString& name, qint64& budget,
+                                       qint64 maxStrings) {
+    struct Visitor {
+        std::vector<QString> strings;
+        std::string current;
+        int phonetic = 0; // inside a phonetic run, whose text is not part of the string
+        bool inText = false;
+        qint64 maxStrings;
+        void Start(std::string_view element, const Attributes&) {
+            if (element == "si")
+                current.clear();
+            else if (element == "rPh")
+                ++phonetic;
+            else if (element == "t")
+                inText = !phonetic;
+        }
+        void End(std::string_view element) {
+            if (element == "si") {
+                if (qint64(strings.size()) >= maxStrings)
+                    Throw(WorkbookReadError::TooLarge, QStringLiteral("too many strings"));
+                strings.push_back(Unescape(FromUtf8(current)));
+            } else if (element == "rPh") {
+                --phonetic;
+            } else if (element == "t") {
+                inText = false;
+            }
+        }
+        void Text(std::string_view text) {
+            if (inText)
+                current += text;
+        }
+    } visitor;
+    visitor.maxStrings = maxStrings;
+    ParsePart(archive, name, budget, visitor);
+    return std::move(visitor.strings);
+}
+
+// For each cell format (index of cellXfs) whether it shows numbers as dates or times.
+std::vector<bool> ReadDateFormats(const Archive& archive, const QString& name, qint64& budget) {
+    struct Visitor {
+        std::map<int, QString> codes;
+        std::vector<int> formatIds;
+        bool inCellFormats = false;
+        void Start(std::string_view element, const Attributes& a) {
+            if (element == "numFmt")
+                codes[a.Int("numFmtId")] = a.Text("formatCode");
+            else if (element == "cellXfs")
+                inCellFormats = true;
+            else if (inCellFormats && element == "xf")
+                formatIds.push_back(a.Int("numFmtId"));
+        }
+        void End(std::string_view element) {
+            if (element == "cellXfs")
+                inCellFormats = false;
+        }
+        void Text(std::string_view) {}
+    } visitor;
+    ParsePart(archive, name, budget, visitor);
+    std::vector<bool> dates;
+    dates.reserve(visitor.formatIds.size());
+    for (int id : visitor.formatIds) {
+        auto code = visitor.codes.find(id);
+        dates.push_back(IsDateFormat(id, code == visitor.codes.end() ? QString() : code->second));
+    }
+    return dates;
+}
+
+// "B12" -> row 12, column 2; false when it is not a cell reference inside the sheet's bounds.
+bool ParseCellRef(std::string_view ref, int& row, int& col) {
+    size_t i = 0;
+    int c = 0;
+    while (i < ref.size() &&
+           ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
+        if (c > kMaxCol)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    int r = 0;
+    const auto [end, err] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
+    if (err != std::errc() || end != ref.data() + ref.size() || r < 1 || r > kMaxRow)
+        return false;
+    row = r;
+    col = c;
+    return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+class SheetParser {
+    enum class Type { Number, Shared, Inline, FormulaText, Boolean, Error, Date, Unknown };
+    static Type TypeOf(std::string_view t) {
+        if (t.empty() || t == "n")
+            return Type::Number;
+        if (t == "s")
+            return Type::Shared;
+        if (t == "inlineStr")
+            return Type::Inline;
+        if (t == "str")
+            return Type::FormulaText;
+        if (t == "b")
+            return Type::Boolean;
+        if (t == "e")
+            return Type::Error;
+        if (t == "d")
+            return Type::Date;
+        return Type::Unknown;
+    }
+
+public:
+    SheetParser(const std::vector<QString>& strings, const std::vector<bool>& dateFormats,
+                qint64 maxCells, SheetContent& sheet)
+        : strings_(strings), dateFormats_(dateFormats), maxCells_(maxCells), sheet_(sheet) {}
+
+    void Start(std::string_view name, const Attributes& a) {
+        if (done_)
+            return;
+        if (name == "row") {
+            const std::string_view at = a.Value("r");
+            int row = row_ + 1;
+            if (!at.empty()) {
+                const auto [end, err] = std::from_chars(at.data(), at.data() + at.size(), row);
+                if (err != std::errc() || end != at.data() + at.size())
+                    row = 0;
+            }
+            if (row < 1 || row > kMaxRow)
+                Throw(WorkbookReadError::Damaged, QStringLiteral("bad row number"));
+            row_ = row;
+            col_ = 0;
+        } else if (name == "c") {
+            const std::string_view ref = a.Value("r");
+            int row = row_;
+            int col = col_ + 1;
+            if (!ref.empty() && !ParseCellRef(ref, row, col))
+                Throw(WorkbookReadError::Damaged, QStringLiteral("bad cell reference"));
+            if (row < 1 || col > kMaxCol)
+                Throw(WorkbookReadError::Damaged, QStringLiteral("cell outside the sheet"));
+            cellRow_ = row;
+            cellCol_ = col_ = col;
+            type_ = TypeOf(a.Value("t"));
+            style_ = a.Int("s");
+            hasFormula_ = hasValue_ = false;
+            value_.clear();
+            inline_.clear();
+        } else if (name == "v") {
+            inValue_ = hasValue_ = true;
+        } else if (name == "f") {
+            hasFormula_ = true;
+        } else if (name == "is") {
+            hasValue_ = true;
+        } else if (name == "t") {
+            inInlineText_ = true;
+        } else if (name == "rPh") {
+            inPhonetic_ = true;
+        }
+    }
+
+    void End(std::string_view name) {
+        if (done_)
+            return;
+        if (name == "v")
+            inValue_ = false;
+        else if (name == "t")
+            inInlineText_ = false;
+        else if (name == "rPh")
+            inPhonetic_ = false;
+        else if (name == "c")
+            Store();
+        else if (name == "sheetData")
+            done_ = true; // nothing after the cells is needed
+    }
+
+    void Text(std::string_view text) {
+        if (inValue_)
+            value_ += text;
+        else if (inInlineText_ && !inPhonetic_)
+            inline_ += text;
+    }
+
+private:
+    void Store() {
+        SheetCell cell;
+        const std::string_view value = Trimmed(value_);
+        const bool numeric = type_ == Type::Number;
+        if (!hasValue_ || (numeric && value.empty())) {
+            if (!hasFormula_)
+                return; // a formatted empty cell
+            // A formula the file holds no value for: the reader computes nothing.
+            cell.kind = CellKind::Error;
+            cell.text = QStringLiteral("#FORMULA");
+        } else {
+            switch (type_) {
+            case Type::Shared: {
+                size_t index = 0;
+                const auto [end, err] =
+                    std::from_chars(value.data(), value.data() + value.size(), index);
+                if (err != std::errc() || end != value.data() + value.size() ||
+                    index >= strings_.size())
+                    Throw(WorkbookReadError::Damaged, QStringLiteral("bad shared string index"));
+                cell.kind = CellKind::Text;
+                cell.text = strings_[index];
+                break;
+            }
+            case Type::Inline:
+                cell.kind = CellKind::Text;
+                cell.text = Unescape(FromUtf8(inline_));
+                break;
+            case Type::FormulaText:
+                cell.kind = CellKind::Text;
+                cell.text = Unescape(FromUtf8(value_));
+                break;
+            case Type::Boolean:
+                cell.kind = CellKind::Boolean;
+                cell.text = value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                break;
+            case Type::Error:
+                cell.kind = CellKind::Error;
+                cell.text = FromUtf8(value);
+                break;
+            case Type::Date:
+                cell.kind = CellKind::Date;
+                cell.text = FromUtf8(value);
+                break;
+            case Type::Number: {
+                cell.text = FromUtf8(value);
+                bool ok = false;
+                cell.number = cell.text.toDouble(&ok);
+                if (!ok)
+                    Throw(WorkbookReadError::Damaged, QStringLiteral("bad number ") + cell.text);
+                const bool date = style_ >= 0 && size_t(style_) < dateFormats_.size() &&
+                                  dateFormats_[size_t(style_)];
+                cell.kind = date ? CellKind::Date : CellKind::Number;
+                break;
+            }
+            case Type::Unknown:
+                Throw(WorkbookReadError::Damaged, QStringLiteral("unknown cell type"));
+            }
+        }
+        if (++cells_ > maxCells_)
+            Throw(WorkbookReadError::TooLarge, QStringLiteral("too many cells"));
+        sheet_.Set(cellRow_, cellCol_, std::move(cell));
+    }
+
+    const std::vector<QString>& strings_;
+    const std::vector<bool>& dateFormats_;
+    const qint64 maxCells_;
+    SheetContent& sheet_;
+    qint64 cells_ = 0;
+    bool done_ = false;
+    int row_ = 0;
+    int col_ = 0;
+    int cellRow_ = 0;
+    int cellCol_ = 0;
+    Type type_ = Type::Number;
+    int style_ = 0;
+    bool hasFormula_ = false;
+    bool hasValue_ = false;
+    bool inValue_ = false;
+    bool inInlineText_ = false;
+    bool inPhonetic_ = false;
+    std::string value_;
+    std::string inline_;
+};
+
+WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
+    Archive archive(path);
+    if (!archive.get())
+        Throw(WorkbookReadError::NotAWorkbook, QStringLiteral("not a zip archive"));
+    qint64 budget = limits.maxUnpackedBytes;
+
+    const auto packageRels = ReadRelationships(archive, QString(), budget);
+    const QString bookName = FindByType(packageRels, QLatin1String("/officeDocument"))
+                                 .value_or(QStringLiteral("xl/workbook.xml"));
+    if (!archive.Has(bookName))
+        Throw(WorkbookReadError::NotAWorkbook, QStringLiteral("no workbook part"));
+    const WorkbookPart book = ReadWorkbookPart(archive, bookName, budget);
+    const auto bookRels = ReadRelationships(archive, bookName, budget);
+
+    WorkbookReadResult result;
+    if (book.sheets.empty())
+        Throw(WorkbookReadError::Damaged, QStringLiteral("workbook without sheets"));
+    const size_t active = book.activeTab >= 0 && size_t(book.activeTab) < book.sheets.size()
+                              ? size_t(book.activeTab)
+                              : 0;
+    result.sheet.name = book.sheets[active].name;
+    auto sheetRel = bookRels.find(book.sheets[active].relId);
+    if (sheetRel == bookRels.end() || !archive.Has(sheetRel->second.target))
+        Throw(WorkbookReadError::Damaged, QStringLiteral("active sheet part missing"));
+
+    std::vector<QString> strings;
+    if (auto name = FindByType(bookRels, QLatin1String("/sharedStrings"));
+        name && archive.Has(*name))
+        strings = ReadSharedStrings(archive, *name, budget, limits.maxCells);
+    std::vector<bool> dateFormats;
+    if (auto name = FindByType(bookRels, QLatin1String("/styles")); name && archive.Has(*name))
+        dateFormats = ReadDateFormats(archive, *name, budget);
+
+    SheetParser parser(strings, dateFormats, limits.maxCells, result.sheet);
+    ParsePart(archive, sheetRel->second.target, budget, parser);
+    result.sheet.Finish();
+    return result;
+}
+
+} // namespace
+
+WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits) {
+    try {
+        return Read(path, limits);
+    } catch (const ReadFailure& failure) {
+        return Failure(failure.error, failure.detail);
+    } catch (const std::bad_alloc&) {
+        return Failure(WorkbookReadError::TooLarge, QStringLiteral("out of memory"));
+    }
+}
+
+bool IsDateFormat(int formatId, const QString& formatCode) {
+    if (formatCode.isEmpty())
+        return (formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36) ||
+               (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58);
+    // A format code shows a date or time when it holds y, m, d, h or s outside quoted text,
+    // escaped characters and bracketed options; an elapsed-time bracket ([h], [mm], [ss]) counts.
+    for (qsizetype i = 0; i < formatCode.size(); ++i) {
+        const QChar ch = formatCode[i];
+        if (ch == QLatin1Char('"')) {
+            const qsizetype close = formatCode.indexOf(QLatin1Char('"'), i + 1);
+            if (close < 0)
+                return false;
+            i = close;
+        } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+            ++i; // the next character is shown or used as padding
+        } else if (ch == QLatin1Char('[')) {
+            const qsizetype close = formatCode.indexOf(QLatin1Char(']'), i + 1);
+            if (close < 0)
+                return false;
+            static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (elapsed.match(formatCode.mid(i + 1, close - i - 1)).hasMatch())
+                return true;
+            i = close;
+        } else if (QStringLiteral("yYmMdDhHsS").contains(ch)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vlt::workbook

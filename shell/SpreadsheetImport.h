@@ -1,0 +1,41 @@
+#pragma once
+// The shared workbook imports: rows of the active sheet of a workbook the clerk chooses, each
+// handed to the page field by field, checked by the page as a keyed-in row, numbered and stored.
+//
+// The whole sheet is read, and every cell of the rows to import checked, before any row is
+// stored: a cell that is neither text, number nor empty ("excel格式错误，...") ends the import
+// with nothing stored. A row refused by the page's check, or by its store (a page's
+// StoreRecordInRow refuses a record by deleting the row it was given), is not counted as stored
+// and takes no row number. At the end list row 0 is selected, the amount column is totalled into
+// *count and *total and a summary is shown.
+//
+// Each returns the number of rows stored, or -1 when nothing was imported: no file chosen, a
+// file that cannot be read (with a message), or a bad cell.
+//
+// mainList: the page's main list when `list` is its search-result list (search view), so that
+// the row limit counts the rows of the main list and those this import adds; nullptr when `list`
+// is the main list.
+
+#include <QString>
+
+namespace vlt {
+
+class CBaseDialog;
+class CListCtrl;
+
+// Every page and register but two. The title and header rows are skipped (one header row when
+// the sheet carries the row number in its first column, which is then left aside). With amount
+// column 0 (the registers) a row whose key, the field in list column keyColumn, repeats a row of
+// the list is skipped with "导入文件中第%d行内容重复，导入失败！". Limit: 5000 rows.
+int ImportExcel(CBaseDialog* page, CListCtrl* list, int amountColumn, QString* count,
+                QString* total, bool rowNumberInFirstColumn, int keyColumn = 1,
+                CListCtrl* mainList = nullptr);
+// The payroll page: one header row, the row number in column 1, the identity type as its code;
+// limit 50000 rows; column 6 totalled.
+int ImportPayrollExcel(CBaseDialog* page, CListCtrl* list, QString* count, QString* total,
+                       CListCtrl* mainList = nullptr);
+// The in-bank collection page: one header row; limit 5000 rows; column 4 totalled.
+int ImportCollectionExcel(CBaseDialog* page, CListCtrl* list, QString* count, QString* total,
+                          CListCtrl* mainList = nullptr);
+
+} // namespace vlt

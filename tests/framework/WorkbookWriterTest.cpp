@@ -1,0 +1,113 @@
+#include "framework/WorkbookWriter.h"
+
+#include "support/OpenpyxlReader.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vlt;
+using vlt::test::OpenpyxlCell;
+using vlt::test::ReadWithOpenpyxl;
+
+namespace {
+
+const QString kText = QStringLiteral("@");
+
+// Texts a spreadsheet program would turn into numbers, dates, formulas or truth values when typed.
+const QStringList kLookAlikes = {
+    QStringLiteral("000123"),
+    QStringLiteral("1E5"),
+    QStringLiteral("=1+1"),
+    QStringLiteral("0012"),
+    QStringLiteral("6222021234567890123"),
+    QStringLiteral("12.50"),
+    QStringLiteral("TRUE"),
+    QStringLiteral("2011-03-15"),
+    QStringLiteral("-5"),
+    QStringLiteral("+86 21"),
+    QStringLiteral("'批量"),
+    QStringLiteral("张三 "),
+};
+
+} // namespace
+
+TEST(WorkbookWriter, EveryValueStaysTextInTextFormat) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    WorkbookSheet sheet;
+    sheet.name = QStringLiteral("kvqb-tool");
+    sheet.rows.push_back(kLookAlikes);
+    sheet.rows.push_back({QStringLiteral("a"), QString(), QStringLiteral("c")});
+    ASSERT_EQ(WriteWorkbook(path, sheet), WorkbookWriteResult::Ok);
+
+    const QJsonObject book = ReadWithOpenpyxl(path);
+    EXPECT_EQ(book.value("sheets").toArray(), QJsonArray({"kvqb-tool"}));
+    for (int i = 0; i < kLookAlikes.size(); ++i) {
+        SCOPED_TRACE(kLookAlikes[i].toStdString());
+        const QJsonObject cell = OpenpyxlCell(book, 1, i + 1);
+        EXPECT_EQ(cell.value("value").toString(), kLookAlikes[i]);
+        EXPECT_EQ(cell.value("pytype").toString(), "str");
+        EXPECT_EQ(cell.value("dataType").toString(), "s");
+        EXPECT_EQ(cell.value("format").toString(), kText);
+    }
+    // An empty text leaves an empty cell that is still formatted as text.
+    const QJsonObject empty = OpenpyxlCell(book, 2, 2);
+    EXPECT_TRUE(empty.value("value").isNull());
+    EXPECT_EQ(empty.value("format").toString(), kText);
+    // The whole sheet, also where nothing was written, is in text format.
+    const QJsonArray columns = book.value("columns").toArray();
+    ASSERT_EQ(columns.size(), 1);
+    EXPECT_EQ(columns[0].toObject().value("min").toInt(), 1);
+    EXPECT_EQ(columns[0].toObject().value("max").toInt(), 16384);
+    EXPECT_EQ(columns[0].toObject().value("format").toString(), kText);
+}
+
+TEST(WorkbookWriter, TitleIsMergedAndCentredOverItsColumns) {
+    QTemporaryDir dir;
+    struct Case {
+        int titleColumns;
+        const char* merged; // nullptr: a single cell, nothing merged
+    };
+    for (const Case& c : {Case{7, "A1:G1"}, Case{5, "A1:E1"}, Case{1, nullptr}}) {
+        SCOPED_TRACE(c.titleColumns);
+        const QString path = dir.filePath(QStringLiteral("t%1.xlsx").arg(c.titleColumns));
+        WorkbookSheet sheet;
+        sheet.name = QStringLiteral("kvqb-tool");
+        sheet.title = QStringLiteral("批量行内转账");
+        sheet.titleColumns = c.titleColumns;
+        sheet.rows = {{QStringLiteral("h1"), QStringLiteral("h2")}};
+        ASSERT_EQ(WriteWorkbook(path, sheet), WorkbookWriteResult::Ok);
+        const QJsonObject book = ReadWithOpenpyxl(path);
+        EXPECT_EQ(book.value("merged").toArray(), c.merged ? QJsonArray({c.merged}) : QJsonArray());
+        const QJsonObject title = OpenpyxlCell(book, 1, 1);
+        EXPECT_EQ(title.value("value").toString(), sheet.title);
+        EXPECT_EQ(title.value("dataType").toString(), "s");
+        EXPECT_EQ(title.value("format").toString(), kText);
+        EXPECT_EQ(title.value("align").toString(), "center");
+        EXPECT_EQ(OpenpyxlCell(book, 2, 1).value("value").toString(), "h1");
+        EXPECT_EQ(OpenpyxlCell(book, 2, 2).value("value").toString(), "h2");
+    }
+}
+
+TEST(WorkbookWriter, AFailedWriteLeavesTheTargetAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old content");
+    }
+    WorkbookSheet sheet;
+    sheet.name = QStringLiteral("kvqb-tool");
+    sheet.rows = {{QString(40000, QLatin1Char('x'))}}; // beyond what a cell can hold
+    EXPECT_EQ(WriteWorkbook(path, sheet), WorkbookWriteResult::Failed);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old content"));
+    // A folder that does not exist cannot receive the file.
+    sheet.rows = {{QStringLiteral("x")}};
+    EXPECT_EQ(WriteWorkbook(dir.filePath(QStringLiteral("no/such/dir/a.xlsx")), sheet),
+              WorkbookWriteResult::Failed);
+}
