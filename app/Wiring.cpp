@@ -10,7 +10,9 @@ namespace vlt::app {
 
 Program::Program() = default;
 
-Program::~Program() { StopWorkers(); }
+Program::~Program() {
+    StopWorkers();
+}
 
 ShellHooks Program::Hooks() {
     ShellHooks hooks;

@@ -5,6 +5,7 @@
 #include "shell/AppWindows.h"
 #include "shell/PrintList.h"
 #include "shell/SpecialEdits.h"
+#include "shell/SpreadsheetImport.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
@@ -80,19 +81,23 @@ QString TidyAmount(const QString& amount) {
 } // namespace
 
 const QStringList& PaymentPurposeList() {
-    static const QStringList purposes = {
-        QStringLiteral("拨款"),   QStringLiteral("货款"),         QStringLiteral("借款"),
-        QStringLiteral("工资及退休金"), QStringLiteral("采购款"), QStringLiteral("上缴款"),
-        QStringLiteral("差旅费"), QStringLiteral("运费"),         QStringLiteral("返款"),
-        QStringLiteral("其他")};
+    static const QStringList purposes = {QStringLiteral("拨款"),   QStringLiteral("货款"),
+                                         QStringLiteral("借款"),   QStringLiteral("工资及退休金"),
+                                         QStringLiteral("采购款"), QStringLiteral("上缴款"),
+                                         QStringLiteral("差旅费"), QStringLiteral("运费"),
+                                         QStringLiteral("返款"),   QStringLiteral("其他")};
     return purposes;
 }
 
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent)
     : CBaseDialog(*spec.tmpl, parent), spec_(spec) {}
 
-CListCtrl* CBatchPageDlg::mainList() const { return Item<CListCtrl>(IDC_MAIN_LIST); }
-CListCtrl* CBatchPageDlg::searchList() const { return Item<CListCtrl>(IDC_SEARCH_LIST); }
+CListCtrl* CBatchPageDlg::mainList() const {
+    return Item<CListCtrl>(IDC_MAIN_LIST);
+}
+CListCtrl* CBatchPageDlg::searchList() const {
+    return Item<CListCtrl>(IDC_SEARCH_LIST);
+}
 CListCtrl* CBatchPageDlg::ShownList() const {
     return searchViewActive ? searchList() : mainList();
 }
@@ -102,7 +107,9 @@ QString CBatchPageDlg::Value(int id) const {
     return it == values_.end() ? QString() : it->second;
 }
 
-void CBatchPageDlg::SetValue(int id, const QString& value) { values_[id] = value; }
+void CBatchPageDlg::SetValue(int id, const QString& value) {
+    values_[id] = value;
+}
 
 const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
     for (const FieldSpec& f : spec_.fields) {
@@ -228,11 +235,10 @@ void CBatchPageDlg::WireControls() {
     button(IDC_OPEN_REGISTER, &CBatchPageDlg::OnBnClickedOpenRegister);
     button(IDC_PICK_PAYEE, &CBatchPageDlg::OnBnClickedPickPayee);
     for (CListCtrl* list : {mainList(), searchList()}) {
-        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this, list] {
-                    if (!settingUp_)
-                        LoadSelectedRow(list);
-                });
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
+            if (!settingUp_)
+                LoadSelectedRow(list);
+        });
     }
     if (auto* amount = Item<CEdit>(IDC_AMOUNT))
         connect(amount, &QLineEdit::textChanged, this, [this] { OnEnUpdateAmount(); });
@@ -503,8 +509,8 @@ bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
         const QString& value = values_[f.id];
         if (value.contains(QLatin1Char('|')) || value.contains(QLatin1Char('\r')) ||
             value.contains(QLatin1Char('\n'))) {
-            MessageBox(this, CheckMessage(f.label + QStringLiteral("不能包含“|”或换行符"),
-                                          lineNo, fromImport));
+            MessageBox(this, CheckMessage(f.label + QStringLiteral("不能包含“|”或换行符"), lineNo,
+                                          fromImport));
             return false;
         }
         QString bad;
@@ -554,7 +560,9 @@ void CBatchPageDlg::StoreRecordInRow(int row) {
     AppendRegisterIfNew();
 }
 
-void CBatchPageDlg::SetPurposeText(const QString& value) { values_[IDC_PURPOSE] = value; }
+void CBatchPageDlg::SetPurposeText(const QString& value) {
+    values_[IDC_PURPOSE] = value;
+}
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
     const FieldSpec* f = FieldOfColumn(index + 1);
@@ -578,8 +586,8 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
             continue;
         for (const auto& [id, column] : spec_.registerSelection)
             values_[id] = registerList->GetItemText(r, column);
-        const int row = shown->InsertItem(shown->GetItemCount(),
-                                          QString::number(shown->GetItemCount() + 1));
+        const int row =
+            shown->InsertItem(shown->GetItemCount(), QString::number(shown->GetItemCount() + 1));
         StoreRecordInRow(row);
         if (searchViewActive) {
             // The batch is the main list: a row taken in the search view lands there too.
@@ -629,9 +637,15 @@ void CBatchPageDlg::SelectSearchField(int radioId) {
     ShowSearchFields(radioId == IDC_FIELD_AMOUNT, IsChecked(IDC_FUZZY_SEARCH));
 }
 
-void CBatchPageDlg::OnBnClickedFieldAccount() { SelectSearchField(IDC_FIELD_ACCOUNT); }
-void CBatchPageDlg::OnBnClickedFieldName() { SelectSearchField(IDC_FIELD_NAME); }
-void CBatchPageDlg::OnBnClickedFieldAmount() { SelectSearchField(IDC_FIELD_AMOUNT); }
+void CBatchPageDlg::OnBnClickedFieldAccount() {
+    SelectSearchField(IDC_FIELD_ACCOUNT);
+}
+void CBatchPageDlg::OnBnClickedFieldName() {
+    SelectSearchField(IDC_FIELD_NAME);
+}
+void CBatchPageDlg::OnBnClickedFieldAmount() {
+    SelectSearchField(IDC_FIELD_AMOUNT);
+}
 
 void CBatchPageDlg::OnBnClickedExactSearch() {
     SetChecks({{IDC_EXACT_SEARCH, true}, {IDC_FUZZY_SEARCH, false}});
@@ -749,9 +763,15 @@ void CBatchPageDlg::OnBnClickedExportExcel() {
 }
 
 int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
-    (void)list;
-    (void)count;
-    (void)total;
+    CListCtrl* main = searchViewActive ? mainList() : nullptr;
+    switch (spec_.excelImport) {
+    case ExcelImport::Normal:
+        return ImportExcel(this, list, spec_.amountColumn, count, total, false, 1, main);
+    case ExcelImport::Collection:
+        return ImportCollectionExcel(this, list, count, total, main);
+    case ExcelImport::Payroll:
+        return ImportPayrollExcel(this, list, count, total, main);
+    }
     return -1;
 }
 
@@ -875,8 +895,7 @@ void CBatchPageDlg::ReloadRegister() {
         const RecordLine r = ReadRecordLine(&file, &line);
         if (r == RecordLine::End || r == RecordLine::ReadError)
             break;
-        const QStringList fields =
-            r == RecordLine::Ok ? SplitRecordFields(line) : QStringList();
+        const QStringList fields = r == RecordLine::Ok ? SplitRecordFields(line) : QStringList();
         if (fields.size() < fieldCount) {
             MessageBox(this, QStringLiteral("导入文件格式错误，导入失败！"));
             break;
@@ -939,6 +958,8 @@ void CBatchPageDlg::OnBnClickedOpenRegister() {
     ShowWindow(false);
 }
 
-void CBatchPageDlg::OnBnClickedPickPayee() { UpdateData(true); }
+void CBatchPageDlg::OnBnClickedPickPayee() {
+    UpdateData(true);
+}
 
 } // namespace vlt

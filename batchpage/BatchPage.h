@@ -16,7 +16,6 @@ namespace vlt {
 
 class CComboBox;
 
-
 // The payment purposes of the purpose box, in their order.
 const QStringList& PaymentPurposeList();
 
@@ -59,10 +58,10 @@ enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumbe
 enum class ExcelImport { Normal, Collection, Payroll };
 
 struct BatchPageSpec {
-    int pageCode;                  // posted with WM_PAGE_RESTORED when the page stays
-    const DialogTemplate* tmpl;    // the page's template, the frame's controls included
-    std::vector<ColumnSpec> columns; // column 0 is "序号"
-    std::vector<FieldSpec> fields;   // the input fields, amount, purpose and remark included
+    int pageCode;                      // posted with WM_PAGE_RESTORED when the page stays
+    const DialogTemplate* tmpl;        // the page's template, the frame's controls included
+    std::vector<ColumnSpec> columns;   // column 0 is "序号"
+    std::vector<FieldSpec> fields;     // the input fields, amount, purpose and remark included
     std::vector<int> inputBlockExtras; // further controls enabled with the input block
     int accountColumn = 1;
     int nameColumn = 2;
@@ -74,9 +73,9 @@ struct BatchPageSpec {
     QString leaveCaption;
     QString leaveExportTitle;
     QString printTitle;
-    bool printing = false;             // "打印" is enabled with the exports
-    bool printNeedsMainRows = false;   // "打印" does nothing while the main list is empty
-    bool clearResetsInputs = true;     // clearing ends with ResetPage(TRUE), else (FALSE)
+    bool printing = false;           // "打印" is enabled with the exports
+    bool printNeedsMainRows = false; // "打印" does nothing while the main list is empty
+    bool clearResetsInputs = true;   // clearing ends with ResetPage(TRUE), else (FALSE)
     ExcelExport excelExport = ExcelExport::WithTitle;
     QString excelTitle;
     ExcelImport excelImport = ExcelImport::Normal;
@@ -86,8 +85,8 @@ struct BatchPageSpec {
     std::vector<int> registerFields;
     // Register columns (of a register's list) taken by AcceptRegisterSelection, per field id.
     std::vector<std::pair<int, int>> registerSelection;
-    int registerCode = 0;         // lParam of WM_OPEN_REGISTER for the register button
-    QString payeeFilter;          // own-bank filter of "选择收款人"
+    int registerCode = 0; // lParam of WM_OPEN_REGISTER for the register button
+    QString payeeFilter;  // own-bank filter of "选择收款人"
     // "选择收款人" results copied into fields: account into `pickAccountField`, payee name into
     // `pickNameField` (0: not copied).
     int pickAccountField = 0;

@@ -7,11 +7,11 @@ using namespace bp;
 std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> controls, int top,
                                                bool withExit, const char* registerButton,
                                                bool withAddToRegister) {
-    const char* captions[] = {"新增",     "确定",     "修改",       "取消",     "删除",
-                              "打印",     "导入文本", "导出文本",   "导入Excel", "导出Excel"};
+    const char* captions[] = {"新增", "确定",     "修改",     "取消",      "删除",
+                              "打印", "导入文本", "导出文本", "导入Excel", "导出Excel"};
     for (int i = 0; i < 10; ++i)
-        controls.push_back({bp::kTenButtons[i], Ctl::Button, 5 + i * 52, top + 2, 48, 14,
-                            captions[i]});
+        controls.push_back(
+            {bp::kTenButtons[i], Ctl::Button, 5 + i * 52, top + 2, 48, 14, captions[i]});
     const int s = top + 20;
     controls.push_back({0, Ctl::Group, 5, s, 520, 30, "查询"});
     controls.push_back({IDC_FIELD_ACCOUNT, Ctl::Radio, 12, s + 13, 30, 10, "账号", GroupStart});

@@ -45,10 +45,9 @@ constexpr int IDC_REMARK = 1153;
 // Page-specific input fields use ids from here on.
 constexpr int IDC_FIELD_BASE = 1160;
 // The ten row and file buttons, in their order.
-inline constexpr int kTenButtons[10] = {IDC_ADD,         IDC_CONFIRM,     IDC_MODIFY,
-                                        IDC_CANCEL,      IDC_DELETE,      IDC_PRINT,
-                                        IDC_IMPORT_TEXT, IDC_EXPORT_TEXT, IDC_IMPORT_EXCEL,
-                                        IDC_EXPORT_EXCEL};
+inline constexpr int kTenButtons[10] = {
+    IDC_ADD,   IDC_CONFIRM,     IDC_MODIFY,      IDC_CANCEL,       IDC_DELETE,
+    IDC_PRINT, IDC_IMPORT_TEXT, IDC_EXPORT_TEXT, IDC_IMPORT_EXCEL, IDC_EXPORT_EXCEL};
 } // namespace bp
 
 // The shared part of every batch page's template: the ten buttons, the search block, the

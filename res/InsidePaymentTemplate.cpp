@@ -6,7 +6,11 @@ using namespace bp;
 
 const DialogTemplate& InsidePaymentTemplate() {
     static const DialogTemplate t{
-        IDD_INSIDE_PAYMENT, 530, 378, "", 8,
+        IDD_INSIDE_PAYMENT,
+        530,
+        378,
+        "",
+        8,
         BatchPageControls(
             {
                 {0, Ctl::Group, 5, 2, 520, 46, "收款人信息"},

@@ -10,8 +10,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,17 +153,18 @@ TEST_F(PageTest, TheRoadOfOneBatch) {
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(dir.File("batch.txt"));
     Click(IDC_EXPORT_TEXT);
-    EXPECT_EQ(dir.Read("batch.txt"),
-              test::Gbk("6222001||张三||12.00|货款|备注|\r\n6222002|V9|李四|虚名|100.50|拨款||\r\n"));
+    EXPECT_EQ(
+        dir.Read("batch.txt"),
+        test::Gbk("6222001||张三||12.00|货款|备注|\r\n6222002|V9|李四|虚名|100.50|拨款||\r\n"));
     EXPECT_FALSE(page.hasUnsavedRows);
     ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("行内转账-")));
 }
 
 TEST_F(PageTest, ControlStatesFollowTheActions) {
-    const int tracked[] = {IDC_IP_ACCOUNT, IDC_ADD,         IDC_CONFIRM,     IDC_MODIFY,
-                           IDC_CANCEL,     IDC_DELETE,      IDC_IMPORT_TEXT, IDC_EXPORT_TEXT,
-                           IDC_IMPORT_EXCEL, IDC_EXPORT_EXCEL, IDC_PRINT, IDC_PICK_PAYEE};
+    const int tracked[] = {IDC_IP_ACCOUNT,   IDC_ADD,          IDC_CONFIRM,     IDC_MODIFY,
+                           IDC_CANCEL,       IDC_DELETE,       IDC_IMPORT_TEXT, IDC_EXPORT_TEXT,
+                           IDC_IMPORT_EXCEL, IDC_EXPORT_EXCEL, IDC_PRINT,       IDC_PICK_PAYEE};
     auto state = [&] {
         QString s;
         for (int id : tracked)
@@ -257,10 +258,14 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {"12", "12.00", nullptr},       {"12.", "12.00", nullptr},
-        {"12.5", "12.50", nullptr},     {"0.01", "0.01", nullptr},
-        {"0.", nullptr, "转账金额不能为0"}, {"00", nullptr, "转账金额不能为0"},
-        {"0.0", nullptr, "转账金额不能为0"}, {".00", nullptr, "转账金额不能为0"},
+        {"12", "12.00", nullptr},
+        {"12.", "12.00", nullptr},
+        {"12.5", "12.50", nullptr},
+        {"0.01", "0.01", nullptr},
+        {"0.", nullptr, "转账金额不能为0"},
+        {"00", nullptr, "转账金额不能为0"},
+        {"0.0", nullptr, "转账金额不能为0"},
+        {".00", nullptr, "转账金额不能为0"},
         {"000", nullptr, "转账金额不能为0"},
     };
     for (const Case& c : cases) {
@@ -287,8 +292,9 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
 
 TEST_F(PageTest, ImportUsesTheNumberedWordingAndGoesOn) {
     const QString path = WriteImport(
-        "in.txt", "6222001||张三||12|货款||\r\n62x||李四||5|货款||\r\n6222003||王五||0.00|拨款||\r\n"
-                  "6222004||赵六||3.5|拨款|附言|\r\n");
+        "in.txt",
+        "6222001||张三||12|货款||\r\n62x||李四||5|货款||\r\n6222003||王五||0.00|拨款||\r\n"
+        "6222004||赵六||3.5|拨款|附言|\r\n");
     test::ScriptedPrompter prompter;
     prompter.ExpectOpenFile(path)
         .ExpectMessage(QStringLiteral("您所导入的文件中第2条，收款账号请输入数字"))
