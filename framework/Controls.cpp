@@ -122,7 +122,10 @@ void CEdit::inputMethodEvent(QInputMethodEvent* event) {
 void CEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        // Qt before 6.5 names no action of the standard menu: know paste by its own text.
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            (action->objectName().isEmpty() &&
+             action->text().startsWith(QLineEdit::tr("&Paste")))) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, &CEdit::PasteFiltered);
         }

@@ -1,0 +1,59 @@
+#pragma once
+// Small text, amount and path helpers shared by every page, register and file routine.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace vlt {
+
+class CListCtrl;
+
+// The program's directory, ending in "/": the base of every data file's path.
+QString GetExeDirectory();
+// The same path as the file system's 8-bit bytes, for C interfaces that take a char path.
+QByteArray GetExeDirectoryAnsi();
+
+// The number of "|" in a record line (its field count), but 1 when there is none.
+int CountBarFields(const QString& line);
+
+// The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
+// full-width spaces stay.
+QString TrimSpaces(const QString& text);
+// The text without line-feed characters (carriage returns stay).
+QString StripNewlines(const QString& text);
+// The bytes without line-feed bytes (0x0A); carriage returns stay.
+QByteArray StripNewlinesAnsi(const QByteArray& bytes);
+
+// Every character is "0" to "9" (an empty text passes).
+bool IsAllDigits(const QString& text);
+// Every character is "0" to "9" or "." (an empty text passes; the points are not counted).
+bool IsAmountText(const QString& text);
+
+// Tidies an amount when its field loses the focus: leading zeros dropped, nothing left becomes
+// "0.00", a leading point gets a "0"; an empty text stays empty. Decimals are left as they are.
+QString NormalizeAmountText(const QString& text);
+
+// An amount in whole fen: digits with at most one point and at most two decimals ("12", "12.",
+// ".5", "12.34"), at most 16 integer digits. Nothing for any other text.
+std::optional<qint64> AmountTextToFen(const QString& text);
+// True when the text is an amount (as AmountTextToFen reads it) above zero.
+bool IsPositiveAmount(const QString& text);
+// Fen written with two decimals: 1234 gives "12.34".
+QString FenToAmountText(qint64 fen);
+
+// Replaces the amount text by its Chinese capital words (壹佰元, 壹元伍分, ...). A text with
+// more than two decimals is left unchanged; zero gives an empty text. At most 17 integer digits
+// are written; higher digits are left out.
+void AmountToChineseWords(QString* text);
+
+// The row count of the list into *count ("%d") and the sum of column `column` into *total,
+// with two decimals. The sum is exact (whole fen); a cell that is not an amount adds nothing,
+// and decimals past the second are cut. Returns 0, or -1 without a list.
+int SumListColumn(int column, QString* total, CListCtrl* list, QString* count);
+
+// The local date of the time as "-%Y%m%d" (-20110315), appended to proposed file names.
+QString DateSuffix(const QDateTime& time);
+
+} // namespace vlt

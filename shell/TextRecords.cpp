@@ -1,0 +1,342 @@
+#include "shell/TextRecords.h"
+
+#include "framework/Codec.h"
+#include "framework/FileUtil.h"
+#include "framework/Prompter.h"
+#include "shell/BaseDialog.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <cstring>
+
+namespace vlt {
+
+namespace {
+
+// Register files are read whole before an append; far above any real register.
+constexpr qint64 kMaxRegisterFileBytes = 256 * 1024 * 1024;
+
+bool HoldsLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// The first field of a record: its text before the first "|" (the whole record without one).
+QString FirstField(const QString& record) {
+    const qsizetype bar = record.indexOf(QLatin1Char('|'));
+    return bar < 0 ? record : record.left(bar);
+}
+
+} // namespace
+
+int ReadCrLfLine(QIODevice* file, QByteArray* line, qsizetype maxBytes) {
+    if (!file || !line)
+        return -1;
+    line->clear();
+    // Bytes are kept up to the limit plus room for the CR LF, which is taken off at the end.
+    const qsizetype keep = maxBytes < 0 ? -1 : maxBytes + 2;
+    qsizetype seen = 0;
+    char previous = 0; // the byte before the chunk being looked at
+    bool endedByCrLf = false;
+    qint64 window = 256;
+    char buffer[4096];
+    while (!endedByCrLf) {
+        const qint64 n = file->peek(buffer, window);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break; // the end of the file ends the line
+        qint64 take = n;
+        // Look for an LF that follows a CR: only that pair ends the line.
+        for (const char* p = buffer; p < buffer + n;) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', buffer + n - p));
+            if (!lf)
+                break;
+            const char before = lf == buffer ? previous : lf[-1];
+            if (before == '\r') {
+                take = lf - buffer + 1;
+                endedByCrLf = true;
+                break;
+            }
+            p = lf + 1;
+        }
+        if (keep < 0 || line->size() < keep)
+            line->append(buffer, keep < 0 ? take : qMin<qint64>(take, keep - line->size()));
+        seen += take;
+        previous = buffer[take - 1];
+        if (file->skip(take) != take)
+            return -1;
+        window = sizeof buffer;
+    }
+    qsizetype length = seen;
+    if (endedByCrLf) {
+        length -= 2;
+        if (line->size() == seen)
+            line->chop(2);
+    }
+    if (maxBytes >= 0 && length > maxBytes) {
+        line->truncate(maxBytes);
+        return 1;
+    }
+    return 0;
+}
+
+RecordLine ReadRecordLine(QIODevice* file, QString* line) {
+    QByteArray bytes;
+    const int read = ReadCrLfLine(file, &bytes, kRecordLineMaxBytes);
+    if (read < 0)
+        return RecordLine::ReadError;
+    if (read > 0)
+        return RecordLine::Malformed;
+    if (bytes.isEmpty())
+        return RecordLine::End;
+    if (bytes.contains('\r') || bytes.contains('\n'))
+        return RecordLine::Malformed;
+    // Decoded before it is split: the second byte of a GBK character may be the byte of "|".
+    std::optional<QString> text = FromAnsi(bytes);
+    if (!text || text->size() > kRecordLineMaxChars)
+        return RecordLine::Malformed;
+    *line = std::move(*text);
+    return RecordLine::Ok;
+}
+
+QStringList SplitRecordFields(const QString& line) {
+    QStringList fields = line.split(QLatin1Char('|'));
+    fields.removeLast(); // the text after the last "|" (or the whole line without one)
+    return fields;
+}
+
+bool SplitLineIntoRow(const QString& line, CBaseDialog* page, int fieldCount, bool hasNumberField) {
+    if (!page)
+        return false;
+    qsizetype from = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        const qsizetype bar = line.indexOf(QLatin1Char('|'), from);
+        if (bar < 0)
+            return false;
+        page->SetField(hasNumberField ? i - 1 : i, line.mid(from, bar - from));
+        from = bar + 1;
+    }
+    return true;
+}
+
+std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, RecordFault* fault) {
+    RecordFault found;
+    QString text;
+    qsizetype size = 0;
+    for (const QStringList& fields : rows) {
+        for (const QString& f : fields)
+            size += f.size() + 1;
+        size += 2;
+    }
+    text.reserve(size);
+    for (size_t r = 0; r < rows.size() && found.kind == RecordFault::None; ++r) {
+        const qsizetype lineStart = text.size();
+        const QStringList& fields = rows[r];
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const QString& field = fields.at(f);
+            if (field.contains(QLatin1Char('|'))) {
+                found = {RecordFault::Separator, static_cast<int>(r), static_cast<int>(f), {}};
+                break;
+            }
+            if (HoldsLineBreak(field)) {
+                found = {RecordFault::LineBreak, static_cast<int>(r), static_cast<int>(f), {}};
+                break;
+            }
+            text += field;
+            text += QLatin1Char('|');
+        }
+        if (found.kind == RecordFault::None && text.size() - lineStart > kRecordLineMaxChars)
+            found = {RecordFault::LineTooLong, static_cast<int>(r), -1, {}};
+        text += QLatin1String("\r\n");
+    }
+    std::optional<QByteArray> bytes;
+    if (found.kind == RecordFault::None) {
+        QString bad;
+        bytes = ToAnsi(text, &bad);
+        if (!bytes) {
+            // Find where the character stands, for the message.
+            found = {RecordFault::NotAnsi, -1, -1, bad};
+            for (size_t r = 0; r < rows.size() && found.row < 0; ++r) {
+                for (qsizetype f = 0; f < rows[r].size(); ++f) {
+                    if (rows[r].at(f).contains(bad)) {
+                        found.row = static_cast<int>(r);
+                        found.field = static_cast<int>(f);
+                        break;
+                    }
+                }
+            }
+        } else {
+            // GBK's second bytes are never CR or LF, so the lines can be measured in bytes.
+            qsizetype start = 0;
+            for (int r = 0; start < bytes->size(); ++r) {
+                const qsizetype end = bytes->indexOf("\r\n", start);
+                if (end - start > kRecordLineMaxBytes) {
+                    found = {RecordFault::LineTooLong, r, -1, {}};
+                    bytes.reset();
+                    break;
+                }
+                start = end + 2;
+            }
+        }
+    }
+    if (fault)
+        *fault = found;
+    return bytes;
+}
+
+QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName) {
+    const QString where = fault.field < 0
+                              ? QStringLiteral("第%1行").arg(fault.row + 1)
+                              : QStringLiteral("第%1行“%2”").arg(fault.row + 1).arg(fieldName);
+    switch (fault.kind) {
+    case RecordFault::None:
+        return QString();
+    case RecordFault::Separator:
+        return where + QStringLiteral("中含有分隔符“|”，无法写入文本文件，请修改后再试。");
+    case RecordFault::LineBreak:
+        return where + QStringLiteral("中含有换行符，无法写入文本文件，请修改后再试。");
+    case RecordFault::NotAnsi:
+        return where +
+               QStringLiteral("中的字符“%1”无法保存到文本文件，请修改后再试。").arg(fault.badChar);
+    case RecordFault::LineTooLong:
+        return where + QStringLiteral("内容过长（每行最多%1个字节、%2个字符），无法写入文本文件，"
+                                      "请修改后再试。")
+                           .arg(kRecordLineMaxBytes)
+                           .arg(kRecordLineMaxChars);
+    }
+    return QString();
+}
+
+int AppendRegisterRecordIfNew(const QString& filePath, const QString& record) {
+    if (filePath.isEmpty() || record.isEmpty())
+        return 0;
+    // The record must stay one line, of a length the readers take.
+    RecordFault fault;
+    std::optional<QByteArray> line;
+    if (HoldsLineBreak(record)) {
+        fault.kind = RecordFault::LineBreak;
+    } else {
+        QString bad;
+        line = ToAnsi(record, &bad);
+        if (!line)
+            fault = {RecordFault::NotAnsi, 0, -1, bad};
+        else if (line->size() > kRecordLineMaxBytes || record.size() > kRecordLineMaxChars)
+            fault.kind = RecordFault::LineTooLong;
+    }
+    if (fault.kind != RecordFault::None) {
+        QString message;
+        switch (fault.kind) {
+        case RecordFault::LineBreak:
+            message = QStringLiteral("名册记录中含有换行符，无法写入名册文件。");
+            break;
+        case RecordFault::NotAnsi:
+            message = QStringLiteral("名册记录中的字符“%1”无法保存到名册文件。").arg(fault.badChar);
+            break;
+        default:
+            message = QStringLiteral("名册记录过长，无法写入名册文件。");
+            break;
+        }
+        MessageBox(nullptr, message);
+        return 0;
+    }
+
+    QByteArray content;
+    if (QFile::exists(filePath) && !ReadWholeFile(filePath, content, kMaxRegisterFileBytes))
+        return 0;
+    const QString key = FirstField(record);
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::ReadOnly);
+    for (;;) {
+        QByteArray bytes;
+        if (ReadCrLfLine(&buffer, &bytes) < 0 || bytes.isEmpty())
+            break;
+        if (FirstField(FromAnsiLossy(bytes)) == key) {
+            MessageBox(nullptr, QStringLiteral("该账号信息已经存在"));
+            return 0;
+        }
+    }
+    buffer.close();
+    // Empty lines at the end would hide the new record from every reader: they go, and a last
+    // line without CR LF is ended so that two records are never glued together.
+    while (content.endsWith("\r\n\r\n"))
+        content.chop(2);
+    if (content == "\r\n")
+        content.clear();
+    if (!content.isEmpty() && !content.endsWith("\r\n"))
+        content += "\r\n";
+    content += *line;
+    content += "\r\n";
+    return WriteFileAtomic(filePath, content) ? 1 : 0;
+}
+
+int AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields) {
+    for (const QString& field : fields) {
+        if (field.contains(QLatin1Char('|'))) {
+            MessageBox(nullptr, QStringLiteral("名册记录中含有分隔符“|”，无法写入名册文件。"));
+            return 0;
+        }
+    }
+    QString record;
+    for (const QString& field : fields)
+        record += field + QLatin1Char('|');
+    return AppendRegisterRecordIfNew(filePath, record);
+}
+
+namespace {
+
+// Runs `visit` on the fields of every record line of the file up to the first empty line, until
+// it answers false. Lines that are not well-formed records are passed over. False when the
+// file cannot be opened.
+template <class Visit> bool ForEachRecord(const QString& filePath, Visit visit) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        QString line;
+        const RecordLine got = ReadRecordLine(&file, &line);
+        if (got == RecordLine::End || got == RecordLine::ReadError)
+            break;
+        if (got == RecordLine::Malformed)
+            continue;
+        if (!visit(SplitRecordFields(line)))
+            break;
+    }
+    return true;
+}
+
+} // namespace
+
+int CollectRegisterField(const QString& filePath, const QString& text, int fieldNumber,
+                         QStringList* out) {
+    if (filePath.isEmpty())
+        return -1;
+    bool collected = false;
+    const bool opened = ForEachRecord(filePath, [&](const QStringList& fields) {
+        if (fieldNumber >= 1 && fieldNumber <= fields.size() &&
+            fields.at(fieldNumber - 1).contains(text)) {
+            if (out)
+                out->append(fields.at(fieldNumber - 1));
+            collected = true;
+        }
+        return true;
+    });
+    return opened && collected ? 0 : -2;
+}
+
+int ReadRegisterRecordByField(const QString& filePath, const QString& text, int fieldNumber,
+                              QStringList* out) {
+    if (filePath.isEmpty())
+        return -1;
+    const bool opened = ForEachRecord(filePath, [&](const QStringList& fields) {
+        if (fieldNumber >= 1 && fieldNumber <= fields.size() &&
+            fields.at(fieldNumber - 1) == text) {
+            if (out)
+                out->append(fields);
+            return false;
+        }
+        return true;
+    });
+    return opened ? 0 : -2;
+}
+
+} // namespace vlt

@@ -1,0 +1,81 @@
+#pragma once
+// Text record files: one record per line, every field followed by "|" (the last one too), lines
+// ended by CR LF, no header, in the ANSI code page (GBK). Batch text files, text imports and the
+// payee registers all use this format.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+class QWidget;
+
+namespace vlt {
+
+class CBaseDialog;
+
+// The longest record line the format allows, without its CR LF: in bytes and in characters.
+constexpr int kRecordLineMaxBytes = 1023;
+constexpr int kRecordLineMaxChars = 511;
+
+// Reads one line up to CR LF (neither is stored) or the end of the file. A CR not followed by LF
+// and an LF alone belong to the line. At the end of the file the line is empty. With maxBytes
+// (>= 0) a longer line is consumed whole but only its first maxBytes bytes are kept.
+// Returns 0 after reading a line, 1 when the line was longer than maxBytes, -1 when the file or
+// the line is missing or the file cannot be read.
+int ReadCrLfLine(QIODevice* file, QByteArray* line, qsizetype maxBytes = -1);
+
+enum class RecordLine {
+    Ok,        // *line holds the decoded line
+    End,       // an empty line or the end of the file: the records end here
+    Malformed, // longer than the format allows, not valid GBK, or holding a CR or LF of its own
+    ReadError, // the file cannot be read
+};
+// Reads and decodes the next record line.
+RecordLine ReadRecordLine(QIODevice* file, QString* line);
+
+// The fields of a decoded record line: the texts before each "|" (text after the last one is
+// not a field).
+QStringList SplitRecordFields(const QString& line);
+
+// Passes the first fieldCount fields of the line to the page's SetField, numbered from 0 (from
+// -1 with hasNumberField, so that the row-number field arrives as -1). False when the line has
+// fewer than fieldCount separators (the fields before the missing one have been passed).
+bool SplitLineIntoRow(const QString& line, CBaseDialog* page, int fieldCount, bool hasNumberField);
+
+// Why a record cannot be written.
+struct RecordFault {
+    enum Kind { None, Separator, LineBreak, NotAnsi, LineTooLong } kind = None;
+    int row = -1;    // from 0
+    int field = -1;  // from 0; -1 for the whole line
+    QString badChar; // NotAnsi: the character the ANSI code page cannot hold
+};
+// Encodes rows of fields as record lines in GBK. Refuses (nothing, with *fault filled) a field
+// holding "|", CR or LF, a character GBK cannot hold, and a line longer than the format allows.
+std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, RecordFault* fault);
+// The message for a fault; fieldName names the field's column ("户名").
+QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName);
+
+// Appends the record (its fields each followed by "|") with CR LF to the register file unless
+// a line of the file begins with the same first field ("该账号信息已经存在" then). The file is
+// created when missing; a last line without CR LF is ended first. A record that holds CR or LF,
+// a character GBK cannot hold, or is longer than a record line may be is refused with a message.
+// Returns 1 when appended, 0 otherwise.
+int AppendRegisterRecordIfNew(const QString& filePath, const QString& record);
+// The same for a record given as its fields; a field that holds "|" is refused too.
+int AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields);
+
+// Appends to *out field number fieldNumber (from 1) of every line whose field contains text.
+// 0 when a field was collected, -1 for an empty path, -2 when the file cannot be opened or
+// nothing matched.
+int CollectRegisterField(const QString& filePath, const QString& text, int fieldNumber,
+                         QStringList* out);
+// Appends to *out all fields of the first line whose field number fieldNumber (from 1) equals
+// text. 0 when the file was read (match or not), -1 for an empty path, -2 when it cannot be
+// opened.
+int ReadRegisterRecordByField(const QString& filePath, const QString& text, int fieldNumber,
+                              QStringList* out);
+
+} // namespace vlt
