@@ -1,6 +1,7 @@
 // The encrypted payroll export of 50,000 rows through the real module: building the plain
 // text, converting it, sealing it and writing the file.
 
+#include "QtBenchMain.h"
 #include "framework/EncryptionModule.h"
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
@@ -87,12 +88,4 @@ BENCHMARK(BM_EncryptedExport50000Rows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VLT_QT_BENCHMARK_MAIN()

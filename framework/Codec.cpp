@@ -1,6 +1,7 @@
 #include "framework/Codec.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <vector>
 
@@ -33,16 +34,21 @@ bool Convert(const char* to, const char* from, const QByteArray& in, QByteArray&
     out.clear();
     if (in.isEmpty())
         return true;
-    Iconv cd(to, from);
+    // Opening a converter costs more than converting a record line: one of each direction is
+    // kept per thread and reset before every use.
+    thread_local Iconv toAnsi(kAnsi, "UTF-8");
+    thread_local Iconv fromAnsi("UTF-8", kAnsi);
+    Iconv& cd = std::strcmp(to, kAnsi) == 0 && std::strcmp(from, "UTF-8") == 0 ? toAnsi : fromAnsi;
     if (!cd.ok()) {
         *failAt = 0;
         return false;
     }
-    std::vector<char> buf(static_cast<size_t>(in.size()) * 4 + 16);
+    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    QByteArray buf(in.size() * 4 + 16, Qt::Uninitialized);
     char* inPtr = const_cast<char*>(in.constData());
     size_t inLeft = static_cast<size_t>(in.size());
     char* outPtr = buf.data();
-    size_t outLeft = buf.size();
+    size_t outLeft = static_cast<size_t>(buf.size());
     size_t r = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
     if (r == static_cast<size_t>(-1)) {
         *failAt = static_cast<size_t>(inPtr - in.constData());
@@ -50,7 +56,8 @@ bool Convert(const char* to, const char* from, const QByteArray& in, QByteArray&
     }
     // Flush any shift state.
     iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft);
-    out = QByteArray(buf.data(), static_cast<qsizetype>(buf.size() - outLeft));
+    buf.truncate(buf.size() - static_cast<qsizetype>(outLeft));
+    out = std::move(buf);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -148,8 +149,26 @@ CComboBox::CComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
 }
 
 int CComboBox::AddString(const QString& text) {
-    addItem(text);
-    return count() - 1;
+    if (!sorted_) {
+        addItem(text);
+        return count() - 1;
+    }
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    int lo = 0;
+    int hi = count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (collator.compare(itemText(mid), text) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    insertItem(lo, text);
+    return lo;
 }
 
 int CComboBox::InsertString(int index, const QString& text) {
@@ -214,6 +233,11 @@ void CComboBox::SetWindowText(const QString& text) {
     }
     int i = findText(text, Qt::MatchExactly);
     setCurrentIndex(i);
+}
+
+void CComboBox::showPopup() {
+    emit dropDown();
+    QComboBox::showPopup();
 }
 
 void CComboBox::SetLimitText(int maxChars) {

@@ -56,6 +56,10 @@ class CComboBox : public QComboBox {
 public:
     explicit CComboBox(bool editable, QWidget* parent = nullptr);
 
+    // A sorted box keeps the entries that AddString adds in the order of their texts, without
+    // regard to case (Chinese by pinyin); an entry goes after those that compare equal.
+    void SetSorted(bool sorted) { sorted_ = sorted; }
+    bool IsSorted() const { return sorted_; }
     int AddString(const QString& text);
     int InsertString(int index, const QString& text);
     void ResetContent() { clear(); }
@@ -74,8 +78,16 @@ public:
     void SetLimitText(int maxChars);
     CEdit* Edit() const { return edit_; }
 
+    // Opens the box's own list; dropDown is emitted first (CBN_DROPDOWN), so that a handler
+    // can still fill the list.
+    void showPopup() override;
+
+signals:
+    void dropDown();
+
 private:
     CEdit* edit_ = nullptr;
+    bool sorted_ = false;
 };
 
 // A radio button that never unchecks its group's siblings by itself when the program sets it,

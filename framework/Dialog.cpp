@@ -89,6 +89,7 @@ bool CDialog::Build() {
             case Ctl::ComboDrop:
             case Ctl::ComboList: {
                 auto* combo = new CComboBox(c.kind == Ctl::ComboDrop, this);
+                combo->SetSorted(c.style & Sort);
                 w = combo;
                 break;
             }

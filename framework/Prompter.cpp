@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 
 namespace vlt {
 
@@ -113,8 +114,31 @@ int QtPrompter::RunModal(QDialog& dialog) {
     return dialog.exec();
 }
 
+namespace {
+
+// The print dialog of a program that prints whole documents, once: it offers neither a page
+// range nor copies. The dialog shows its range group again as it opens, so the groups are
+// hidden once it is shown.
+class WholeDocumentPrintDialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (!visible)
+            return;
+        if (auto* range = findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+            range->hide();
+        if (auto* copies = findChild<QSpinBox*>(QStringLiteral("copies")))
+            copies->parentWidget()->hide();
+    }
+};
+
+} // namespace
+
 bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
-    QPrintDialog dlg(&printer, owner);
+    WholeDocumentPrintDialog dlg(&printer, owner);
+    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dlg.exec() == QDialog::Accepted;
 }
 

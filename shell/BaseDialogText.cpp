@@ -8,36 +8,10 @@
 #include "shell/TextRecords.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace vlt {
 
 namespace {
-
-const QString kTextFilter = QStringLiteral("Text Files (*.txt)");
-
-// The save dialog for a text export: the chosen path with ".txt" added when it holds none, or
-// nothing when the clerk cancels. A name the dialog did not see (".txt" added) is asked about
-// here when the file exists.
-std::optional<QString> ChooseExportPath(QWidget* owner, const QString& proposed) {
-    for (;;) {
-        std::optional<QString> chosen = Prompter::Instance().SaveFileName(
-            owner, FileDialogRequest{QStringLiteral("另存为"), proposed, kTextFilter, QString()});
-        if (!chosen)
-            return std::nullopt;
-        QString path = *chosen;
-        if (path.contains(QLatin1String(".txt")))
-            return path;
-        path += QLatin1String(".txt");
-        if (!QFileInfo::exists(path))
-            return path;
-        const QString question =
-            QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(path).fileName());
-        if (MessageBox(owner, question, QStringLiteral("确认另存为"), Buttons::YesNo,
-                       Icon::Warning) == Answer::Yes)
-            return path;
-    }
-}
 
 struct ImportRules {
     int rowLimit;
@@ -52,7 +26,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     QString path = fileName;
     if (path.isEmpty()) {
         std::optional<QString> chosen = Prompter::Instance().OpenFileName(
-            page, FileDialogRequest{QStringLiteral("打开"), QString(), kTextFilter, QString()});
+            page, FileDialogRequest{QStringLiteral("打开"), QString(), kTextFileFilter, QString()});
         if (!chosen)
             return -1;
         path = *chosen;
@@ -123,10 +97,9 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
 bool CBaseDialog::ExportText(CListCtrl* list, const QString& name, bool askFileName) {
     if (!list)
         return false;
-    const QString suffix = DateSuffix(QDateTime::currentDateTime());
     QString path = name;
     if (askFileName) {
-        std::optional<QString> chosen = ChooseExportPath(this, name + suffix);
+        std::optional<QString> chosen = ChooseTextExportPath(this, name);
         if (!chosen)
             return false;
         path = *chosen;

@@ -4,9 +4,12 @@
 #include "framework/FileUtil.h"
 #include "framework/Prompter.h"
 #include "shell/BaseDialog.h"
+#include "shell/TextHelpers.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 
 namespace vlt {
@@ -27,6 +30,28 @@ QString FirstField(const QString& record) {
 }
 
 } // namespace
+
+std::optional<QString> ChooseTextExportPath(QWidget* owner, const QString& name) {
+    const QString proposed = name + DateSuffix(QDateTime::currentDateTime());
+    for (;;) {
+        std::optional<QString> chosen = Prompter::Instance().SaveFileName(
+            owner,
+            FileDialogRequest{QStringLiteral("另存为"), proposed, kTextFileFilter, QString()});
+        if (!chosen)
+            return std::nullopt;
+        QString path = *chosen;
+        if (path.contains(QLatin1String(".txt")))
+            return path; // the name the dialog checked
+        path += QLatin1String(".txt");
+        if (!QFileInfo::exists(path))
+            return path;
+        const QString question =
+            QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(path).fileName());
+        if (MessageBox(owner, question, QStringLiteral("确认另存为"), Buttons::YesNo,
+                       Icon::Warning) == Answer::Yes)
+            return path;
+    }
+}
 
 int ReadCrLfLine(QIODevice* file, QByteArray* line, qsizetype maxBytes) {
     if (!file || !line)

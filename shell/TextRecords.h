@@ -20,6 +20,15 @@ class CBaseDialog;
 constexpr int kRecordLineMaxBytes = 1023;
 constexpr int kRecordLineMaxChars = 511;
 
+// The file filter of the text dialogs.
+inline const QString kTextFileFilter = QStringLiteral("Text Files (*.txt)");
+
+// The save dialog of a text export, proposing `name` followed by today's date suffix. The chosen
+// path gets ".txt" when it does not contain it; a file of that final name the dialog did not
+// see is asked about before it is replaced (No shows the dialog again). Nothing when the clerk
+// cancels.
+std::optional<QString> ChooseTextExportPath(QWidget* owner, const QString& name);
+
 // Reads one line up to CR LF (neither is stored) or the end of the file. A CR not followed by LF
 // and an LF alone belong to the line. At the end of the file the line is empty. With maxBytes
 // (>= 0) a longer line is consumed whole but only its first maxBytes bytes are kept.

@@ -27,3 +27,15 @@ TEST(Codec, InvalidBytesAreRefusedOrMarked) {
     EXPECT_FALSE(FromAnsi(broken));
     EXPECT_EQ(FromAnsiLossy(broken), QStringLiteral("张\uFFFD"));
 }
+
+TEST(Codec, AFailedConversionLeavesTheNextOneWhole) {
+    // The converters are kept between calls: a refusal must not leak into the next text.
+    EXPECT_FALSE(FromAnsi(QByteArray("\xD5", 1)));
+    EXPECT_EQ(FromAnsi(QByteArray("\xD5\xC5", 2)), QStringLiteral("张"));
+    EXPECT_FALSE(ToAnsi(QStringLiteral("张😀")));
+    EXPECT_EQ(ToAnsi(QStringLiteral("张")), QByteArray("\xD5\xC5", 2));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(FromAnsi(QByteArray("a\xFF", 2)));
+        EXPECT_EQ(FromAnsi(QByteArray("ab")), QStringLiteral("ab"));
+    }
+}

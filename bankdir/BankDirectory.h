@@ -1,0 +1,63 @@
+#pragma once
+// The lookups of the bank directory, as pages, registers and lookup dialogs see them. They are
+// handed one (the document) when they are made, instead of searching the main window for it.
+//
+// Every lookup gives 0, or -1 after it has shown a database error. A list is appended to the
+// caller's list (which is not emptied first), in the order the database gives the rows. A single
+// value is taken from the last row found; when there is none (or the lookup fails) the caller's
+// text keeps its old value. A NULL value reads as an empty text.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vlt {
+
+// One branch of a city and bank, one clearing bank of a category: the rows behind the name
+// lists, with the values a lookup hands back for each name.
+struct ApsBranch {
+    QString branchName;
+    QString branchNo;
+    bool operator==(const ApsBranch&) const = default;
+};
+struct ClearingBank {
+    QString clearingBankName;
+    QString clearingHouseName;
+    QString clearingHouseNo;
+    QString clearingBankNo;
+    bool operator==(const ClearingBank&) const = default;
+};
+
+class BankDirectory {
+public:
+    virtual ~BankDirectory() = default;
+
+    // Banks by name and number.
+    virtual int GetBankNames(QStringList& bankNames) = 0;
+    virtual int GetBankNoByName(const QString& bankName, QString& bankNo) = 0;
+    virtual int GetBankNameByNo(const QString& bankNo, QString& bankName) = 0;
+
+    // Large/small-value directory: provinces, their cities, banks and branches.
+    virtual int GetApsProvinceNames(QStringList& provinceNames) = 0;
+    virtual int GetApsCityNames(const QString& provinceName, QStringList& cityNames) = 0;
+    virtual int GetApsBankNames(QStringList& bankNames) = 0;
+    virtual int GetApsBranchNames(const QString& cityName, const QString& bankName,
+                                  QStringList& branchNames) = 0;
+    virtual int GetApsBranchNo(const QString& branchName, QString& branchNo) = 0;
+    // The branches of GetApsBranchNames, each with its own number, so that a branch chosen from
+    // the list is answered from its own row even where two branches share a name.
+    virtual int GetApsBranches(const QString& cityName, const QString& bankName,
+                               std::vector<ApsBranch>& branches) = 0;
+
+    // Same-city clearing: bank categories, their clearing banks and the clearing house of one.
+    virtual int GetSameCityBankNames(QStringList& categoryNames) = 0;
+    virtual int GetClearingBankNames(const QString& categoryName,
+                                     QStringList& clearingBankNames) = 0;
+    virtual int GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
+                                     QString& clearingHouseNo, QString& clearingHouseBankNo) = 0;
+    // The clearing banks of GetClearingBankNames, each with its clearing house and number.
+    virtual int GetClearingBanks(const QString& categoryName,
+                                 std::vector<ClearingBank>& clearingBanks) = 0;
+};
+
+} // namespace vlt

@@ -1,0 +1,436 @@
+#include "bankdir/VeltraneDoc.h"
+
+#include "bankdir/BankDirTestUtil.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace vlt {
+namespace {
+
+using test::kNull;
+using test::TableRows;
+using Rows = std::vector<QStringList>;
+
+class DocTest : public ::testing::Test {
+protected:
+    void Open() { ASSERT_EQ(doc.OpenBankDatabase(), 1); }
+    QString Db() const { return dir.File(QStringLiteral("VLT.WDB")); }
+    QString BankFile(int index) const {
+        return dir.File(QString::fromLatin1(CVeltraneDoc::BankFileName(index)));
+    }
+    void WriteBankFile(int index, const QByteArray& bytes) {
+        dir.Write(QString::fromLatin1(CVeltraneDoc::BankFileName(index)), bytes);
+    }
+    CVeltraneDoc::BankFileSet AllBankFiles() const {
+        CVeltraneDoc::BankFileSet paths;
+        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
+            paths[i] = BankFile(i);
+        return paths;
+    }
+    // Writes one line per table, tagged so that old and new contents can be told apart.
+    void WriteTaggedBankFiles(const QString& tag) {
+        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
+            WriteBankFile(i, (tag + QStringLiteral("|%1\n").arg(i)).toUtf8());
+    }
+    void ExpectTaggedTables(const QString& tag) {
+        for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
+            Rows rows = TableRows(Db(), CVeltraneDoc::BankTableName(i));
+            ASSERT_EQ(rows.size(), 1u) << CVeltraneDoc::BankTableName(i);
+            EXPECT_EQ(rows[0].mid(0, 2), (QStringList{tag, QString::number(i)}))
+                << CVeltraneDoc::BankTableName(i);
+        }
+    }
+
+    test::TempProgramDir dir;
+    test::ScriptedPrompter prompter;
+    CVeltraneDoc doc;
+};
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(DocTest, ANewFileGetsTheSevenEmptyTables) {
+    EXPECT_FALSE(QFileInfo::exists(Db()));
+    Open();
+    EXPECT_TRUE(QFileInfo(Db()).isFile());
+    Rows schema = test::ReadRows(
+        Db(), QStringLiteral("SELECT m.name, group_concat(p.name || ' ' || p.type, ', ') "
+                             "FROM sqlite_master m, pragma_table_info(m.name) p "
+                             "WHERE m.type='table' GROUP BY m.name ORDER BY m.rowid;"));
+    const Rows expected = {
+        {"TORGENT", "bank_no TEXT(32), bank_name TEXT(128)"},
+        {"TAPS_PROVINCE", "province_no TEXT(32), province_name TEXT(64)"},
+        {"TAPS_CITY", "city_no TEXT(32), city_name TEXT(128), province_no TEXT(32)"},
+        {"TAPS_BANK", "bank_no TEXT(32), bank_name TEXT(128)"},
+        {"TAPS_BRANCH",
+         "branch_no TEXT(32), branch_name TEXT(128), bank_no TEXT(32), city_no TEXT(32)"},
+        {"TSAME_CITY_BANK", "bank_no TEXT(32), bank_name TEXT(128)"},
+        {"TSAME_CITY_TRANSFER",
+         "clearing_house_no TEXT(32), clearing_house_name TEXT(128), clearing_house_bank_no "
+         "TEXT(32), clearing_house_bank_name TEXT(128), bank_no TEXT(32)"},
+    };
+    EXPECT_EQ(schema, expected);
+
+    // Empty tables: lists stay as they were, single values keep their old text.
+    QStringList list{QStringLiteral("old")};
+    EXPECT_EQ(doc.GetBankNames(list), 0);
+    EXPECT_EQ(doc.GetApsProvinceNames(list), 0);
+    EXPECT_EQ(doc.GetApsCityNames(QStringLiteral("x"), list), 0);
+    EXPECT_EQ(doc.GetApsBankNames(list), 0);
+    EXPECT_EQ(doc.GetApsBranchNames(QStringLiteral("x"), QStringLiteral("y"), list), 0);
+    EXPECT_EQ(doc.GetSameCityBankNames(list), 0);
+    EXPECT_EQ(doc.GetClearingBankNames(QStringLiteral("x"), list), 0);
+    EXPECT_EQ(list, QStringList{QStringLiteral("old")});
+    QString a = QStringLiteral("a"), b = QStringLiteral("b"), c = QStringLiteral("c");
+    EXPECT_EQ(doc.GetBankNoByName(QStringLiteral("x"), a), 0);
+    EXPECT_EQ(doc.GetBankNameByNo(QStringLiteral("x"), a), 0);
+    EXPECT_EQ(doc.GetApsBranchNo(QStringLiteral("x"), a), 0);
+    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("x"), a, b, c), 0);
+    EXPECT_EQ(QStringList({a, b, c}), QStringList({"a", "b", "c"}));
+}
+
+TEST_F(DocTest, AnExistingFileOpensAsItIs) {
+    dir.CopyFixture(QStringLiteral("bankdir/VLT.WDB"));
+    const QByteArray before = dir.Read(QStringLiteral("VLT.WDB"));
+    Open();
+    QStringList banks;
+    EXPECT_EQ(doc.GetBankNames(banks), 0);
+    EXPECT_EQ(banks, (QStringList{QStringLiteral("澄湾银行"), QStringLiteral("中国工商银行")}));
+    QString no;
+    EXPECT_EQ(doc.GetApsBranchNo(QStringLiteral("澄湾银行北京分行"), no), 0);
+    EXPECT_EQ(no, QStringLiteral("313100000013"));
+    QString house, houseNo, houseBankNo;
+    EXPECT_EQ(
+        doc.GetClearingHouseInfo(QStringLiteral("工商银行北京营业部"), house, houseNo, houseBankNo),
+        0);
+    EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
+              QStringList({QStringLiteral("北京票据交换所"), "0001", "102100000021"}));
+    EXPECT_EQ(dir.Read(QStringLiteral("VLT.WDB")), before);
+}
+
+TEST_F(DocTest, AHalfMadeFileGetsItsMissingTablesAndKeepsItsRows) {
+    ASSERT_TRUE(test::ExecSql(Db(), "CREATE TABLE TORGENT(bank_no TEXT(32), bank_name TEXT(128));"
+                                    "INSERT INTO TORGENT VALUES('001','甲银行');"
+                                    "CREATE TABLE TAPS_PROVINCE(province_no, province_name);"));
+    Open();
+    Rows tables = test::ReadRows(
+        Db(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table';"));
+    EXPECT_EQ(tables, (Rows{{"7"}}));
+    EXPECT_EQ(TableRows(Db(), "TORGENT"), (Rows{{"001", QStringLiteral("甲银行")}}));
+    QStringList names;
+    EXPECT_EQ(doc.GetSameCityBankNames(names), 0);
+    EXPECT_TRUE(names.isEmpty());
+}
+
+TEST_F(DocTest, AFailedOpenIsShownAndEveryLaterLookupFailsWithItsOwnMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(test::TempProgramDir&)> prepare;
+        QString openMessage;
+        QString lookupMessage;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](test::TempProgramDir& d) { d.Write(QStringLiteral("VLT.WDB"), QByteArray(2048, 'x')); },
+         QStringLiteral("UNKNOWN_ERROR[26]: file is not a database"),
+         QStringLiteral("UNKNOWN_ERROR[26]: ")},
+        {"cannot be opened",
+         [](test::TempProgramDir& d) { QDir(d.Path()).mkdir(QStringLiteral("VLT.WDB")); },
+         QStringLiteral("SQLITE_CANTOPEN[14]: unable to open database file"),
+         QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramDir own;
+        c.prepare(own);
+        const QByteArray before = own.Read(QStringLiteral("VLT.WDB"));
+        test::ScriptedPrompter p;
+        p.ExpectMessage(c.openMessage).ExpectMessage(c.lookupMessage);
+        CVeltraneDoc d;
+        EXPECT_EQ(d.OpenBankDatabase(), 0);
+        QStringList names{QStringLiteral("kept")};
+        EXPECT_EQ(d.GetBankNames(names), -1);
+        EXPECT_EQ(names, QStringList{QStringLiteral("kept")});
+        EXPECT_EQ(own.Read(QStringLiteral("VLT.WDB")), before);
+    }
+}
+
+// ---------------------------------------------------------------- importing one table
+
+TEST_F(DocTest, ImportReadsTheBankFileFormat) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"LF", "1|北京|11\n2|上海|31\n", {{"1", "北京", "11"}, {"2", "上海", "31"}}},
+        {"CR LF", "1|北京|11\r\n2|上海|31\r\n", {{"1", "北京", "11"}, {"2", "上海", "31"}}},
+        {"no line end after the last line",
+         "1|北京|11\n2|上海|31",
+         {{"1", "北京", "11"}, {"2", "上海", "31"}}},
+        {"an empty line ends the data",
+         "1|a|11\n2|b|31\n\n3|c|44\n",
+         {{"1", "a", "11"}, {"2", "b", "31"}}},
+        {"a line of only CR ends the data", "1|a|11\r\n\r\n3|c|44\r\n", {{"1", "a", "11"}}},
+        {"a CR drops the rest of its line",
+         "1|a|11\rjunk|x|y|z\n2|b|31\n",
+         {{"1", "a", "11"}, {"2", "b", "31"}}},
+        {"a byte-order mark is skipped",
+         "\xEF\xBB\xBF"
+         "1|a|11\n",
+         {{"1", "a", "11"}}},
+        {"fewer fields leave NULL", "1|a\n2\n", {{"1", "a", kNull}, {"2", kNull, kNull}}},
+        {"empty fields stay empty texts", "1||\n", {{"1", "", ""}}},
+        {"text outside GBK arrives unchanged", "1|𠀀市|11\n", {{"1", "𠀀市", "11"}}},
+        {"an empty file empties the table", "", {}},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBankFile(2, "old|old|old\n");
+        ASSERT_EQ(doc.ImportBankFile(BankFile(2), 2), 0);
+        WriteBankFile(2, c.bytes);
+        EXPECT_EQ(doc.ImportBankFile(BankFile(2), 2), 0);
+        EXPECT_EQ(TableRows(Db(), "TAPS_CITY"), c.rows);
+    }
+}
+
+TEST_F(DocTest, ABadLineRollsTheWholeTableBackAndIsReportedOnce) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    };
+    const QString unchanged = QStringLiteral("\n银行信息未作改动。");
+    const Case cases[] = {
+        {"a trailing separator makes one field too many", "1|a|11\n2|b|31|\n3|c|44\n",
+         QStringLiteral("银行信息文件“apscity.txt”第2行无法导入："
+                        "SQLITE_RANGE[25]: Error binding string param") +
+             unchanged},
+        {"every line bad", "1|a|11|\n2|b|31|\n3|c|44|\n",
+         QStringLiteral("银行信息文件“apscity.txt”有3行无法导入，第一处在第1行："
+                        "SQLITE_RANGE[25]: Error binding string param") +
+             unchanged},
+        {"a line that is not UTF-8", "1|a|11\n2|" + test::Gbk(QStringLiteral("北京")) + "|31\n",
+         QStringLiteral("银行信息文件“apscity.txt”第2行无法导入：该行不是UTF-8文本") + unchanged},
+        {"an overlong line", "1|" + QByteArray(5000, 'a') + "|11\n",
+         QStringLiteral("银行信息文件“apscity.txt”第1行无法导入：该行过长") + unchanged},
+    };
+    Open();
+    WriteBankFile(2, "old1|甲|01\nold2|乙|02\n");
+    ASSERT_EQ(doc.ImportBankFile(BankFile(2), 2), 0);
+    const Rows old = TableRows(Db(), "TAPS_CITY");
+    ASSERT_EQ(old.size(), 2u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.ExpectMessage(c.message);
+        WriteBankFile(2, c.bytes);
+        EXPECT_EQ(doc.ImportBankFile(BankFile(2), 2), -4);
+        EXPECT_EQ(TableRows(Db(), "TAPS_CITY"), old);
+    }
+    EXPECT_EQ(prompter.MessagesShown().size(), std::size(cases));
+}
+
+TEST_F(DocTest, AnImportThatCannotStartLeavesTheTableAlone) {
+    Open();
+    WriteBankFile(0, "001|甲银行\n");
+    ASSERT_EQ(doc.ImportBankFile(BankFile(0), 0), 0);
+
+    EXPECT_EQ(doc.ImportBankFile(QString(), 0), -1); // no box
+    EXPECT_EQ(doc.ImportBankFile(BankFile(0), 7), -1);
+
+    prompter.ExpectMessage(QStringLiteral("无法打开银行信息文件“nothere.txt”。银行信息未作改动。"));
+    EXPECT_EQ(doc.ImportBankFile(dir.File(QStringLiteral("nothere.txt")), 0), -2);
+    EXPECT_EQ(TableRows(Db(), "TORGENT"), (Rows{{"001", QStringLiteral("甲银行")}}));
+
+    // A table that went missing cannot be cleared; the transaction is rolled back.
+    ASSERT_TRUE(test::ExecSql(Db(), "DROP TABLE TAPS_BANK;"));
+    prompter.ExpectMessage(QStringLiteral("SQLITE_ERROR[1]: no such table: TAPS_BANK"));
+    WriteBankFile(3, "313|澄湾银行\n");
+    EXPECT_EQ(doc.ImportBankFile(BankFile(3), 3), -3);
+    // The connection is usable afterwards: no transaction was left open.
+    EXPECT_EQ(doc.ImportBankFile(BankFile(0), 0), 0);
+}
+
+TEST_F(DocTest, SingleRowsAndClearingReportTheirErrors) {
+    Open();
+    EXPECT_EQ(doc.InsertBankRow({"001", QStringLiteral("甲银行").toUtf8()}, 0), 0);
+    EXPECT_EQ(doc.InsertBankRow({"002"}, 0), 0);
+    EXPECT_EQ(TableRows(Db(), "TORGENT"),
+              (Rows{{"001", QStringLiteral("甲银行")}, {"002", kNull}}));
+    prompter.ExpectMessage(QStringLiteral("SQLITE_RANGE[25]: Error binding string param"));
+    EXPECT_EQ(doc.InsertBankRow({"1", "2", "3"}, 0), -1);
+    EXPECT_EQ(doc.ClearBankTable(0), 0);
+    EXPECT_TRUE(TableRows(Db(), "TORGENT").empty());
+    ASSERT_TRUE(test::ExecSql(Db(), "DROP TABLE TORGENT;"));
+    prompter.ExpectMessage(QStringLiteral("SQLITE_ERROR[1]: no such table: TORGENT"));
+    EXPECT_EQ(doc.ClearBankTable(0), -1);
+}
+
+// ---------------------------------------------------------------- replacing all seven tables
+
+TEST_F(DocTest, AllSevenTablesAreReplacedTogetherOrNotAtAll) {
+    Open();
+    WriteTaggedBankFiles(QStringLiteral("old"));
+    QString error;
+    ASSERT_TRUE(doc.ReplaceBankTables(AllBankFiles(), &error)) << error.toStdString();
+    ExpectTaggedTables(QStringLiteral("old"));
+
+    // A bad line in the last file keeps every table, also those before it.
+    WriteTaggedBankFiles(QStringLiteral("new"));
+    WriteBankFile(6, "h1|交换所|c1|工行|01\nh2|交换所|c2|农行|01|extra\n");
+    EXPECT_FALSE(doc.ReplaceBankTables(AllBankFiles(), &error));
+    EXPECT_EQ(error, QStringLiteral("银行信息文件“samecity.txt”第2行无法导入："
+                                    "SQLITE_RANGE[25]: Error binding string param\n"
+                                    "银行信息未作改动。"));
+    ExpectTaggedTables(QStringLiteral("old"));
+
+    // A missing file is found before anything is touched.
+    WriteTaggedBankFiles(QStringLiteral("new"));
+    QFile::remove(BankFile(3));
+    EXPECT_FALSE(doc.ReplaceBankTables(AllBankFiles(), &error));
+    EXPECT_EQ(error, QStringLiteral("无法打开银行信息文件“apsbank.txt”。银行信息未作改动。"));
+    ExpectTaggedTables(QStringLiteral("old"));
+
+    WriteTaggedBankFiles(QStringLiteral("new"));
+    EXPECT_TRUE(doc.ReplaceBankTables(AllBankFiles(), &error));
+    ExpectTaggedTables(QStringLiteral("new"));
+    EXPECT_TRUE(prompter.Shown().empty()); // the worker's path shows nothing itself
+
+    CVeltraneDoc closed;
+    EXPECT_FALSE(closed.ReplaceBankTables(AllBankFiles(), &error));
+    EXPECT_EQ(error, QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
+}
+
+// ---------------------------------------------------------------- lookups
+
+class LookupTest : public DocTest {
+protected:
+    void SetUp() override {
+        Open();
+        WriteBankFile(0, "001|甲银行\n002|乙银行\n003|甲银行\n|丙银行\n004\n");
+        WriteBankFile(1, "11|北京市\n31|上海市\n");
+        WriteBankFile(2, "1000|北京市|11\n1001|海淀|11\n2900|上海市|31\n");
+        WriteBankFile(3, "313|澄湾银行\n102|工商银行\n");
+        WriteBankFile(4, "b1|澄湾北京分行|313|1000\nb2|工商海淀支行|102|1001\n"
+                         "b3|澄湾海淀支行|313|1001\nb5|澄湾海淀支行|313|2900\n");
+        WriteBankFile(5, "01|国有商业银行\n02|股份制银行\n");
+        WriteBankFile(6, "h1|北京交换所|c1|工行营业部|01\nh2|北京交换所二|c2|农行营业部|01\n"
+                         "h3|上海交换所|c3|工行营业部|02\n");
+        QString error;
+        ASSERT_TRUE(doc.ReplaceBankTables(AllBankFiles(), &error)) << error.toStdString();
+    }
+};
+
+TEST_F(LookupTest, ListsAreAppendedInTheOrderOfTheRows) {
+    struct Case {
+        const char* what;
+        std::function<int(CVeltraneDoc&, QStringList&)> query;
+        QStringList expected;
+        bool joined = false; // rows of a join come in the order the library's plan gives
+    };
+    const Case cases[] = {
+        {"bank names, NULL as empty",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetBankNames(l); },
+         {"甲银行", "乙银行", "甲银行", "丙银行", ""}},
+        {"provinces",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetApsProvinceNames(l); },
+         {"北京市", "上海市"}},
+        {"cities of a province",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetApsCityNames("北京市", l); },
+         {"北京市", "海淀"},
+         true},
+        {"large/small-value banks",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetApsBankNames(l); },
+         {"澄湾银行", "工商银行"}},
+        {"branches of a city and a bank",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetApsBranchNames("海淀", "澄湾银行", l); },
+         {"澄湾海淀支行"},
+         true},
+        {"the city is bound first, the bank second",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetApsBranchNames("澄湾银行", "海淀", l); },
+         {}},
+        {"bank categories",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetSameCityBankNames(l); },
+         {"国有商业银行", "股份制银行"}},
+        {"clearing banks of a category",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetClearingBankNames("国有商业银行", l); },
+         {"工行营业部", "农行营业部"},
+         true},
+        {"an unknown category",
+         [](CVeltraneDoc& d, QStringList& l) { return d.GetClearingBankNames("无", l); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList list{QStringLiteral("before")};
+        EXPECT_EQ(c.query(doc, list), 0);
+        ASSERT_FALSE(list.isEmpty());
+        EXPECT_EQ(list.front(), QStringLiteral("before"));
+        QStringList added = list.mid(1), expected = c.expected;
+        if (c.joined) {
+            added.sort();
+            expected.sort();
+        }
+        EXPECT_EQ(added, expected);
+    }
+}
+
+TEST_F(LookupTest, SingleValuesComeFromTheLastRowAndStayWithoutOne) {
+    struct Case {
+        const char* what;
+        std::function<int(CVeltraneDoc&, QString&)> query;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the later of two equal names",
+         [](CVeltraneDoc& d, QString& v) { return d.GetBankNoByName("甲银行", v); }, "003"},
+        {"an empty number",
+         [](CVeltraneDoc& d, QString& v) { return d.GetBankNoByName("丙银行", v); }, ""},
+        {"an unknown name keeps the text",
+         [](CVeltraneDoc& d, QString& v) { return d.GetBankNoByName("无此行", v); }, "before"},
+        {"a name by number",
+         [](CVeltraneDoc& d, QString& v) { return d.GetBankNameByNo("002", v); }, "乙银行"},
+        {"a NULL name reads as empty",
+         [](CVeltraneDoc& d, QString& v) { return d.GetBankNameByNo("004", v); }, ""},
+        {"the later of two equal branch names",
+         [](CVeltraneDoc& d, QString& v) { return d.GetApsBranchNo("澄湾海淀支行", v); }, "b5"},
+        {"an unknown branch keeps the text",
+         [](CVeltraneDoc& d, QString& v) { return d.GetApsBranchNo("无", v); }, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString value = QStringLiteral("before");
+        EXPECT_EQ(c.query(doc, value), 0);
+        EXPECT_EQ(value, c.expected);
+    }
+
+    QString house = "h", houseNo = "n", houseBankNo = "b";
+    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("工行营业部"), house, houseNo, houseBankNo),
+              0);
+    EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
+              QStringList({QStringLiteral("上海交换所"), "h3", "c3"}));
+    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("无"), house, houseNo, houseBankNo), 0);
+    EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
+              QStringList({QStringLiteral("上海交换所"), "h3", "c3"}));
+}
+
+TEST_F(LookupTest, AFailingLookupShowsItsErrorAndChangesNothing) {
+    ASSERT_TRUE(test::ExecSql(Db(), "DROP TABLE TSAME_CITY_TRANSFER;"));
+    const QString missing = QStringLiteral("SQLITE_ERROR[1]: ");
+    prompter.ExpectMessage(missing, Answer::Ok, true).ExpectMessage(missing, Answer::Ok, true);
+    QStringList list{QStringLiteral("before")};
+    EXPECT_EQ(doc.GetClearingBankNames(QStringLiteral("国有商业银行"), list), -1);
+    EXPECT_EQ(list, QStringList{QStringLiteral("before")});
+    QString a = "a", b = "b", c = "c";
+    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("工行营业部"), a, b, c), -1);
+    EXPECT_EQ(QStringList({a, b, c}), QStringList({"a", "b", "c"}));
+}
+
+} // namespace
+} // namespace vlt
