@@ -287,13 +287,15 @@ void CBatchPageDlg::ShowTotals(CListCtrl* list) {
     SumListColumn(spec_.amountColumn, &totalAmount, list, &rowCount);
 }
 
-void CBatchPageDlg::ClearInputs(bool resetPurpose) {
+void CBatchPageDlg::ClearInputs(Clearing occasion) {
     for (const FieldSpec& f : spec_.fields) {
         if (f.id == IDC_PURPOSE) {
-            if (resetPurpose)
+            if (occasion == ClearOnReset)
                 values_[f.id] = PaymentPurposeList().first();
             continue;
         }
+        if (f.keptOn & occasion)
+            continue;
         values_[f.id].clear();
     }
     values_[IDC_AMOUNT_WORDS].clear();
@@ -319,7 +321,7 @@ void CBatchPageDlg::ResetPage(bool clearInputs) {
     searchList()->setEnabled(true);
     ResetSearchOptions();
     if (clearInputs) {
-        ClearInputs(true);
+        ClearInputs(ClearOnReset);
         UpdateData(false);
     }
 }
@@ -331,7 +333,7 @@ void CBatchPageDlg::OnBnClickedAdd() {
     EnableInputBlock(true);
     EnableItem(IDC_CONFIRM, true);
     EnableItem(IDC_CANCEL, true);
-    ClearInputs(false);
+    ClearInputs(ClearOnAdd);
     UpdateData(false);
     modifyMode = false;
     if (!spec_.fields.empty())
@@ -776,7 +778,7 @@ int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* tota
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
-    ClearInputs(false);
+    ClearInputs(ClearOnImport);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;
@@ -791,7 +793,7 @@ void CBatchPageDlg::OnBnClickedImportText() {
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {
-    ClearInputs(false);
+    ClearInputs(ClearOnImport);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;
@@ -837,7 +839,7 @@ void CBatchPageDlg::ClearPage() {
     searchList()->hide();
     searchList()->DeleteAllItems();
     settingUp_ = false;
-    ClearInputs(true);
+    ClearInputs(ClearOnReset);
     values_[IDC_SEARCH_FROM].clear();
     values_[IDC_SEARCH_TO].clear();
     rowCount = QStringLiteral("0");

@@ -25,12 +25,20 @@ struct ColumnSpec {
     Qt::Alignment align = Qt::AlignHCenter;
 };
 
+// The occasions on which the input fields are emptied.
+enum Clearing : unsigned {
+    ClearOnAdd = 1u << 0,    // "新增"
+    ClearOnImport = 1u << 1, // the start of an import
+    ClearOnReset = 1u << 2,  // ResetPage(TRUE) and clearing the page
+};
+
 // One input field of the page's record.
 struct FieldSpec {
-    int id;        // its control in the page's template
-    int column;    // its list column (1 to n-1); its text-record index is column - 1
-    int limit;     // what the clerk may type, in characters (0: no limit)
-    QString label; // names the field in messages ("收款户名")
+    int id;              // its control in the page's template
+    int column;          // its list column (1 to n-1); its text-record index is column - 1
+    int limit;           // what the clerk may type, in characters (0: no limit)
+    QString label;       // names the field in messages ("收款户名")
+    unsigned keptOn = 0; // the Clearing occasions that leave the field as it is
 };
 
 // One check of a record, keyed or imported.
@@ -165,8 +173,9 @@ protected:
     void EnableExports();
     // The totals of a list into rowCount and totalAmount.
     void ShowTotals(CListCtrl* list);
-    // Empties the input fields (the purpose box back to its first entry when `resetPurpose`).
-    void ClearInputs(bool resetPurpose);
+    // Empties the input fields but those the occasion keeps; the purpose box keeps its text,
+    // but goes back to its first entry on ClearOnReset.
+    void ClearInputs(Clearing occasion);
     // Builds the register line from the input values and appends it when the map does not know
     // its account.
     virtual void AppendRegisterIfNew();
