@@ -264,6 +264,8 @@ void CBatchPageDlg::DisableInputBlock() {
     EnableInputBlock(false);
     for (int id : bp::kTenButtons)
         EnableItem(id, false);
+    for (int id : spec_.exportButtons)
+        EnableItem(id, false);
 }
 
 void CBatchPageDlg::EnableExports() {
@@ -271,6 +273,8 @@ void CBatchPageDlg::EnableExports() {
     EnableItem(IDC_EXPORT_EXCEL, true);
     if (spec_.printing)
         EnableItem(IDC_PRINT, true);
+    for (int id : spec_.exportButtons)
+        EnableItem(id, true);
 }
 
 void CBatchPageDlg::EnableBrowsing(bool withRow) {

@@ -71,6 +71,7 @@ struct BatchPageSpec {
     std::vector<ColumnSpec> columns;   // column 0 is "序号"
     std::vector<FieldSpec> fields;     // the input fields, amount, purpose and remark included
     std::vector<int> inputBlockExtras; // further controls enabled with the input block
+    std::vector<int> exportButtons;    // further buttons off and on together with "导出文本"
     int accountColumn = 1;
     int nameColumn = 2;
     int amountColumn = -1;
