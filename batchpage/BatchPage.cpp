@@ -865,7 +865,8 @@ int CBatchPageDlg::CanLeavePage() {
     if (answer == Answer::Yes) {
         // The batch is the main list, whichever list is shown.
         if (ExportText(mainList(), spec_.leaveExportTitle, true)) {
-            MessageBox(this, QStringLiteral("导出文本成功"));
+            if (!spec_.textExportReports)
+                MessageBox(this, QStringLiteral("导出文本成功"));
             clear();
             return IDYES;
         }

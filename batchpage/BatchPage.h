@@ -79,6 +79,7 @@ struct BatchPageSpec {
     std::vector<CheckSpec> checks;
     std::vector<ExportCheckSpec> exportChecks;
     QString textExportTitle;
+    bool textExportReports = false; // the page's ExportText shows "导出文本成功" itself
     QString leaveCaption;
     QString leaveExportTitle;
     QString printTitle;
