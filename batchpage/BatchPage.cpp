@@ -781,13 +781,17 @@ int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* tota
     return -1;
 }
 
+int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total) {
+    return ImportText(list, QString(), spec_.amountColumn, count, total, false);
+}
+
 void CBatchPageDlg::OnBnClickedImportText() {
     ClearInputs(ClearOnImport);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;
     settingUp_ = true;
-    const int result = ImportText(list, QString(), spec_.amountColumn, &count, &total, false);
+    const int result = RunTextImport(list, &count, &total);
     settingUp_ = false;
     if (result < 0 && list->GetItemCount() == before)
         return;

@@ -183,7 +183,8 @@ protected:
     virtual void AppendRegisterIfNew();
     // Reads the page's register file into the map again.
     virtual void ReloadRegister();
-    // The workbook export and import of the page.
+    // The text import, workbook export and workbook import of the page.
+    virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
     virtual bool RunExcelExport(CListCtrl* list);
     virtual int RunExcelImport(CListCtrl* list, QString* count, QString* total);
     // After a successful import: the state, the mirroring into the main list and the totals.
