@@ -916,12 +916,17 @@ void CBatchPageDlg::ReloadRegister() {
     }
 }
 
+QStringList CBatchPageDlg::RegisterLineFields() const {
+    QStringList fields;
+    for (int id : spec_.registerFields)
+        fields << Value(id);
+    return fields;
+}
+
 void CBatchPageDlg::AppendRegisterIfNew() {
     if (spec_.registerFile.isEmpty() || spec_.registerFields.empty())
         return;
-    QStringList fields;
-    for (int id : spec_.registerFields)
-        fields << values_[id];
+    const QStringList fields = RegisterLineFields();
     const QString account = fields.first();
     if (account.isEmpty() || RegisterKnows(account))
         return;
@@ -955,10 +960,8 @@ void CBatchPageDlg::OnBnClickedExit() {
 
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
-    QStringList fields;
-    for (int id : spec_.registerFields)
-        fields << values_[id];
-    if (AppendRegisterRecordIfNew(GetExeDirectory() + spec_.registerFile, fields) == 1)
+    const QString path = GetExeDirectory() + spec_.registerFile;
+    if (AppendRegisterRecordIfNew(path, RegisterLineFields()) == 1)
         MessageBox(this, QStringLiteral("添加账户名册成功"));
     ShownList()->setFocus();
 }

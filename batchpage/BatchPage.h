@@ -178,6 +178,8 @@ protected:
     // Empties the input fields but those the occasion keeps; the purpose box keeps its text,
     // but goes back to its first entry on ClearOnReset.
     void ClearInputs(Clearing occasion);
+    // The fields of the page's register line, from the input values (spec's registerFields).
+    virtual QStringList RegisterLineFields() const;
     // Builds the register line from the input values and appends it when the map does not know
     // its account.
     virtual void AppendRegisterIfNew();
