@@ -3,6 +3,7 @@
 #include "bankdir/RoutingTables.h"
 #include "bankdir/UpdateInfoDlg.h"
 #include "inbank/InsidePaymentDlg.h"
+#include "inbank/PayrollCreditDlg.h"
 #include "shell/PageCodes.h"
 #include "shell/VerifyInforDlg.h"
 
@@ -30,6 +31,7 @@ ShellHooks Program::Hooks() {
 std::map<int, PageFactory> Program::PageFactories() {
     std::map<int, PageFactory> pages;
     pages[PAGE_INSIDE_PAYMENT] = [](QWidget* parent) { return new CInsidePaymentDlg(parent); };
+    pages[PAGE_PAYROLL_CREDIT] = [](QWidget* parent) { return new CPayrollCreditDlg(parent); };
     return pages;
 }
 

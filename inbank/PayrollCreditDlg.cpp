@@ -1,0 +1,195 @@
+#include "inbank/PayrollCreditDlg.h"
+
+#include "framework/FileUtil.h"
+#include "framework/Prompter.h"
+#include "res/PayrollCreditTemplate.h"
+#include "shell/IdTypeCodes.h"
+#include "shell/PageCodes.h"
+#include "shell/SpecialEdits.h"
+#include "shell/TextHelpers.h"
+#include "shell/TextRecords.h"
+
+#include <QAbstractButton>
+#include <QSignalBlocker>
+
+namespace vlt {
+
+using namespace bp;
+using namespace res;
+
+namespace {
+
+constexpr int kIdTypeColumn = 2;
+constexpr int kRemarkColumn = 8;
+constexpr int kRemarkLimit = 64;
+const QString kBatchTitle = QStringLiteral("批量代发");
+
+// The rows as the page's text records: every column from the row number on, line feeds
+// removed, the identity type as its two-digit code (empty for a type without one).
+std::vector<QStringList> PayrollRecordRows(const CListCtrl& list) {
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<size_t>(list.GetItemCount()));
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        QStringList cells = list.GetRowTexts(r);
+        cells[kIdTypeColumn] = IdTypeNameToCode(cells[kIdTypeColumn]);
+        for (QString& cell : cells)
+            cell = StripNewlines(cell);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+} // namespace
+
+const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
+    static const BatchPageSpec spec = [] {
+        BatchPageSpec s;
+        s.pageCode = PAGE_PAYROLL_CREDIT;
+        s.tmpl = &PayrollCreditTemplate();
+        s.columns = {{QStringLiteral("序号"), 50},
+                     {QStringLiteral("签约专号（没有填账户）（必输项）"), 100},
+                     {QStringLiteral("证件类型（必输项）"), 100},
+                     {QStringLiteral("证件号码（必输项）"), 100},
+                     {QStringLiteral("收款方账号（必输项）"), 100},
+                     {QStringLiteral("收款方户名（必输项）"), 100},
+                     {QStringLiteral("金额（必输项）"), 110},
+                     {QStringLiteral("摘要（必输项）"), 120},
+                     {QStringLiteral("附言（必输项）"), 120}};
+        // The summary and the identity type stay for the next row; an import keeps the
+        // contract and identity numbers until its first line sets them.
+        s.fields = {
+            {IDC_PR_CONTRACT_NO, 1, 0, QStringLiteral("签约专号"), ClearOnImport},
+            {IDC_PR_ID_TYPE, 2, 0, QStringLiteral("证件类型"),
+             ClearOnAdd | ClearOnImport | ClearOnReset},
+            {IDC_PR_ID_NO, 3, 32, QStringLiteral("证件号码"), ClearOnImport},
+            {IDC_PR_ACCOUNT, 4, 32, QStringLiteral("收款方账号")},
+            {IDC_PR_NAME, 5, 120, QStringLiteral("收款方户名")},
+            {IDC_AMOUNT, 6, 13, QStringLiteral("金额")},
+            {IDC_PR_SUMMARY, 7, 8, QStringLiteral("摘要"), ClearOnAdd},
+            {IDC_REMARK, 8, kRemarkLimit, QStringLiteral("附言")},
+        };
+        s.exportButtons = {IDC_PR_ENCRYPTED_EXPORT};
+        s.accountColumn = 4;
+        s.nameColumn = 5;
+        s.amountColumn = 6;
+        s.checks = {
+            {CheckSpec::Required, IDC_PR_CONTRACT_NO, QStringLiteral("请保证签约专号内容不为空")},
+            {CheckSpec::Required, IDC_PR_ID_NO, QStringLiteral("请保证证件号码内容不为空")},
+            {CheckSpec::Required, IDC_PR_ACCOUNT, QStringLiteral("请保证收款账号不能为空")},
+            {CheckSpec::Required, IDC_PR_NAME, QStringLiteral("请输入户名")},
+            {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("请输入转账金额")},
+            {CheckSpec::MaxLength, IDC_REMARK, QStringLiteral("请保证附言内容最多为%1字符"), true,
+             kRemarkLimit},
+            {CheckSpec::Required, IDC_PR_ID_TYPE, QStringLiteral("请选择证件类型"), false},
+            {CheckSpec::Required, IDC_PR_SUMMARY, QStringLiteral("请选择摘要")},
+        };
+        s.exportChecks = {
+            {ExportCheckSpec::Required, 4, QStringLiteral("请保证收款账号不能为空")},
+            {ExportCheckSpec::Required, 5, QStringLiteral("请输入户名")},
+            {ExportCheckSpec::Amount, 6, QStringLiteral("请输入转账金额")},
+        };
+        s.textExportTitle = kBatchTitle;
+        s.textExportReports = true;
+        s.leaveCaption = QStringLiteral("代发/批量提现");
+        s.leaveExportTitle = QStringLiteral("代付工资");
+        s.printTitle = QStringLiteral("代付工资");
+        s.printing = true;
+        s.printNeedsMainRows = false;
+        s.excelExport = ExcelExport::Payroll;
+        s.excelTitle = kBatchTitle;
+        s.excelImport = ExcelImport::Payroll;
+        s.registerFile = QStringLiteral("PayrollCreditAccount.txt");
+        s.registerFields = {IDC_PR_ACCOUNT, IDC_PR_NAME, IDC_PR_CONTRACT_NO, IDC_PR_ID_TYPE,
+                            IDC_PR_ID_NO};
+        s.registerSelection = {{IDC_PR_ACCOUNT, 1}, {IDC_PR_NAME, 2}};
+        s.registerCode = REGISTER_PAYROLL;
+        return s;
+    }();
+    return spec;
+}
+
+CPayrollCreditDlg::CPayrollCreditDlg(QWidget* parent) : CBatchPageDlg(PageSpec(), parent) {}
+
+QWidget* CPayrollCreditDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {
+    if (tmpl.id == IDC_PR_SUMMARY)
+        return new CMyEdit(parent);
+    return CBatchPageDlg::CreateControl(tmpl, parent);
+}
+
+bool CPayrollCreditDlg::OnInitDialog() {
+    CBatchPageDlg::OnInitDialog();
+    if (auto* box = Item<CComboBox>(IDC_PR_ID_TYPE)) {
+        QSignalBlocker block(box);
+        box->ResetContent();
+        for (const IdTypeCode& type : IdTypeCodeTable)
+            box->AddString(QString::fromUtf8(type.typeName));
+        box->SetCurSel(0);
+        SetValue(IDC_PR_ID_TYPE, box->GetWindowText());
+    }
+    if (auto* button = Item<QAbstractButton>(IDC_PR_ENCRYPTED_EXPORT))
+        connect(button, &QAbstractButton::clicked, this, [this] { OnBnClickedEncryptedExport(); });
+    return true;
+}
+
+void CPayrollCreditDlg::SetField(int index, const QString& value) {
+    if (index == kIdTypeColumn - 1)
+        SetValue(IDC_PR_ID_TYPE, IdCodeToTypeName(value));
+    else
+        CBatchPageDlg::SetField(index, value);
+}
+
+QStringList CPayrollCreditDlg::RegisterLineFields() const {
+    QStringList fields = CBatchPageDlg::RegisterLineFields();
+    fields[3] = IdTypeNameToCode(fields[3]);
+    return fields;
+}
+
+int CPayrollCreditDlg::RunTextImport(CListCtrl* list, QString* count, QString* total) {
+    return ImportPayrollText(list, QString(), Spec().amountColumn, count, total, true);
+}
+
+bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool askFileName) {
+    if (!list)
+        return false;
+    QString path = name;
+    if (askFileName) {
+        std::optional<QString> chosen = ChooseTextExportPath(this, name);
+        if (!chosen)
+            return false;
+        path = *chosen;
+    }
+    RecordFault fault;
+    std::optional<QByteArray> bytes = EncodeRecords(PayrollRecordRows(*list), &fault);
+    if (!bytes) {
+        MessageBox(this, RecordFaultMessage(fault, list->GetColumnHeading(fault.field)));
+        return false;
+    }
+    if (!WriteFileAtomic(path, *bytes))
+        return false;
+    MessageBox(this, QStringLiteral("导出文本成功"));
+    return true;
+}
+
+bool CPayrollCreditDlg::CheckExportRow(int row) {
+    if (!CBatchPageDlg::CheckExportRow(row))
+        return false;
+    if (TrimSpaces(ShownList()->GetItemText(row, kRemarkColumn)).size() > kRemarkLimit) {
+        MessageBox(this, QStringLiteral("您所导出的记录中第%1条，请保证附言内容最多为%2字符")
+                             .arg(row + 1)
+                             .arg(kRemarkLimit));
+        return false;
+    }
+    return true;
+}
+
+void CPayrollCreditDlg::OnBnClickedEncryptedExport() {
+    if (ExportEncryptedText(ShownList(), kBatchTitle, true)) {
+        // Only the main list is the batch: sealing search results saves part of it.
+        if (!searchViewActive)
+            hasUnsavedRows = false;
+    } else {
+        MessageBox(this, QStringLiteral("导出加密文本文件失败"));
+    }
+}
+
+} // namespace vlt
