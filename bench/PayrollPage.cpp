@@ -1,0 +1,146 @@
+// The payroll credit page with a batch of 50,000 rows, through its buttons: the text import (every
+// line checked and stored, every new payee appended to the register), the text export and the
+// encrypted export through the real module.
+//
+//   build/bin/bench_PayrollPage
+
+#include "QtBenchMain.h"
+#include "framework/Codec.h"
+#include "framework/EncryptionModule.h"
+#include "framework/ProgramDirectory.h"
+#include "framework/Prompter.h"
+#include "inbank/PayrollCreditDlg.h"
+#include "res/PayrollCreditTemplate.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace vlt;
+
+namespace {
+
+constexpr int kRows = 50000;
+
+// Answers every box at once: the chosen files, Yes to questions, OK to the rest.
+class FilePrompter : public Prompter {
+public:
+    Answer Message(QWidget*, const QString&, const QString&, Buttons buttons, Icon) override {
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override {
+        return saveAs;
+    }
+    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override {
+        return open;
+    }
+    int RunModal(QDialog&) override { return 2; }
+    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+    QString saveAs, open;
+};
+
+// A program directory with the module and a code, a batch file of 50,000 payees, and the page.
+class Setup {
+public:
+    Setup() {
+        SetProgramDirectory(dir_.path());
+        const QString module = QString::fromLatin1(kEncryptionModuleFile);
+        moduleReady =
+            QFile::copy(QCoreApplication::applicationDirPath() + "/" + module, ProgramFile(module));
+        QFile code(ProgramFile("standard.ini"));
+        code.open(QIODevice::WriteOnly);
+        code.write(QByteArray("ab12CD\0", 7));
+        code.close();
+
+        QString text;
+        for (int i = 1; i <= kRows; ++i) {
+            text += QStringLiteral("%1|HT%2|01|11010119800101%3|62220202%4|张弢%5|%6.%7|工资|"
+                                   "十二月份工资|\r\n")
+                        .arg(i)
+                        .arg(i, 6, 10, QLatin1Char('0'))
+                        .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                        .arg(i, 8, 10, QLatin1Char('0'))
+                        .arg(i % 100)
+                        .arg(1000 + i % 9000)
+                        .arg(i % 100, 2, 10, QLatin1Char('0'));
+        }
+        QFile batch(ProgramFile("batch.txt"));
+        batch.open(QIODevice::WriteOnly);
+        batch.write(*ToAnsi(text));
+        batch.close();
+
+        prompter.open = ProgramFile("batch.txt");
+        Prompter::Install(&prompter);
+        page = std::make_unique<CPayrollCreditDlg>();
+        page->Create(nullptr);
+        page->ShowWindow(true);
+    }
+    ~Setup() {
+        page.reset();
+        Prompter::Install(nullptr);
+        SetProgramDirectory(QString());
+    }
+    void Click(int id) { page->Item<QAbstractButton>(id)->click(); }
+    // A fresh page and register, as after leaving the page.
+    void Clear() {
+        page->ClearPage();
+        page->ResetPage(true);
+        QFile::remove(ProgramFile("PayrollCreditAccount.txt"));
+        page->ShowWindow(false);
+        page->ShowWindow(true);
+    }
+
+    bool moduleReady = false;
+    FilePrompter prompter;
+    std::unique_ptr<CPayrollCreditDlg> page;
+
+private:
+    QTemporaryDir dir_;
+};
+
+void BM_PageImportText(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Clear();
+        state.ResumeTiming();
+        s.Click(bp::IDC_IMPORT_TEXT);
+        if (s.page->mainList()->GetItemCount() != kRows)
+            state.SkipWithError("not every row was imported");
+    }
+}
+BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PageExportText(benchmark::State& state) {
+    Setup s;
+    s.Click(bp::IDC_IMPORT_TEXT);
+    s.prompter.saveAs = ProgramFile("out.txt");
+    for (auto _ : state)
+        s.Click(bp::IDC_EXPORT_TEXT);
+    state.counters["bytes"] = double(QFile(s.prompter.saveAs).size());
+}
+BENCHMARK(BM_PageExportText)->Unit(benchmark::kMillisecond);
+
+void BM_PageEncryptedExport(benchmark::State& state) {
+    Setup s;
+    if (!s.moduleReady) {
+        state.SkipWithError("the encryption module is not beside the benchmark");
+        return;
+    }
+    s.Click(bp::IDC_IMPORT_TEXT);
+    s.prompter.saveAs = ProgramFile("sealed.txt");
+    for (auto _ : state) {
+        QFile::remove(s.prompter.saveAs);
+        s.Click(res::IDC_PR_ENCRYPTED_EXPORT);
+        if (!QFile::exists(s.prompter.saveAs))
+            state.SkipWithError("export failed");
+    }
+    state.counters["bytes"] = double(QFile(s.prompter.saveAs).size());
+}
+BENCHMARK(BM_PageEncryptedExport)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+VLT_QT_BENCHMARK_MAIN()

@@ -1,0 +1,519 @@
+// The payroll credit page, driven through its controls: its own text export with the row number
+// and the identity code, its imports, the encrypted export and its register.
+
+#include "bankdir/DialogTestUtil.h"
+#include "framework/EncryptionModule.h"
+#include "inbank/PayrollCreditDlg.h"
+#include "res/PayrollCreditTemplate.h"
+#include "shell/AppWindows.h"
+#include "smenvelope/EnvelopeOpener.h"
+#include "support/EncryptionModules.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vlt;
+using namespace vlt::bp;
+using namespace vlt::res;
+
+namespace {
+
+class NavSpy : public QObject, public MessageTarget {
+public:
+    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
+        if (m == WM_PAGE_RESTORED)
+            restored.push_back(static_cast<int>(l));
+        return 0;
+    }
+    std::vector<int> restored;
+};
+
+// One keyed row; an empty type leaves the type box as it is.
+struct Row {
+    QString contractNo, idType, idNo, account, name, amount, summary, remark;
+};
+
+const QString kLeave = QStringLiteral("信息尚未保存，是否导出保存?");
+const QString kTextDone = QStringLiteral("导出文本成功");
+const QString kSealDone = QStringLiteral("导出加密文本成功");
+const QString kSealFailed = QStringLiteral("导出加密文本文件失败");
+const QString kImported = QStringLiteral("总共导入");
+
+class PayrollPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppWindows::navigationView = &nav;
+        page.Create(nullptr);
+        page.ShowWindow(true);
+    }
+    void TearDown() override { AppWindows::navigationView = nullptr; }
+
+    QWidget* W(int id) { return page.GetDlgItem(id); }
+    bool Enabled(int id) { return W(id)->isEnabled(); }
+    void Click(int id) {
+        ASSERT_TRUE(W(id)->isEnabled()) << id;
+        QTest::mouseClick(W(id), Qt::LeftButton);
+    }
+    void Type(int id, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(W(id));
+        ASSERT_TRUE(edit) << id;
+        edit->clear();
+        edit->setFocus();
+        TypeInto(edit, text);
+    }
+    // Types as a clerk does: ASCII on the keyboard, Chinese through the input method.
+    static void TypeInto(QWidget* w, const QString& text) {
+        QString run;
+        auto flush = [&] {
+            if (run.isEmpty())
+                return;
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QApplication::sendEvent(w, &commit);
+            run.clear();
+        };
+        for (QChar ch : text) {
+            if (ch.unicode() < 128) {
+                flush();
+                QTest::keyClick(w, ch.toLatin1());
+            } else {
+                run += ch;
+            }
+        }
+        flush();
+    }
+    CComboBox* TypeBox() { return page.Item<CComboBox>(IDC_PR_ID_TYPE); }
+    void Key(const Row& r) {
+        Type(IDC_PR_CONTRACT_NO, r.contractNo);
+        if (!r.idType.isEmpty())
+            test::Choose(TypeBox(), r.idType);
+        Type(IDC_PR_ID_NO, r.idNo);
+        Type(IDC_PR_ACCOUNT, r.account);
+        Type(IDC_PR_NAME, r.name);
+        Type(IDC_AMOUNT, r.amount);
+        Type(IDC_PR_SUMMARY, r.summary);
+        Type(IDC_REMARK, r.remark);
+    }
+    void AddRow(const Row& r) {
+        Click(IDC_ADD);
+        Key(r);
+        Click(IDC_CONFIRM);
+    }
+    QString Text(int id) {
+        if (auto* l = qobject_cast<QLabel*>(W(id)))
+            return l->text();
+        return page.GetDlgItemText(id);
+    }
+    static QStringList Column(CListCtrl* list, int col) {
+        QStringList v;
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            v << list->GetItemText(r, col);
+        return v;
+    }
+    QString WriteImport(const QString& name, const QString& text) {
+        dir.Write(name, test::Gbk(text));
+        return dir.File(name);
+    }
+    void StoreCode() { dir.Write("standard.ini", QByteArray("Zx90ab\0", 7)); }
+
+    test::TempProgramDir dir;
+    NavSpy nav;
+    CPayrollCreditDlg page;
+};
+
+const Row kFirst{"8001", "身份证", "A1234567", "62100", "测试户", "1000", "工资", ""};
+const Row kSecond{"8002", "港澳居民来往内地通行", "B7654321", "62200", "王五", "20.5", "奖金",
+                  "年终"};
+const QString kFirstLine = QStringLiteral("1|8001|01|A1234567|62100|测试户|1000.00|工资||\r\n");
+const QString kSecondLine = QStringLiteral("2|8002|05|B7654321|62200|王五|20.50|奖金|年终|\r\n");
+
+} // namespace
+
+TEST_F(PayrollPageTest, TheRoadOfOneBatch) {
+    EXPECT_EQ(test::Entries(TypeBox()).size(), 13);
+    EXPECT_EQ(TypeBox()->GetWindowText(), QStringLiteral("身份证")); // preselected
+    EXPECT_EQ(page.GetDlgItemText(IDC_FIELD_ACCOUNT), QStringLiteral("帐号"));
+    EXPECT_FALSE(W(IDC_EXIT)->isVisibleTo(&page));
+    EXPECT_FALSE(W(IDC_OPEN_REGISTER)->isVisibleTo(&page));
+    EXPECT_FALSE(W(IDC_ADD_TO_REGISTER)->isVisibleTo(&page));
+
+    AddRow(kFirst);
+    CListCtrl* list = page.mainList();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetRowTexts(0), QStringList({"1", "8001", "身份证", "A1234567", "62100",
+                                                 "测试户", "1000.00", "工资", ""}));
+    // The summary and the type stay for the next row; the other fields are emptied.
+    Click(IDC_ADD);
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_SUMMARY), QStringLiteral("工资"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_CONTRACT_NO), QString());
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_ID_NO), QString());
+    Key(kSecond);
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "1020.50");
+
+    // Row selection puts the row's type back into the box.
+    list->SelectRow(0);
+    EXPECT_EQ(TypeBox()->GetWindowText(), QStringLiteral("身份证"));
+    list->SelectRow(1);
+    EXPECT_EQ(TypeBox()->GetWindowText(), QStringLiteral("港澳居民来往内地通行"));
+
+    // Each new payee went into the register with its identity code.
+    EXPECT_EQ(dir.Read("PayrollCreditAccount.txt"),
+              test::Gbk("62100|测试户|8001|01|A1234567|\r\n62200|王五|8002|05|B7654321|\r\n"));
+
+    // The text export: the row number first, the identity code, and its own success message.
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("batch.txt")).ExpectMessage(kTextDone);
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("batch.txt"), test::Gbk(kFirstLine + kSecondLine));
+    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量代发-")));
+}
+
+TEST_F(PayrollPageTest, ControlStatesFollowTheActions) {
+    const int tracked[] = {IDC_PR_CONTRACT_NO, IDC_PR_ID_TYPE,
+                           IDC_PR_SUMMARY,     IDC_ADD,
+                           IDC_CONFIRM,        IDC_MODIFY,
+                           IDC_CANCEL,         IDC_DELETE,
+                           IDC_IMPORT_TEXT,    IDC_EXPORT_TEXT,
+                           IDC_IMPORT_EXCEL,   IDC_EXPORT_EXCEL,
+                           IDC_PRINT,          IDC_PR_ENCRYPTED_EXPORT};
+    auto state = [&] {
+        QString s;
+        for (int id : tracked)
+            s += Enabled(id) ? '1' : '0';
+        return s;
+    };
+    //                        con typ sum add ok mod can del imT exT imX exX prt seal
+    const QString idle = "00010000101000";
+    const QString editing = "11101010000000";
+    const QString browsingRow = "00010101111111";
+    const QString browsingNoRow = "00010000111111";
+    EXPECT_EQ(state(), idle);
+    Click(IDC_ADD);
+    EXPECT_EQ(state(), editing);
+    Click(IDC_CANCEL);
+    EXPECT_EQ(state(), idle);
+    AddRow(kFirst);
+    EXPECT_EQ(state(), browsingRow);
+    Click(IDC_MODIFY);
+    EXPECT_EQ(state(), editing);
+    Click(IDC_CANCEL);
+    EXPECT_EQ(state(), browsingRow);
+    page.mainList()->ClearSelection();
+    EXPECT_EQ(state(), browsingNoRow);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
+    page.mainList()->SelectRow(0);
+    Click(IDC_DELETE);
+    EXPECT_EQ(state(), idle);
+}
+
+TEST_F(PayrollPageTest, KeyedChecksInOrderWithTheirMessages) {
+    struct Case {
+        Row row;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"", "", "", "62100", "测试户", "1", "工资", ""}, "请保证签约专号内容不为空"},
+        {{"  ", "", "A1", "62100", "测试户", "1", "工资", ""}, "请保证签约专号内容不为空"},
+        {{"8001", "", " ", "62100", "测试户", "1", "工资", ""}, "请保证证件号码内容不为空"},
+        {{"8001", "", "A1", "", "测试户", "1", "工资", ""}, "请保证收款账号不能为空"},
+        {{"8001", "", "A1", "62100", "", "1", "工资", ""}, "请输入户名"},
+        {{"8001", "", "A1", "62100", "测试户", "", "工资", ""}, "请输入转账金额"},
+        {{"8001", "", "A1", "62100", "测试户", "0.00", "工资", ""}, "转账金额不能为0"},
+        {{"8001", "", "A1", "62100", "测试户", "1", "", ""}, "请选择摘要"},
+        {{"8001", "", "A1", "62100", "测试户", "1", "  ", ""}, "请选择摘要"},
+        {{"8001", "", "A|1", "62100", "测试户", "1", "工资", ""}, "证件号码不能包含“|”或换行符"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(c.message);
+        Click(IDC_ADD);
+        Key(c.row);
+        Click(IDC_CONFIRM);
+        EXPECT_EQ(page.mainList()->GetItemCount(), 0) << c.message.toStdString();
+        EXPECT_TRUE(Enabled(IDC_CONFIRM));
+        Click(IDC_CANCEL);
+    }
+    // The account is not held to digits, and every field but the type is stored trimmed.
+    AddRow({" 8001 ", "其他", " X-1 ", " 62a ", " 测试户 ", "5", " 工资 ", " 附 "});
+    ASSERT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+              QStringList({"1", "8001", "其他", "X-1", "62a", "测试户", "5.00", "工资", "附"}));
+}
+
+TEST_F(PayrollPageTest, TheSummaryTakesFourChineseCharactersAndLeavesWithClearing) {
+    Click(IDC_ADD);
+    Type(IDC_PR_SUMMARY, QStringLiteral("一二三四五"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_SUMMARY), QStringLiteral("一二三四"));
+    Type(IDC_PR_SUMMARY, "abcdefghij");
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_SUMMARY), "abcdefgh");
+    Click(IDC_CANCEL); // an addition cancelled: ResetPage(TRUE)
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_SUMMARY), QString());
+
+    AddRow({"8001", "外国护照", "A1", "62100", "测试户", "1", "工资", ""});
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(kLeave, Answer::No);
+    EXPECT_EQ(page.CanLeavePage(), IDNO);
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_SUMMARY), QString());
+    EXPECT_EQ(TypeBox()->GetWindowText(), QStringLiteral("外国护照")); // the type is kept
+}
+
+TEST_F(PayrollPageTest, TextImportReadsNumberedLinesOnly) {
+    AddRow(kFirst);
+    const QString path = WriteImport(
+        "in.txt", QStringLiteral("7|9001|13|Q1|63001|甲|12|工资||\r\n"   // imported as row 2
+                                 "8|9002|99|Q2|63002|乙|13|工资||\r\n"   // unknown code
+                                 "9002|02|Q3|63003|丙|14|工资||\r\n"     // no row number
+                                 "9|9004|02|Q4|63004|丁|15|工资|%1|\r\n" // remark too long
+                                 "10|9005| 01|Q5|63005|戊|16|工资||\r\n" // code compared exactly
+                                 "11|9006|05|Q6|63006|己|17.5|奖金|末|\r\n")
+                      .arg(QString(65, QChar(u'长'))));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第2条，请选择证件类型"))
+        .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第4条，请保证附言内容最多为64字符"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第5条，请选择证件类型"))
+        .ExpectMessage(kImported, Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    CListCtrl* list = page.mainList();
+    EXPECT_EQ(Column(list, 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(list, 1), QStringList({"8001", "9001", "9006"}));
+    EXPECT_EQ(Column(list, 2), QStringList({"身份证", "其他", "港澳居民来往内地通行"}));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "1029.50");
+    EXPECT_TRUE(page.hasUnsavedRows);
+    // The fields show the last line read; the register knows the stored payees.
+    EXPECT_EQ(page.GetDlgItemText(IDC_PR_NAME), QStringLiteral("己"));
+    EXPECT_TRUE(page.RegisterKnows("63001"));
+    EXPECT_FALSE(page.RegisterKnows("63002"));
+}
+
+TEST_F(PayrollPageTest, TextImportStopsAtFiftyThousandRows) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 49999; ++r)
+        rows.push_back({QString::number(r + 1), "HT", "身份证", "X", QString::number(700000 + r),
+                        "户", "1.00", "工资", ""});
+    page.mainList()->AppendRows(std::move(rows));
+    const QString path = WriteImport("in.txt", "1|9001|01|Q1|63001|甲|2|工资||\r\n"
+                                               "2|9002|01|Q2|63002|乙|3|工资||\r\n");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("笔数超限，最多支持50000笔录入，录入终止。"))
+        .ExpectMessage(kImported, Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(page.mainList()->GetItemCount(), 50000);
+    EXPECT_EQ(page.mainList()->GetItemText(49999, 0), "50000");
+    EXPECT_EQ(page.mainList()->GetItemText(49999, 4), "63001");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "50001.00");
+}
+
+TEST_F(PayrollPageTest, WorkbookExportChecksRowsAndImportsBack) {
+    AddRow(kFirst);
+    AddRow(kSecond);
+    // A row with a zero amount stops the export before anything is written; an empty contract
+    // number is not checked again.
+    CListCtrl* list = page.mainList();
+    list->InsertItem(2, "3");
+    const QStringList third = {"3", "", "其他", "", "62300", "赵六", "0.00", "", ""};
+    for (int c = 1; c < 9; ++c)
+        list->SetItemText(2, c, third[c]);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("您所导出的记录中第3条，转账金额不能为0"));
+    Click(IDC_EXPORT_EXCEL);
+    list->SetItemText(2, 8, QString(65, QChar(u'长')));
+    list->SetItemText(2, 6, "3");
+    prompter.ExpectMessage(QStringLiteral("您所导出的记录中第3条，请保证附言内容最多为64字符"));
+    Click(IDC_EXPORT_EXCEL);
+    list->SetItemText(2, 8, "");
+    prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
+    Click(IDC_EXPORT_EXCEL);
+    EXPECT_FALSE(page.hasUnsavedRows);
+    const test::ShownBox& saveBox = prompter.Shown()[prompter.Shown().size() - 2];
+    ASSERT_EQ(saveBox.kind, test::ShownBox::SaveFile);
+    EXPECT_TRUE(saveBox.file.proposedName.startsWith(QStringLiteral("批量代发")));
+
+    // Read back through the page: the codes become types again, the rows are renumbered.
+    ASSERT_EQ(page.CanLeavePage(), 0); // saved: cleared without a question
+    prompter.ExpectOpenFile(dir.File("batch.xlsx"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，请保证签约专号内容不为空"))
+        .ExpectMessage(kImported, Answer::Ok, true);
+    Click(IDC_IMPORT_EXCEL);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetRowTexts(0), QStringList({"1", "8001", "身份证", "A1234567", "62100",
+                                                 "测试户", "1000.00", "工资", ""}));
+    EXPECT_EQ(list->GetItemText(1, 2), QStringLiteral("港澳居民来往内地通行"));
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "1020.50");
+}
+
+TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
+    test::ScriptedPrompter prompter;
+    AddRow(kFirst);
+    prompter.ExpectMessage(kLeave, Answer::Cancel);
+    EXPECT_EQ(page.CanLeavePage(), -1);
+    EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
+    test::ProcessPosted();
+    EXPECT_EQ(nav.restored, std::vector<int>({104}));
+
+    // Yes: one success message (an unexpected second box fails the test).
+    prompter.ExpectMessage(kLeave, Answer::Yes)
+        .ExpectSaveFile(dir.File("leave.txt"))
+        .ExpectMessage(kTextDone);
+    EXPECT_EQ(page.CanLeavePage(), IDYES);
+    EXPECT_TRUE(prompter.Shown()[2].file.proposedName.startsWith(QStringLiteral("代付工资-")));
+    EXPECT_EQ(dir.Read("leave.txt"), test::Gbk(kFirstLine));
+    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "0.00");
+}
+
+TEST_F(PayrollPageTest, EncryptedExportHandsOverTheRowsAndTheCode) {
+    test::InstallModule(dir, test::TestModule::Echo);
+    StoreCode();
+    AddRow(kFirst);
+    AddRow(kSecond);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("sealed")).ExpectMessage(kSealDone);
+    Click(IDC_PR_ENCRYPTED_EXPORT);
+    EXPECT_EQ(dir.Read("sealed.txt"), test::Gbk(kFirstLine + kSecondLine + "Zx90ab"));
+    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量代发-")));
+}
+
+TEST_F(PayrollPageTest, EncryptedExportThroughTheRealModuleOpensWithThePrivateKey) {
+    test::InstallModule(dir, test::TestModule::Real);
+    StoreCode();
+    AddRow(kFirst);
+    AddRow(kSecond);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("sealed.txt")).ExpectMessage(kSealDone);
+    Click(IDC_PR_ENCRYPTED_EXPORT);
+    QString why;
+    const auto opened = test::OpenEnvelope(dir.Read("sealed.txt"), test::PrivateKeyFixture(), &why);
+    ASSERT_TRUE(opened) << why.toStdString();
+    EXPECT_EQ(opened->plain, test::Gbk(kFirstLine + kSecondLine + "Zx90ab"));
+}
+
+TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFlag) {
+    const QByteArray before = "earlier batch";
+    const QString moduleMissing = QStringLiteral("%1加载失败，请确认%1是否已存在")
+                                      .arg(QString::fromLatin1(kEncryptionModuleFile));
+    AddRow(kFirst);
+    // A row without a payee name, as a register selection can leave one.
+    page.mainList()->InsertItem(1, "2");
+    page.mainList()->SetItemText(1, 4, "62900");
+
+    struct Case {
+        const char* what;
+        bool module, code;
+        Answer emptyNames; // the answer to the empty-name question (Ok: not asked)
+        QString message;   // the export's own message before the page's
+    };
+    const Case cases[] = {
+        {"no to the empty names", true, true, Answer::No, QString()},
+        {"no code", true, false, Answer::Yes,
+         QStringLiteral("校验信息不存在，请在左上角“文件”-“添加校验信息”中添加。")},
+        {"no module", false, true, Answer::Yes, moduleMissing},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(dir.File("standard.ini"));
+        QFile::remove(dir.File(QString::fromLatin1(kEncryptionModuleFile)));
+        if (c.module)
+            test::InstallModule(dir, test::TestModule::Echo);
+        if (c.code)
+            StoreCode();
+        dir.Write("sealed.txt", before);
+        test::ScriptedPrompter prompter;
+        prompter.ExpectSaveFile(dir.File("sealed.txt"))
+            .ExpectMessage(QStringLiteral("导出信息中共有1条收款账户名称为空，是否继续导出？"),
+                           c.emptyNames);
+        if (!c.message.isEmpty())
+            prompter.ExpectMessage(c.message);
+        prompter.ExpectMessage(kSealFailed);
+        Click(IDC_PR_ENCRYPTED_EXPORT);
+        EXPECT_EQ(dir.Read("sealed.txt"), before) << c.what;
+        EXPECT_TRUE(page.hasUnsavedRows) << c.what;
+    }
+    // The save dialog cancelled.
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(std::nullopt).ExpectMessage(kSealFailed);
+    Click(IDC_PR_ENCRYPTED_EXPORT);
+}
+
+TEST_F(PayrollPageTest, RegisterIsReloadedWhenShownAndAppendedOnce) {
+    dir.Write("PayrollCreditAccount.txt", test::Gbk("62100|测试户|8001|01|A1234567|\r\n"));
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    AddRow(kFirst); // known: nothing appended
+    AddRow(kSecond);
+    AddRow(kSecond); // appended once
+    EXPECT_EQ(dir.Read("PayrollCreditAccount.txt"),
+              test::Gbk("62100|测试户|8001|01|A1234567|\r\n62200|王五|8002|05|B7654321|\r\n"));
+
+    // A line with four separators ends the reading; the lines before it are known.
+    dir.Write("PayrollCreditAccount.txt",
+              test::Gbk("63001|甲|9001|01|Q1|\r\n63002|乙|9002|01|\r\n63003|丙|9003|01|Q3|\r\n"));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"));
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    EXPECT_TRUE(page.RegisterKnows("63001"));
+    EXPECT_FALSE(page.RegisterKnows("63003"));
+}
+
+TEST_F(PayrollPageTest, RegisterSelectionTakesAccountAndNameWithTheBoxsType) {
+    AddRow({"8001", "本国护照", "P1", "62100", "测试户", "1", "工资", ""});
+    CListCtrl reg;
+    for (int c = 0; c < 3; ++c)
+        reg.InsertColumn(c, QString::number(c), 50);
+    reg.SetCheckBoxes(true);
+    for (int r = 0; r < 2; ++r) {
+        reg.InsertItem(r, QString::number(r + 1));
+        reg.SetItemText(r, 1, QStringLiteral("700%1").arg(r));
+        reg.SetItemText(r, 2, QStringLiteral("名%1").arg(r));
+        reg.SetCheck(r, true);
+    }
+    EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
+    EXPECT_EQ(page.mainList()->GetRowTexts(2),
+              QStringList({"3", "", "本国护照", "", "7001", "名1", "", "", ""}));
+    EXPECT_TRUE(Enabled(IDC_PR_ENCRYPTED_EXPORT));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
+}
+
+TEST_F(PayrollPageTest, SearchesTheAccountNameAndAmountColumns) {
+    AddRow(kFirst);
+    AddRow(kSecond);
+    struct Case {
+        int field;
+        QString text;
+        QStringList contracts;
+    };
+    const Case cases[] = {
+        {IDC_FIELD_ACCOUNT, "62200", {"8002"}},
+        {IDC_FIELD_NAME, QStringLiteral("测试户"), {"8001"}},
+        {IDC_FIELD_AMOUNT, "1000", {"8001"}},
+        {IDC_FIELD_ACCOUNT, "8001", {}},
+    };
+    for (const Case& c : cases) {
+        Click(c.field);
+        Type(c.field == IDC_FIELD_AMOUNT ? IDC_SEARCH_FROM : IDC_SEARCH_TEXT, c.text);
+        Click(IDC_FIND);
+        EXPECT_EQ(Column(page.searchList(), 1), c.contracts) << c.text.toStdString();
+        if (c.contracts.isEmpty()) {
+            // Printing an empty result list still asks for the printer.
+            test::ScriptedPrompter prompter;
+            prompter.ExpectPrint(false);
+            Click(IDC_PRINT);
+        }
+        Click(IDC_SHOW_ALL);
+    }
+}
