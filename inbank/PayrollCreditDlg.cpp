@@ -151,20 +151,16 @@ int CPayrollCreditDlg::RunTextImport(CListCtrl* list, QString* count, QString* t
 bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool askFileName) {
     if (!list)
         return false;
-    QString path = name;
-    if (askFileName) {
-        std::optional<QString> chosen = ChooseTextExportPath(this, name);
-        if (!chosen)
-            return false;
-        path = *chosen;
-    }
+    const std::optional<QString> path = TextExportPath(this, name, askFileName);
+    if (!path)
+        return false;
     RecordFault fault;
     std::optional<QByteArray> bytes = EncodeRecords(PayrollRecordRows(*list), &fault);
     if (!bytes) {
         MessageBox(this, RecordFaultMessage(fault, list->GetColumnHeading(fault.field)));
         return false;
     }
-    if (!WriteFileAtomic(path, *bytes))
+    if (!WriteFileAtomic(*path, *bytes))
         return false;
     MessageBox(this, QStringLiteral("导出文本成功"));
     return true;

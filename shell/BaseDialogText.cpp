@@ -97,13 +97,9 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
 bool CBaseDialog::ExportText(CListCtrl* list, const QString& name, bool askFileName) {
     if (!list)
         return false;
-    QString path = name;
-    if (askFileName) {
-        std::optional<QString> chosen = ChooseTextExportPath(this, name);
-        if (!chosen)
-            return false;
-        path = *chosen;
-    }
+    const std::optional<QString> path = TextExportPath(this, name, askFileName);
+    if (!path)
+        return false;
 
     // Every column but the row number, in column order.
     const int columns = list->GetColumnCount();
@@ -119,7 +115,7 @@ bool CBaseDialog::ExportText(CListCtrl* list, const QString& name, bool askFileN
         MessageBox(this, RecordFaultMessage(fault, list->GetColumnHeading(fault.field + 1)));
         return false;
     }
-    return WriteFileAtomic(path, *bytes);
+    return WriteFileAtomic(*path, *bytes);
 }
 
 int CBaseDialog::ImportText(CListCtrl* list, const QString& fileName, int amountColumn,

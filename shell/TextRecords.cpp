@@ -39,6 +39,12 @@ std::optional<QString> ChooseTextExportPath(QWidget* owner, const QString& name)
                             });
 }
 
+std::optional<QString> TextExportPath(QWidget* owner, const QString& name, bool askFileName) {
+    if (!askFileName)
+        return name;
+    return ChooseTextExportPath(owner, name);
+}
+
 int ReadCrLfLine(QIODevice* file, QByteArray* line, qsizetype maxBytes) {
     if (!file || !line)
         return -1;

@@ -28,6 +28,9 @@ inline const QString kTextFileFilter = QStringLiteral("Text Files (*.txt)");
 // see is asked about before it is replaced (No shows the dialog again). Nothing when the clerk
 // cancels.
 std::optional<QString> ChooseTextExportPath(QWidget* owner, const QString& name);
+// The file a text export writes: `name` itself without askFileName, else the save dialog's
+// choice as above. Nothing when the clerk cancels.
+std::optional<QString> TextExportPath(QWidget* owner, const QString& name, bool askFileName);
 
 // Reads one line up to CR LF (neither is stored) or the end of the file. A CR not followed by LF
 // and an LF alone belong to the line. At the end of the file the line is empty. With maxBytes

@@ -118,6 +118,26 @@ TEST(EncryptedExport, TheChosenPathGetsTxtOnlyWhenItHasNone) {
     }
 }
 
+TEST(EncryptedExport, AFileOnlyTheAddedTxtNamesIsAskedAboutBeforeItIsReplaced) {
+    EchoSetup s;
+    s.dir.Write("batch.txt", "earlier batch");
+    const QString question = QStringLiteral("batch.txt 已存在。\n要替换它吗？");
+    BarePage page;
+    auto list = PayrollList({kRow1});
+    {
+        ScriptedPrompter p; // No shows the dialog again; cancelled there, nothing is written
+        p.ExpectSaveFile(s.dir.File("batch")).ExpectMessage(question, Answer::No);
+        p.ExpectSaveFile(std::nullopt);
+        EXPECT_FALSE(page.ExportEncryptedText(list.get(), "批量代发", true));
+        EXPECT_EQ(s.dir.Read("batch.txt"), QByteArray("earlier batch"));
+    }
+    ScriptedPrompter p;
+    p.ExpectSaveFile(s.dir.File("batch")).ExpectMessage(question, Answer::Yes);
+    p.ExpectMessage(kDone);
+    EXPECT_TRUE(page.ExportEncryptedText(list.get(), "批量代发", true));
+    EXPECT_TRUE(s.dir.Read("batch.txt").startsWith("1|8001|01|"));
+}
+
 TEST(EncryptedExport, EmptyNamesAreAskedAboutAndNoLeavesTheChosenFileAsItWas) {
     EchoSetup s;
     s.dir.Write("payroll.txt", "what the clerk had");
