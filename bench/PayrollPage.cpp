@@ -4,6 +4,7 @@
 //
 //   build/bin/bench_PayrollPage
 
+#include "PayrollBatchText.h"
 #include "QtBenchMain.h"
 #include "framework/Codec.h"
 #include "framework/EncryptionModule.h"
@@ -54,18 +55,7 @@ public:
         code.write(QByteArray("ab12CD\0", 7));
         code.close();
 
-        QString text;
-        for (int i = 1; i <= kRows; ++i) {
-            text += QStringLiteral("%1|HT%2|01|11010119800101%3|62220202%4|张弢%5|%6.%7|工资|"
-                                   "十二月份工资|\r\n")
-                        .arg(i)
-                        .arg(i, 6, 10, QLatin1Char('0'))
-                        .arg(i % 10000, 4, 10, QLatin1Char('0'))
-                        .arg(i, 8, 10, QLatin1Char('0'))
-                        .arg(i % 100)
-                        .arg(1000 + i % 9000)
-                        .arg(i % 100, 2, 10, QLatin1Char('0'));
-        }
+        const QString text = PayrollBatchText(kRows);
         QFile batch(ProgramFile("batch.txt"));
         batch.open(QIODevice::WriteOnly);
         batch.write(*ToAnsi(text));

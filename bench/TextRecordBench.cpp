@@ -3,6 +3,7 @@
 //
 //   build/bin/bench_TextRecordBench
 
+#include "PayrollBatchText.h"
 #include "framework/Codec.h"
 #include "framework/Prompter.h"
 #include "shell/BaseDialog.h"
@@ -69,18 +70,7 @@ const QString& FilePath() {
     static const QString path = dir.path() + QStringLiteral("/payroll.txt");
     static bool written = false;
     if (!written) {
-        QString text;
-        for (int i = 1; i <= kRows; ++i) {
-            text += QStringLiteral("%1|HT%2|身份证|11010119800101%3|62220202%4|张弢%5|%6.%7|工资|"
-                                   "二零一一年三月工资|\r\n")
-                        .arg(i)
-                        .arg(i, 6, 10, QLatin1Char('0'))
-                        .arg(i % 10000, 4, 10, QLatin1Char('0'))
-                        .arg(i, 8, 10, QLatin1Char('0'))
-                        .arg(i % 100)
-                        .arg(1000 + i % 9000)
-                        .arg(i % 100, 2, 10, QLatin1Char('0'));
-        }
+        const QString text = PayrollBatchText(kRows);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(*ToAnsi(text));

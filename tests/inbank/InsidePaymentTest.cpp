@@ -1,88 +1,26 @@
 // The in-bank transfer page, driven through its controls: the batch frame's behaviour on its
 // first real page.
 
-#include "framework/Codec.h"
+#include "inbank/BatchPageFixture.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "res/InsidePaymentTemplate.h"
-#include "shell/AppWindows.h"
 #include "support/ScriptedPrompter.h"
-#include "support/TempProgramDir.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFile>
-#include <QInputMethodEvent>
-#include <QLabel>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vlt;
 using namespace vlt::bp;
 using namespace vlt::res;
+using vlt::test::TypeInto;
 
 namespace {
-
-class NavSpy : public QObject, public MessageTarget {
-public:
-    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
-        if (m == WM_PAGE_RESTORED)
-            restored.push_back(static_cast<int>(l));
-        return 0;
-    }
-    std::vector<int> restored;
-};
 
 struct Row {
     QString account, virtualAccount, name, virtualName, amount, purpose, remark;
 };
 
-class PageTest : public ::testing::Test {
+class PageTest : public test::BatchPageFixture<CInsidePaymentDlg> {
 protected:
-    void SetUp() override {
-        AppWindows::navigationView = &nav;
-        page.Create(nullptr);
-        page.ShowWindow(true);
-    }
-    void TearDown() override { AppWindows::navigationView = nullptr; }
-
-    QWidget* W(int id) { return page.GetDlgItem(id); }
-    bool Enabled(int id) { return W(id)->isEnabled(); }
-    void Click(int id) {
-        ASSERT_TRUE(W(id)->isEnabled()) << id;
-        QTest::mouseClick(W(id), Qt::LeftButton);
-    }
-    void Type(int id, const QString& text) {
-        QWidget* w = W(id);
-        if (auto* box = qobject_cast<CComboBox*>(w)) {
-            box->lineEdit()->clear();
-            w = box->lineEdit();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            edit->clear();
-        }
-        w->setFocus();
-        TypeInto(w, text);
-    }
-    // Types as a clerk does: ASCII on the keyboard, Chinese through the input method.
-    static void TypeInto(QWidget* w, const QString& text) {
-        QString run;
-        auto flush = [&] {
-            if (run.isEmpty())
-                return;
-            QInputMethodEvent commit;
-            commit.setCommitString(run);
-            QApplication::sendEvent(w, &commit);
-            run.clear();
-        };
-        for (QChar ch : text) {
-            if (ch.unicode() < 128) {
-                flush();
-                QTest::keyClick(w, ch.toLatin1());
-            } else {
-                run += ch;
-            }
-        }
-        flush();
-    }
     void Key(const Row& r) {
         Type(IDC_IP_ACCOUNT, r.account);
         Type(IDC_IP_VIRTUAL_ACCOUNT, r.virtualAccount);
@@ -98,25 +36,6 @@ protected:
         Key(r);
         Click(IDC_CONFIRM);
     }
-    QString Text(int id) {
-        if (auto* l = qobject_cast<QLabel*>(W(id)))
-            return l->text();
-        return page.GetDlgItemText(id);
-    }
-    QStringList Column(CListCtrl* list, int col) {
-        QStringList v;
-        for (int r = 0; r < list->GetItemCount(); ++r)
-            v << list->GetItemText(r, col);
-        return v;
-    }
-    QString WriteImport(const QString& name, const QString& text) {
-        dir.Write(name, test::Gbk(text));
-        return dir.File(name);
-    }
-
-    test::TempProgramDir dir;
-    NavSpy nav;
-    CInsidePaymentDlg page;
 };
 
 const Row kZhang{"6222001", "", "张三", "", "12", "货款", "备注"};

@@ -3,20 +3,14 @@
 
 #include "bankdir/DialogTestUtil.h"
 #include "framework/EncryptionModule.h"
+#include "inbank/BatchPageFixture.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "res/PayrollCreditTemplate.h"
-#include "shell/AppWindows.h"
 #include "smenvelope/EnvelopeOpener.h"
 #include "support/EncryptionModules.h"
 #include "support/ScriptedPrompter.h"
-#include "support/TempProgramDir.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
-#include <QInputMethodEvent>
-#include <QLabel>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -24,16 +18,6 @@ using namespace vlt::bp;
 using namespace vlt::res;
 
 namespace {
-
-class NavSpy : public QObject, public MessageTarget {
-public:
-    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
-        if (m == WM_PAGE_RESTORED)
-            restored.push_back(static_cast<int>(l));
-        return 0;
-    }
-    std::vector<int> restored;
-};
 
 // One keyed row; an empty type leaves the type box as it is.
 struct Row {
@@ -46,49 +30,8 @@ const QString kSealDone = QStringLiteral("导出加密文本成功");
 const QString kSealFailed = QStringLiteral("导出加密文本文件失败");
 const QString kImported = QStringLiteral("总共导入");
 
-class PayrollPageTest : public ::testing::Test {
+class PayrollPageTest : public test::BatchPageFixture<CPayrollCreditDlg> {
 protected:
-    void SetUp() override {
-        AppWindows::navigationView = &nav;
-        page.Create(nullptr);
-        page.ShowWindow(true);
-    }
-    void TearDown() override { AppWindows::navigationView = nullptr; }
-
-    QWidget* W(int id) { return page.GetDlgItem(id); }
-    bool Enabled(int id) { return W(id)->isEnabled(); }
-    void Click(int id) {
-        ASSERT_TRUE(W(id)->isEnabled()) << id;
-        QTest::mouseClick(W(id), Qt::LeftButton);
-    }
-    void Type(int id, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(W(id));
-        ASSERT_TRUE(edit) << id;
-        edit->clear();
-        edit->setFocus();
-        TypeInto(edit, text);
-    }
-    // Types as a clerk does: ASCII on the keyboard, Chinese through the input method.
-    static void TypeInto(QWidget* w, const QString& text) {
-        QString run;
-        auto flush = [&] {
-            if (run.isEmpty())
-                return;
-            QInputMethodEvent commit;
-            commit.setCommitString(run);
-            QApplication::sendEvent(w, &commit);
-            run.clear();
-        };
-        for (QChar ch : text) {
-            if (ch.unicode() < 128) {
-                flush();
-                QTest::keyClick(w, ch.toLatin1());
-            } else {
-                run += ch;
-            }
-        }
-        flush();
-    }
     CComboBox* TypeBox() { return page.Item<CComboBox>(IDC_PR_ID_TYPE); }
     void Key(const Row& r) {
         Type(IDC_PR_CONTRACT_NO, r.contractNo);
@@ -106,26 +49,7 @@ protected:
         Key(r);
         Click(IDC_CONFIRM);
     }
-    QString Text(int id) {
-        if (auto* l = qobject_cast<QLabel*>(W(id)))
-            return l->text();
-        return page.GetDlgItemText(id);
-    }
-    static QStringList Column(CListCtrl* list, int col) {
-        QStringList v;
-        for (int r = 0; r < list->GetItemCount(); ++r)
-            v << list->GetItemText(r, col);
-        return v;
-    }
-    QString WriteImport(const QString& name, const QString& text) {
-        dir.Write(name, test::Gbk(text));
-        return dir.File(name);
-    }
     void StoreCode() { dir.Write("standard.ini", QByteArray("Zx90ab\0", 7)); }
-
-    test::TempProgramDir dir;
-    NavSpy nav;
-    CPayrollCreditDlg page;
 };
 
 const Row kFirst{"8001", "身份证", "A1234567", "62100", "测试户", "1000", "工资", ""};

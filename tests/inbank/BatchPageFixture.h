@@ -1,0 +1,102 @@
+#pragma once
+// A batch page under test, shown in a temporary program directory and driven through its
+// controls as a clerk drives it.
+
+#include "framework/Controls.h"
+#include "shell/AppWindows.h"
+#include "shell/PageCodes.h"
+#include "support/TempProgramDir.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vlt::test {
+
+// Stands in for the navigation view: records the pages that stayed.
+class NavSpy : public QObject, public MessageTarget {
+public:
+    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
+        if (m == WM_PAGE_RESTORED)
+            restored.push_back(static_cast<int>(l));
+        return 0;
+    }
+    std::vector<int> restored;
+};
+
+// Types as a clerk does: ASCII on the keyboard, Chinese through the input method.
+inline void TypeInto(QWidget* w, const QString& text) {
+    QString run;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        QInputMethodEvent commit;
+        commit.setCommitString(run);
+        QApplication::sendEvent(w, &commit);
+        run.clear();
+    };
+    for (QChar ch : text) {
+        if (ch.unicode() < 128) {
+            flush();
+            QTest::keyClick(w, ch.toLatin1());
+        } else {
+            run += ch;
+        }
+    }
+    flush();
+}
+
+template <class Page> class BatchPageFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppWindows::navigationView = &nav;
+        page.Create(nullptr);
+        page.ShowWindow(true);
+    }
+    void TearDown() override { AppWindows::navigationView = nullptr; }
+
+    QWidget* W(int id) { return page.GetDlgItem(id); }
+    bool Enabled(int id) { return W(id)->isEnabled(); }
+    void Click(int id) {
+        ASSERT_TRUE(W(id)->isEnabled()) << id;
+        QTest::mouseClick(W(id), Qt::LeftButton);
+    }
+    // Replaces the text of an edit or an editable combo box by typing.
+    void Type(int id, const QString& text) {
+        QWidget* w = W(id);
+        if (auto* box = qobject_cast<CComboBox*>(w)) {
+            box->lineEdit()->clear();
+            w = box->lineEdit();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->clear();
+        }
+        w->setFocus();
+        TypeInto(w, text);
+    }
+    QString Text(int id) {
+        if (auto* l = qobject_cast<QLabel*>(W(id)))
+            return l->text();
+        return page.GetDlgItemText(id);
+    }
+    static QStringList Column(CListCtrl* list, int col) {
+        QStringList v;
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            v << list->GetItemText(r, col);
+        return v;
+    }
+    // A GBK text file in the program directory; gives its path.
+    QString WriteImport(const QString& name, const QString& text) {
+        dir.Write(name, Gbk(text));
+        return dir.File(name);
+    }
+
+    TempProgramDir dir;
+    NavSpy nav;
+    Page page;
+};
+
+} // namespace vlt::test
