@@ -13,9 +13,9 @@
 #include "framework/Prompter.h"
 #include "shell/IdTypeCodes.h"
 #include "shell/Settings.h"
+#include "shell/TextRecords.h"
 #include "shell/VerifyCode.h"
 
-#include <QDate>
 #include <optional>
 
 namespace vlt {
@@ -24,23 +24,6 @@ namespace {
 
 constexpr int kIdTypeColumn = 2;
 constexpr int kPayeeNameColumn = 5;
-
-// The proposed file name's date part, "-YYYYMMDD" of today.
-QString TodaySuffix() {
-    return QDate::currentDate().toString(QStringLiteral("-yyyyMMdd"));
-}
-
-// The save dialog of the text exports; ".txt" is added when the path does not contain it.
-std::optional<QString> ChooseTextFile(QWidget* owner, const QString& name) {
-    FileDialogRequest request;
-    request.caption = QStringLiteral("另存为");
-    request.proposedName = name + TodaySuffix();
-    request.filter = QStringLiteral("Text Files (*.txt)");
-    std::optional<QString> path = Prompter::Instance().SaveFileName(owner, request);
-    if (path && !path->contains(QLatin1String(".txt")))
-        *path += QLatin1String(".txt");
-    return path;
-}
 
 struct PlainRows {
     QString text;
@@ -94,7 +77,7 @@ bool CBaseDialog::ExportEncryptedText(CListCtrl* list, const QString& name, bool
         return false;
     QString path = name;
     if (askFileName) {
-        std::optional<QString> chosen = ChooseTextFile(this, name);
+        std::optional<QString> chosen = ChooseTextExportPath(this, name);
         if (!chosen)
             return false;
         path = *chosen;
