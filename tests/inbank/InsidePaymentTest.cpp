@@ -230,6 +230,7 @@ TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
         {{"6222", "", "张三", "", "0.00", "货款", ""}, "转账金额不能为0"},
         {{"6222", "", "张三", "", "12", "", ""}, "请输入付款用途"},
         {{"6222", "", "张三", "|x", "12", "货款", ""}, "收款虚拟账号名不能包含“|”或换行符"},
+        {{"6222", "", "张三😀", "", "12", "货款", ""}, "收款户名含有无法保存的字符“😀”"},
     };
     for (const Case& c : cases) {
         test::ScriptedPrompter prompter;
@@ -267,6 +268,8 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         {"0.0", nullptr, "转账金额不能为0"},
         {".00", nullptr, "转账金额不能为0"},
         {"000", nullptr, "转账金额不能为0"},
+        {"1.2.3", nullptr, "金额格式错误"},
+        {"12.345", nullptr, "金额格式错误"},
     };
     for (const Case& c : cases) {
         test::ScriptedPrompter prompter;
