@@ -2,6 +2,8 @@
 
 #include "framework/Codec.h"
 #include "framework/Prompter.h"
+#include "registers/GetBookSearch.h"
+#include "registers/RegisterRecords.h"
 #include "shell/AppWindows.h"
 #include "shell/PrintList.h"
 #include "shell/SpecialEdits.h"
@@ -897,23 +899,15 @@ void CBatchPageDlg::ReloadRegister() {
     registerAccounts_.clear();
     if (spec_.registerFile.isEmpty())
         return;
-    QFile file(GetExeDirectory() + spec_.registerFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const int fieldCount = static_cast<int>(spec_.registerFields.size());
-    for (;;) {
-        QString line;
-        const RecordLine r = ReadRecordLine(&file, &line);
-        if (r == RecordLine::End || r == RecordLine::ReadError)
-            break;
-        const QStringList fields = r == RecordLine::Ok ? SplitRecordFields(line) : QStringList();
-        if (fields.size() < fieldCount) {
-            MessageBox(this, QStringLiteral("导入文件格式错误，导入失败！"));
-            break;
-        }
-        if (!fields.first().isEmpty())
+    const RegisterFileRead read =
+        ReadRegisterFile(GetExeDirectory() + spec_.registerFile,
+                         static_cast<int>(spec_.registerFields.size()), FieldRule::AtLeast);
+    for (const QStringList& fields : read.rows) {
+        // Of two lines with the same account the first wins; an empty account enters nothing.
+        if (!fields.isEmpty() && !fields.first().isEmpty())
             registerAccounts_.insert(fields.first());
     }
+    ShowRegisterReadProblem(this, read);
 }
 
 QStringList CBatchPageDlg::RegisterLineFields() const {
@@ -974,6 +968,18 @@ void CBatchPageDlg::OnBnClickedOpenRegister() {
 
 void CBatchPageDlg::OnBnClickedPickPayee() {
     UpdateData(true);
+    CGetBookSearch picker(this);
+    picker.ownBankFilter = spec_.payeeFilter;
+    if (picker.DoModal() != IDOK)
+        return; // nothing chosen: the page changes nothing
+    if (picker.account.isEmpty() && picker.payeeName.isEmpty() && picker.bankName.isEmpty() &&
+        picker.bankNo.isEmpty())
+        return;
+    if (spec_.pickAccountField)
+        values_[spec_.pickAccountField] = picker.account;
+    if (spec_.pickNameField)
+        values_[spec_.pickNameField] = picker.payeeName;
+    UpdateData(false);
 }
 
 } // namespace vlt

@@ -187,30 +187,29 @@ int CComboBox::SetCurSel(int index) {
     return index;
 }
 
-int CComboBox::FindString(int startAfter, const QString& prefix) const {
+int CComboBox::FindFrom(int startAfter, const std::function<bool(const QString&)>& match) const {
     const int n = count();
     if (n == 0)
         return -1;
-    int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
+    const int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
     for (int k = 0; k < n; ++k) {
-        int i = (start + k) % n;
-        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive))
+        const int i = (start + k) % n;
+        if (match(itemText(i)))
             return i;
     }
     return -1;
 }
 
+int CComboBox::FindString(int startAfter, const QString& prefix) const {
+    return FindFrom(startAfter, [&](const QString& item) {
+        return item.startsWith(prefix, Qt::CaseInsensitive);
+    });
+}
+
 int CComboBox::FindStringExact(int startAfter, const QString& text) const {
-    const int n = count();
-    if (n == 0)
-        return -1;
-    int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
-    for (int k = 0; k < n; ++k) {
-        int i = (start + k) % n;
-        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return FindFrom(startAfter, [&](const QString& item) {
+        return item.compare(text, Qt::CaseInsensitive) == 0;
+    });
 }
 
 int CComboBox::SelectString(int startAfter, const QString& prefix) {

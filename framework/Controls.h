@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,9 @@ signals:
     void dropDown();
 
 private:
+    // The first entry after startAfter (wrapping) whose text matches.
+    int FindFrom(int startAfter, const std::function<bool(const QString&)>& match) const;
+
     CEdit* edit_ = nullptr;
     bool sorted_ = false;
 };

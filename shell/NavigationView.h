@@ -49,6 +49,8 @@ public:
 
 protected:
     QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
+    // The "编辑" popup: cut, copy and paste, none of which this view carries out.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void OnNavigate(int buttonId);

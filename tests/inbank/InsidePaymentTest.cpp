@@ -149,6 +149,7 @@ TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
         {{"6222", "", "张三", "", "0.00", "货款", ""}, "转账金额不能为0"},
         {{"6222", "", "张三", "", "12", "", ""}, "请输入付款用途"},
         {{"6222", "", "张三", "|x", "12", "货款", ""}, "收款虚拟账号名不能包含“|”或换行符"},
+        {{"6222", "", "张三😀", "", "12", "货款", ""}, "收款户名含有无法保存的字符“😀”"},
     };
     for (const Case& c : cases) {
         test::ScriptedPrompter prompter;
@@ -186,6 +187,8 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         {"0.0", nullptr, "转账金额不能为0"},
         {".00", nullptr, "转账金额不能为0"},
         {"000", nullptr, "转账金额不能为0"},
+        {"1.2.3", nullptr, "金额格式错误"},
+        {"12.345", nullptr, "金额格式错误"},
     };
     for (const Case& c : cases) {
         test::ScriptedPrompter prompter;
@@ -438,4 +441,83 @@ TEST_F(PageTest, RegisterSelectionLandsInBothListsInTheSearchView) {
     EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.00", "", ""}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
     EXPECT_EQ(page.AcceptRegisterSelection(nullptr), -1);
+}
+
+namespace {
+
+// Double-clicks a row of a list as the mouse does.
+void DoubleClickRow(CListCtrl* list, int row) {
+    const QPoint at = list->visualRect(list->Model()->index(row, 1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+TEST_F(PageTest, PickPayeeListsOwnBankEntriesAndFillsAccountAndName) {
+    dir.Write("QuickAccount.txt",
+              test::Gbk("组1|6222888|本行甲|是|澄湾银行|313001|营业部|超级网银|\r\n"
+                        "组1|9555111|他行乙|否|别的银行|102002|支行|大小额|\r\n"));
+    Click(IDC_ADD);
+    Type(IDC_IP_VIRTUAL_ACCOUNT, "V1");
+    test::ScriptedPrompter prompter;
+    int listed = -1;
+    prompter.ExpectModal([&listed](QDialog& d) {
+        d.show();
+        auto* list = d.findChild<CListCtrl*>();
+        listed = list->GetItemCount();
+        DoubleClickRow(list, 0);
+        return d.result();
+    });
+    Click(IDC_PICK_PAYEE);
+    EXPECT_EQ(listed, 1); // only the payee held at the bank itself
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_ACCOUNT), QStringLiteral("6222888"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("本行甲"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_VIRTUAL_ACCOUNT), QStringLiteral("V1"));
+
+    // Leaving the picker without a pick changes nothing.
+    Type(IDC_IP_NAME, "手输");
+    prompter.ExpectModal([](QDialog&) { return IDCANCEL; });
+    Click(IDC_PICK_PAYEE);
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_ACCOUNT), QStringLiteral("6222888"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("手输"));
+}
+
+TEST_F(PageTest, WorkbookExportReadsBackThroughTheWorkbookImport) {
+    AddRow({"0062220001", "V1", "张三", "", "12", "货款", "=1+1"});
+    AddRow(kLi);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
+    Click(IDC_EXPORT_EXCEL);
+    EXPECT_FALSE(page.hasUnsavedRows);
+    ASSERT_TRUE(QFile::exists(dir.File("batch.xlsx")));
+
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No, false);
+    page.hasUnsavedRows = true;
+    page.CanLeavePage();
+    prompter.ExpectOpenFile(dir.File("batch.xlsx"))
+        .ExpectMessage(QString(), Answer::Ok, true); // the import's summary
+    Click(IDC_IMPORT_EXCEL);
+    ASSERT_EQ(page.mainList()->GetItemCount(), 2);
+    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+              QStringList({"1", "0062220001", "V1", "张三", "", "12.00", "货款", "=1+1"}));
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
+}
+
+TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {
+    AddRow(kZhang);
+    Type(IDC_SEARCH_TEXT, "6222");
+    Click(IDC_FUZZY_SEARCH);
+    Click(IDC_FIND);
+    const QString path =
+        WriteImport("in.txt", "6222010||甲||1|货款||\r\n6222011||乙||2|货款||\r\n坏行\r\n");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入2条信息"));
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(Column(page.searchList(), 1), QStringList({"6222001", "6222010", "6222011"}));
+    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222010", "6222011"}));
+    EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.00");
 }
