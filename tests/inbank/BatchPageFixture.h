@@ -77,6 +77,13 @@ protected:
         w->setFocus();
         TypeInto(w, text);
     }
+    // '1' for each enabled control, '0' for each disabled one, in the order given.
+    template <class Ids> QString EnabledStates(const Ids& ids) {
+        QString s;
+        for (int id : ids)
+            s += Enabled(id) ? '1' : '0';
+        return s;
+    }
     QString Text(int id) {
         if (auto* l = qobject_cast<QLabel*>(W(id)))
             return l->text();

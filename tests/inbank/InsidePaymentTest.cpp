@@ -84,12 +84,7 @@ TEST_F(PageTest, ControlStatesFollowTheActions) {
     const int tracked[] = {IDC_IP_ACCOUNT,   IDC_ADD,          IDC_CONFIRM,     IDC_MODIFY,
                            IDC_CANCEL,       IDC_DELETE,       IDC_IMPORT_TEXT, IDC_EXPORT_TEXT,
                            IDC_IMPORT_EXCEL, IDC_EXPORT_EXCEL, IDC_PRINT,       IDC_PICK_PAYEE};
-    auto state = [&] {
-        QString s;
-        for (int id : tracked)
-            s += Enabled(id) ? '1' : '0';
-        return s;
-    };
+    auto state = [&] { return EnabledStates(tracked); };
     //                        acc add ok mod can del imT exT imX exX prt pick
     const QString idle = "010000101000";
     const QString editing = "101010000001";

@@ -110,12 +110,7 @@ TEST_F(PayrollPageTest, ControlStatesFollowTheActions) {
                            IDC_IMPORT_TEXT,    IDC_EXPORT_TEXT,
                            IDC_IMPORT_EXCEL,   IDC_EXPORT_EXCEL,
                            IDC_PRINT,          IDC_PR_ENCRYPTED_EXPORT};
-    auto state = [&] {
-        QString s;
-        for (int id : tracked)
-            s += Enabled(id) ? '1' : '0';
-        return s;
-    };
+    auto state = [&] { return EnabledStates(tracked); };
     //                        con typ sum add ok mod can del imT exT imX exX prt seal
     const QString idle = "00010000101000";
     const QString editing = "11101010000000";
