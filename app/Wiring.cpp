@@ -4,6 +4,7 @@
 #include "bankdir/UpdateInfoDlg.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "inbank/PayrollCreditDlg.h"
+#include "registers/AccountListDlg.h"
 #include "shell/PageCodes.h"
 #include "shell/VerifyInforDlg.h"
 
@@ -32,6 +33,9 @@ std::map<int, PageFactory> Program::PageFactories() {
     std::map<int, PageFactory> pages;
     pages[PAGE_INSIDE_PAYMENT] = [](QWidget* parent) { return new CInsidePaymentDlg(parent); };
     pages[PAGE_PAYROLL_CREDIT] = [](QWidget* parent) { return new CPayrollCreditDlg(parent); };
+    pages[PAGE_ACCOUNT_LIST] = [this](QWidget* parent) {
+        return new CAccountListDlg(doc_, parent);
+    };
     return pages;
 }
 

@@ -27,9 +27,15 @@ bool OnlyLineEndsFollow(QIODevice* file) {
 
 // The line's fields under the rule, exactly fieldCount of them; false when the line does not
 // meet the rule.
-bool FieldsOfLine(const QString& line, int fieldCount, FieldRule rule, QStringList* fields) {
+bool FieldsOfLine(const QString& line, int fieldCount, FieldRule rule, int olderFieldCount,
+                  QStringList* fields) {
     *fields = SplitRecordFields(line);
     const qsizetype count = fields->size();
+    if (olderFieldCount > 0 && count == olderFieldCount && line.endsWith(QLatin1Char('|'))) {
+        while (fields->size() < fieldCount)
+            fields->append(QString());
+        return true;
+    }
     switch (rule) {
     case FieldRule::Exact:
         if (count != fieldCount)
@@ -58,8 +64,8 @@ QString RegisterFilePath(const char* fileName) {
     return GetExeDirectory() + QString::fromUtf8(fileName);
 }
 
-RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule rule,
-                                  int rowLimit) {
+RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule rule, int rowLimit,
+                                  int olderFieldCount) {
     RegisterFileRead read;
     QFile file(path);
     if (!file.exists())
@@ -81,7 +87,8 @@ RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule
                 return read;
         } else if (got == RecordLine::ReadError) {
             stop = RegisterReadStop::Unreadable;
-        } else if (got == RecordLine::Malformed || !FieldsOfLine(line, fieldCount, rule, &fields)) {
+        } else if (got == RecordLine::Malformed ||
+                   !FieldsOfLine(line, fieldCount, rule, olderFieldCount, &fields)) {
             stop = RegisterReadStop::BadLine;
         } else if (rowLimit > 0 && static_cast<int>(read.rows.size()) >= rowLimit) {
             stop = RegisterReadStop::RowLimit;

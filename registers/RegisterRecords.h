@@ -282,9 +282,11 @@ struct RegisterFileRead {
 
 // Reads a register file of fieldCount fields per line up to its first empty line or its end.
 // Lines are decoded from GBK before they are split at "|". Reading stops at the first bad line
-// and, with rowLimit > 0, at the line after rowLimit lines; the lines before stay read.
+// and, with rowLimit > 0, at the line after rowLimit lines; the lines before stay read. With
+// olderFieldCount > 0 a line of exactly that many fields (an older layout of the file) is read
+// as well, its further fields empty.
 RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule rule,
-                                  int rowLimit = 0);
+                                  int rowLimit = 0, int olderFieldCount = 0);
 template <RegisterRecord R> RegisterFileRead ReadRegisterFile(FieldRule rule, int rowLimit = 0) {
     return ReadRegisterFile(RegisterFilePath<R>(), RegisterFieldCount<R>, rule, rowLimit);
 }
