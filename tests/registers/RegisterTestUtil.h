@@ -1,0 +1,167 @@
+#pragma once
+// A payee register under test: shown in a window of its own over a temporary program directory,
+// driven through its controls as a clerk drives it, with a small bank directory of its own.
+
+#include "bankdir/BankDirectory.h"
+#include "framework/Codec.h"
+#include "framework/Controls.h"
+#include "inbank/BatchPageFixture.h" // TypeInto
+#include "registers/RegisterDlg.h"
+#include "res/RegisterTemplates.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace vlt::test {
+
+// Three banks by name and number; the lookups the registers do not use answer nothing.
+class TestBankDirectory : public BankDirectory {
+public:
+    std::map<QString, QString> banks{{QStringLiteral("中国银行"), QStringLiteral("104100000004")},
+                                     {QStringLiteral("交通银行"), QStringLiteral("301290000007")},
+                                     {QStringLiteral("农业银行"), QStringLiteral("103100000026")}};
+    int nameQueries = 0;
+
+    int GetBankNames(QStringList& names) override {
+        ++nameQueries;
+        for (const auto& [name, no] : banks)
+            names << name;
+        return 0;
+    }
+    int GetBankNoByName(const QString& name, QString& no) override {
+        if (auto it = banks.find(name); it != banks.end())
+            no = it->second;
+        return 0;
+    }
+    int GetBankNameByNo(const QString&, QString&) override { return 0; }
+    int GetApsProvinceNames(QStringList&) override { return 0; }
+    int GetApsCityNames(const QString&, QStringList&) override { return 0; }
+    int GetApsBankNames(QStringList&) override { return 0; }
+    int GetApsBranchNames(const QString&, const QString&, QStringList&) override { return 0; }
+    int GetApsBranchNo(const QString&, QString&) override { return 0; }
+    int GetApsBranches(const QString&, const QString&, std::vector<ApsBranch>&) override {
+        return 0;
+    }
+    int GetSameCityBankNames(QStringList&) override { return 0; }
+    int GetClearingBankNames(const QString&, QStringList&) override { return 0; }
+    int GetClearingHouseInfo(const QString&, QString&, QString&, QString&) override { return 0; }
+    int GetClearingBanks(const QString&, std::vector<ClearingBank>&) override { return 0; }
+};
+
+// Stands in for the business view: records the pages asked for.
+class SwitchSpy : public QObject, public MessageTarget {
+public:
+    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
+        if (m == WM_SWITCH_PAGE)
+            switched.push_back(static_cast<int>(l));
+        return 0;
+    }
+    std::vector<int> switched;
+};
+
+// The rows of a list, every column.
+inline std::vector<QStringList> Rows(const CListCtrl* list) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        rows.push_back(list->GetRowTexts(r));
+    return rows;
+}
+
+// Clicks a row of a list with the mouse, as the clerk selects it.
+inline void ClickRow(CListCtrl* list, int row) {
+    const QModelIndex index = list->Model()->index(row, 1);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(index).center());
+}
+
+// One register in a shown window. The register is created at once and shown by Show(), so
+// that a test writes its files first.
+class RegisterHarness {
+public:
+    explicit RegisterHarness(std::function<CRegisterDlg*(QWidget*, BankDirectory&)> make) {
+        host_ = std::make_unique<QWidget>();
+        host_->resize(1000, 760);
+        reg = make(host_.get(), banks);
+        reg->Create(host_.get());
+        host_->show();
+        QApplication::setActiveWindow(host_.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
+    }
+    ~RegisterHarness() { host_.reset(); }
+
+    void Show() { reg->ShowWindow(true); }
+    void Hide() { reg->ShowWindow(false); }
+
+    QWidget* W(int id) const { return reg->GetDlgItem(id); }
+    bool Enabled(int id) const { return W(id)->isEnabled(); }
+    void Click(int id) {
+        ASSERT_TRUE(W(id)) << id;
+        ASSERT_TRUE(W(id)->isEnabled()) << id;
+        QTest::mouseClick(W(id), Qt::LeftButton);
+    }
+    // Replaces the text of an edit or an editable combo box by typing.
+    void Type(int id, const QString& text) {
+        QWidget* w = W(id);
+        ASSERT_TRUE(w) << id;
+        if (auto* box = qobject_cast<CComboBox*>(w)) {
+            box->setFocus();
+            box->lineEdit()->clear();
+            w = box->lineEdit();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->setFocus();
+            edit->clear();
+        }
+        TypeInto(w, text);
+    }
+    QString Text(int id) const {
+        if (auto* l = qobject_cast<QLabel*>(W(id)))
+            return l->text();
+        return reg->GetDlgItemText(id);
+    }
+    bool Checked(int id) const { return qobject_cast<QAbstractButton*>(W(id))->isChecked(); }
+    // '1' for each enabled control, '0' for each disabled one, in the order given.
+    QString States(std::initializer_list<int> ids) const {
+        QString s;
+        for (int id : ids)
+            s += Enabled(id) ? '1' : '0';
+        return s;
+    }
+    // "新增", then the fields typed in (by control id), then "确定".
+    void Add(const std::vector<std::pair<int, QString>>& fields) {
+        Click(res::rg::IDC_RG_ADD);
+        for (const auto& [id, text] : fields)
+            Type(id, text);
+        Click(res::rg::IDC_RG_CONFIRM);
+    }
+    CListCtrl* List() const { return reg->List(); }
+    void Select(int row) { ClickRow(List(), row); }
+
+    // The register file's text (GBK decoded).
+    QString File() const { return FileText(QString::fromUtf8(reg->Spec().fileName)); }
+    QString FileText(const QString& name) const { return FromAnsiLossy(dir.Read(name)); }
+    void WriteFile(const QString& text) const {
+        dir.Write(QString::fromUtf8(reg->Spec().fileName), Gbk(text));
+    }
+
+    TempProgramDir dir;
+    TestBankDirectory banks;
+    CRegisterDlg* reg = nullptr;
+
+private:
+    std::unique_ptr<QWidget> host_;
+};
+
+} // namespace vlt::test
