@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 namespace vlt {
@@ -152,8 +153,15 @@ void CRegisterDlg::WireControls() {
             OnRowChanged();
     });
     if (auto* box = Item<CComboBox>(spec_.bankNameCombo)) {
-        connect(box, &QComboBox::activated, this, &CRegisterDlg::OnBankNameChosen);
+        // Only a choice looks the number up: the box also reports as chosen an entry whose text
+        // the clerk typed, which is no choice.
+        connect(box, &QComboBox::activated, this, [this](int index) {
+            if (!bankNameTyped_)
+                OnBankNameChosen(index);
+        });
+        connect(box->Edit(), &CEdit::userChanged, this, [this] { bankNameTyped_ = true; });
         connect(box, &CComboBox::dropDown, this, [this, box] {
+            bankNameTyped_ = false;
             if (box->GetCount() == 0)
                 FillBankNames();
         });
@@ -168,10 +176,19 @@ void CRegisterDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CRegisterDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && spec_.bankNameCombo) {
-        auto* box = Item<CComboBox>(spec_.bankNameCombo);
-        if (box && (watched == box || watched == box->lineEdit()))
-            FillBankNames();
+    auto* box = spec_.bankNameCombo ? Item<CComboBox>(spec_.bankNameCombo) : nullptr;
+    if (box && (watched == box || watched == box->lineEdit())) {
+        if (event->type() == QEvent::FocusIn) {
+            // Not when the focus comes back from the box's own list.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                FillBankNames();
+        } else if (event->type() == QEvent::KeyPress) {
+            // The arrow keys move the box's selection: a choice.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                key == Qt::Key_PageDown)
+                bankNameTyped_ = false;
+        }
     }
     return CBaseDialog::eventFilter(watched, event);
 }
@@ -213,6 +230,11 @@ void CRegisterDlg::EnableItems(std::initializer_list<int> ids) {
 void CRegisterDlg::ClearFields() {
     for (size_t c = 1; c < spec_.columns.size(); ++c)
         values_[static_cast<int>(c)].clear();
+    // No bank chosen either.
+    if (auto* box = spec_.bankNameCombo ? Item<CComboBox>(spec_.bankNameCombo) : nullptr) {
+        QSignalBlocker block(box);
+        box->setCurrentIndex(-1);
+    }
 }
 
 void CRegisterDlg::ResetPage(bool clearInputs) {

@@ -218,7 +218,8 @@ private:
     CACEdit accountAc_;
     QByteArray unreadTail_; // the lines of the file from the first one not read
     bool readOnly_ = false;
-    bool loaded_ = false; // the list holds the file (a cleared register is never saved)
+    bool loaded_ = false;        // the list holds the file (a cleared register is never saved)
+    bool bankNameTyped_ = false; // the clerk typed into the bank-name box since its last choice
 };
 
 } // namespace vlt

@@ -3,6 +3,7 @@
 // driven through its controls as a clerk drives it, with a small bank directory of its own.
 
 #include "bankdir/BankDirectory.h"
+#include "bankdir/DialogTestUtil.h" // PrintTo(QString), Choose
 #include "framework/Codec.h"
 #include "framework/Controls.h"
 #include "inbank/BatchPageFixture.h" // TypeInto
@@ -19,10 +20,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace vlt::test {
 
