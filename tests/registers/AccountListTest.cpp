@@ -115,8 +115,9 @@ TEST_F(RegisterPage, FromTheNavigationItShowsThePayeeBookAndLeavingSavesAndEmpti
     EXPECT_FALSE(book->selectionMode);
     EXPECT_EQ(book->List()->GetItemCount(), 2);
     for (int code = REGISTER_INSIDE; code <= REGISTER_PAYROLL; ++code) {
-        if (code != REGISTER_PAYEE_BOOK)
+        if (code != REGISTER_PAYEE_BOOK) {
             EXPECT_FALSE(Of(code)->isVisible()) << code;
+        }
     }
 
     // A payee added and the page left through the navigation.
