@@ -505,8 +505,8 @@ void CRegisterDlg::OnBnClickedConfirm() {
         const int count = list->GetItemCount();
         const int row = list->InsertItem(count, QString::number(count + 1));
         StoreRecordInRow(row);
-        if (spec_.selectAddedRow)
-            list->SelectRow(row, true);
+        // A row left selected would not be the row the fields show.
+        list->SelectRow(spec_.selectAddedRow ? row : -1, true);
     }
     settingUp_ = false;
     registerModifyMode = false;
@@ -553,6 +553,7 @@ void CRegisterDlg::OnBnClickedDelete() {
 }
 
 void CRegisterDlg::OnBnClickedImportExcel() {
+    registerModifyMode = false;
     ResetPage(false);
     CListCtrl* list = List();
     QString count, total;
@@ -599,6 +600,7 @@ void CRegisterDlg::OnBnClickedExit() {
 
 void CRegisterDlg::OnRowChanged() {
     if (!selectionMode) {
+        registerModifyMode = false; // another row: whatever was being modified is given up
         ResetPage(false);
         EnableItems({IDC_RG_MODIFY, IDC_RG_DELETE, IDC_RG_EXPORT_EXCEL});
     }

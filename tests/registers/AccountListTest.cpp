@@ -14,9 +14,7 @@ using namespace vlt::res::rg;
 
 namespace {
 
-QString Line(const QStringList& fields) {
-    return fields.join('|') + QStringLiteral("|\r\n");
-}
+const auto Line = test::RegisterLine;
 
 // A business page that asks for a register as the pages do and keeps the rows handed back.
 class AskingPage : public CPlaceholderPage {

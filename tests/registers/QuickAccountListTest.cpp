@@ -14,9 +14,7 @@ using namespace vlt::res::rg;
 
 namespace {
 
-QString Line(const QStringList& fields) {
-    return fields.join('|') + QStringLiteral("|\r\n");
-}
+const auto Line = test::RegisterLine;
 
 class PayeeBook : public ::testing::Test {
 protected:
@@ -248,14 +246,11 @@ TEST_F(PayeeBook, ItsWorkbookCarriesTheRowNumberAndReadsBack) {
 }
 
 TEST_F(PayeeBook, AnImportedRowWithoutAnOwnBankChoiceIsRefused) {
-    WorkbookSheet sheet;
-    sheet.name = "Sheet1";
-    sheet.rows = {{"序号", "组别", "收款账号", "户名", "是否", "银行", "行号", "支行", "汇路"},
-                  {"1", "", "6222001", "甲", "", "中国银行", "104", "", "大小额"},
-                  {"2", "", "6222002", "乙", "否", "中国银行", "104", "", "其他"},
-                  {"3", "", "6222002", "丙", "是", "", "", "", ""}};
-    const QString book = h.dir.File("in.xlsx");
-    ASSERT_EQ(WriteWorkbook(book, sheet), WorkbookWriteResult::Ok);
+    const QString book = h.WriteBook(
+        "in.xlsx", {{"序号", "组别", "收款账号", "户名", "是否", "银行", "行号", "支行", "汇路"},
+                    {"1", "", "6222001", "甲", "", "中国银行", "104", "", "大小额"},
+                    {"2", "", "6222002", "乙", "否", "中国银行", "104", "", "其他"},
+                    {"3", "", "6222002", "丙", "是", "", "", "", ""}});
     h.Show();
     prompter.ExpectOpenFile(book)
         .ExpectMessage("是否为澄湾银行账户不能为空")

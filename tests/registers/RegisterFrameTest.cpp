@@ -20,14 +20,11 @@ using vlt::test::Gbk;
 
 namespace {
 
+const auto Line = test::RegisterLine;
+
 constexpr int kFields[] = {IDC_NA_ACCOUNT,           IDC_NA_NAME,
                            IDC_NA_CLEARING_HOUSE_NO, IDC_NA_CLEARING_HOUSE_NAME,
                            IDC_NA_CLEARING_BANK_NO,  IDC_NA_CLEARING_BANK_NAME};
-
-// A register line of its fields.
-QString Line(const QStringList& fields) {
-    return fields.join('|') + QStringLiteral("|\r\n");
-}
 
 const QStringList kA{"3100", "上海甲公司", "0011", "上海交换所", "102290000011", "工商银行"};
 const QStringList kB{"3200", "杭州乙公司", "0012", "杭州交换所", "102331000012", "建设银行"};
@@ -418,17 +415,14 @@ TEST_F(SameCityRegister, TheWorkbookExportReadsBackIntoTheRegister) {
 }
 
 TEST_F(SameCityRegister, AnImportedRowIsCheckedAndTrimmedAsAKeyedOne) {
-    WorkbookSheet sheet;
-    sheet.name = "Sheet1";
-    sheet.rows = {
-        {"标题"},
-        {"收款账号", "收款账户名称", "交换所号", "交换所名称", "交换所行号", "交换所银行名称"},
-        {" 3100 ", "上海甲公司", "0011", "上海交换所", "102290000011", "工商银行 "},
-        {"3300", "两行\n的名字", "0013", "", "102", ""},
-        {"3400", "竖线|名字", "0014", "", "102", ""},
-        {"3500", "没有交换所号", "", "", "102", ""}};
-    const QString book = h.dir.File("in.xlsx");
-    ASSERT_EQ(WriteWorkbook(book, sheet), WorkbookWriteResult::Ok);
+    const QString book = h.WriteBook(
+        "in.xlsx",
+        {{"标题"},
+         {"收款账号", "收款账户名称", "交换所号", "交换所名称", "交换所行号", "交换所银行名称"},
+         {" 3100 ", "上海甲公司", "0011", "上海交换所", "102290000011", "工商银行 "},
+         {"3300", "两行\n的名字", "0013", "", "102", ""},
+         {"3400", "竖线|名字", "0014", "", "102", ""},
+         {"3500", "没有交换所号", "", "", "102", ""}});
     h.Show();
     prompter.ExpectOpenFile(book)
         .ExpectMessage("收款账户名称不能包含“|”或换行符")

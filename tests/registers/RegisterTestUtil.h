@@ -6,6 +6,7 @@
 #include "bankdir/DialogTestUtil.h" // PrintTo(QString), Choose
 #include "framework/Codec.h"
 #include "framework/Controls.h"
+#include "framework/WorkbookWriter.h"
 #include "inbank/BatchPageFixture.h" // TypeInto
 #include "registers/RegisterDlg.h"
 #include "res/RegisterTemplates.h"
@@ -67,6 +68,11 @@ public:
     }
     std::vector<int> switched;
 };
+
+// A register line of its fields: each followed by "|", the line ended by CR LF.
+inline QString RegisterLine(const QStringList& fields) {
+    return fields.join('|') + QStringLiteral("|\r\n");
+}
 
 // The rows of a list, every column.
 inline std::vector<QStringList> Rows(const CListCtrl* list) {
@@ -151,6 +157,16 @@ public:
     QString FileText(const QString& name) const { return FromAnsiLossy(dir.Read(name)); }
     void WriteFile(const QString& text) const {
         dir.Write(QString::fromUtf8(reg->Spec().fileName), Gbk(text));
+    }
+
+    // A workbook of one sheet of these rows in the program directory; gives its path.
+    QString WriteBook(const QString& name, std::vector<QStringList> rows) const {
+        WorkbookSheet sheet;
+        sheet.name = QStringLiteral("Sheet1");
+        sheet.rows = std::move(rows);
+        const QString path = dir.File(name);
+        EXPECT_EQ(WriteWorkbook(path, sheet), WorkbookWriteResult::Ok);
+        return path;
     }
 
     TempProgramDir dir;

@@ -12,9 +12,7 @@ using namespace vlt::res::rg;
 
 namespace {
 
-QString Line(const QStringList& fields) {
-    return fields.join('|') + QStringLiteral("|\r\n");
-}
+const auto Line = test::RegisterLine;
 
 using Make = std::function<CRegisterDlg*(QWidget*, BankDirectory&)>;
 
@@ -116,9 +114,11 @@ TEST(RegisterVariants, TheInBankRegisterIsSavedByItsChangesOnlyAndKeepsItsRowsWh
     test::RegisterHarness h(kInside);
     h.WriteFile(Line({"6222001", "", "张三", ""}));
     h.Show();
+    h.Select(0);
     h.Add({{IDC_IA_ACCOUNT, "6222002"}, {IDC_IA_NAME, "李四"}});
     EXPECT_EQ(h.File(), Line({"6222001", "", "张三", ""}) + Line({"6222002", "", "李四", ""}));
-    EXPECT_EQ(h.List()->GetFirstSelectedRow(), -1); // the added row is not selected
+    // The added row is not selected, nor is the row that was: the fields show neither.
+    EXPECT_EQ(h.List()->GetFirstSelectedRow(), -1);
     EXPECT_FALSE(h.Enabled(IDC_RG_MODIFY));
 
     // Its idle state offers "修改" and "导出Excel" with a row selected.
