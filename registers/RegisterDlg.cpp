@@ -548,8 +548,9 @@ void CRegisterDlg::OnBnClickedDelete() {
     accountCount = QString::number(list->GetItemCount());
     UpdateData(false);
     ResetPage(true);
-    if (const int row = list->GetFirstSelectedRow(); row >= 0)
-        LoadRow(row);
+    // The row that took the deleted one's place is selected: as if the clerk had chosen it.
+    if (HasSelection())
+        OnRowChanged();
 }
 
 void CRegisterDlg::OnBnClickedImportExcel() {

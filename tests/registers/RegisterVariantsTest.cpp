@@ -2,6 +2,7 @@
 // what each does of its own.
 
 #include "registers/AccountListDlgs.h"
+#include "registers/QuickAccountListDlg.h"
 
 #include "framework/WorkbookReader.h"
 #include "registers/RegisterTestUtil.h"
@@ -245,4 +246,131 @@ TEST(RegisterVariants, ThePayrollRegisterKeepsThePayrollPagesFieldsOfEveryLine) 
     EXPECT_EQ(h.reg->CanLeavePage(), 0);
     EXPECT_EQ(h.File(),
               Line({"6222020011117777", "李四", "", "", ""}) + Line({"1", "2", "3"}) + five);
+}
+
+TEST(RegisterVariants, EveryRegisterModifiesDeletesLooksUpAndRoundTripsItsWorkbook) {
+    const Make kNormal = [](QWidget* p, BankDirectory& d) {
+        return new CNormalAccountListDlg(d, p);
+    };
+    const Make kPayeeBook = [](QWidget* p, BankDirectory&) { return new CQuickAccountListDlg(p); };
+    const struct {
+        const char* name;
+        Make make;
+        std::vector<std::pair<int, int>> fields; // control, line field
+        QStringList first, second;               // two lines of the file
+        int changedId;                           // the field "修改" changes
+        int changedField;
+        bool completes; // the account edit looks accounts up
+    } registers[] = {
+        {"in-bank",
+         kInside,
+         {{IDC_IA_ACCOUNT, 0},
+          {IDC_IA_VIRTUAL_ACCOUNT, 1},
+          {IDC_IA_NAME, 2},
+          {IDC_IA_VIRTUAL_NAME, 3}},
+         {"6222001", "V1", "张三", "虚一"},
+         {"6222002", "", "李四", ""},
+         IDC_IA_VIRTUAL_NAME,
+         3,
+         true},
+        {"same-city",
+         kNormal,
+         {{IDC_NA_ACCOUNT, 0},
+          {IDC_NA_NAME, 1},
+          {IDC_NA_CLEARING_HOUSE_NO, 2},
+          {IDC_NA_CLEARING_HOUSE_NAME, 3},
+          {IDC_NA_CLEARING_BANK_NO, 4},
+          {IDC_NA_CLEARING_BANK_NAME, 5}},
+         {"3100", "甲", "0011", "所", "102", "行"},
+         {"3200", "乙", "0012", "", "103", ""},
+         IDC_NA_CLEARING_BANK_NAME,
+         5,
+         true},
+        {"real-time",
+         kUrgent,
+         {{IDC_UA_ACCOUNT, 0}, {IDC_UA_NAME, 1}, {IDC_UA_BANK_NO, 2}, {IDC_UA_BANK_NAME, 3}},
+         {"4367001", "赵六", "104", "中国银行"},
+         {"4367002", "钱七", "301", "交通银行"},
+         IDC_UA_BANK_NO,
+         2,
+         true},
+        {"collection",
+         kCollection,
+         {{IDC_OA_ACCOUNT, 0},
+          {IDC_OA_NAME, 1},
+          {IDC_OA_BANK_NO, 2},
+          {IDC_OA_BANK_NAME, 3},
+          {IDC_OA_AGREEMENT_NO, 4}},
+         {"6228001", "吴一", "", "农业银行", "XY"},
+         {"6228002", "周九", "", "交通银行", ""},
+         IDC_OA_AGREEMENT_NO,
+         4,
+         true},
+        {"payroll",
+         kPayroll,
+         {{IDC_PA_ACCOUNT, 0}, {IDC_PA_NAME, 1}},
+         {"6222009", "郑二", "HT1", "01", "110"},
+         {"6222010", "王十", "", "", ""},
+         IDC_PA_NAME,
+         1,
+         false},
+        {"payee book",
+         kPayeeBook,
+         {{IDC_QA_GROUP, 0},
+          {IDC_QA_ACCOUNT, 1},
+          {IDC_QA_NAME, 2},
+          {IDC_QA_BANK_NAME, 4},
+          {IDC_QA_BANK_NO, 5},
+          {IDC_QA_BRANCH_NAME, 6}},
+         {"一组", "6222001", "甲", "否", "中国银行", "104", "支行", "大小额"},
+         {"", "6222002", "乙", "是", "澄湾银行", "", "", ""},
+         IDC_QA_GROUP,
+         0,
+         false},
+    };
+    for (const auto& r : registers) {
+        SCOPED_TRACE(r.name);
+        test::ScriptedPrompter prompter;
+        test::RegisterHarness h(r.make);
+        h.WriteFile(Line(r.first) + Line(r.second));
+        h.Show();
+        h.Select(0);
+        for (const auto& [id, field] : r.fields)
+            EXPECT_EQ(h.Text(id), r.first[field]) << id;
+        h.Click(IDC_RG_MODIFY);
+        h.Type(r.changedId, "改过");
+        h.Click(IDC_RG_CONFIRM);
+        QStringList changed = r.first;
+        changed[r.changedField] = "改过";
+        EXPECT_EQ(h.File(), Line(changed) + Line(r.second));
+
+        if (r.completes) {
+            h.Click(IDC_RG_ADD);
+            h.Type(r.fields[0].first, r.second[0]);
+            ASSERT_TRUE(h.reg->AccountCompletion().List().isVisible());
+            QTest::keyClick(h.W(r.fields[0].first), Qt::Key_Return);
+            for (const auto& [id, field] : r.fields)
+                EXPECT_EQ(h.Text(id), r.second[field]) << id;
+            h.Click(IDC_RG_CANCEL);
+        }
+
+        h.Select(0);
+        prompter.ExpectMessage("确认删除选中信息？", Answer::No);
+        h.Click(IDC_RG_DELETE);
+        EXPECT_EQ(h.File(), Line(changed) + Line(r.second));
+        prompter.ExpectMessage("确认删除选中信息？", Answer::Yes);
+        h.Click(IDC_RG_DELETE);
+        EXPECT_EQ(h.File(), Line(r.second));
+
+        h.Select(0);
+        const QString book = h.dir.File("book.xlsx");
+        prompter.ExpectSaveFile(book).ExpectMessage("导出excel成功");
+        h.Click(IDC_RG_EXPORT_EXCEL);
+        h.Hide();
+        h.WriteFile(QString());
+        h.Show();
+        prompter.ExpectOpenFile(book).ExpectMessage("总共导入1条信息\r\n成功导入1条信息");
+        h.Click(IDC_RG_IMPORT_EXCEL);
+        EXPECT_EQ(h.File(), Line(r.second));
+    }
 }
