@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <utility>
 
 namespace vlt {
 
@@ -480,7 +482,8 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
         case CheckSpec::Required:
             if (c.trim) {
                 value = TrimSpaces(value);
-                UpdateData(false);
+                if (!fromImport) // an import shows its last line once it is done
+                    UpdateData(false);
             }
             if (value.isEmpty())
                 return fail(c.message);
@@ -502,7 +505,8 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
         case CheckSpec::MaxLength:
             if (c.trim) {
                 value = TrimSpaces(value);
-                UpdateData(false);
+                if (!fromImport) // an import shows its last line once it is done
+                    UpdateData(false);
             }
             if (value.size() > c.limit)
                 return fail(c.message.arg(c.limit));
@@ -580,6 +584,14 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         SetPurposeText(value);
     else
         values_[f->id] = value;
+}
+
+int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
+    // The search list held some of the main list's rows when the import began; the rows it gains
+    // go to the main list too when the import ends.
+    if (list == searchList())
+        return std::max(0, mainList()->GetItemCount() - searchRowsAtImport_);
+    return 0;
 }
 
 int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
@@ -793,7 +805,11 @@ void CBatchPageDlg::OnBnClickedImportText() {
     const int before = list->GetItemCount();
     QString count, total;
     settingUp_ = true;
+    holdRegisterLines_ = true;
+    searchRowsAtImport_ = searchList()->GetItemCount();
     const int result = RunTextImport(list, &count, &total);
+    holdRegisterLines_ = false;
+    FlushRegisterLines();
     settingUp_ = false;
     if (result < 0 && list->GetItemCount() == before)
         return;
@@ -808,7 +824,10 @@ void CBatchPageDlg::OnBnClickedImportExcel() {
     const int before = list->GetItemCount();
     QString count, total;
     settingUp_ = true;
+    holdRegisterLines_ = true;
     const int result = RunExcelImport(list, &count, &total);
+    holdRegisterLines_ = false;
+    FlushRegisterLines();
     settingUp_ = false;
     if (result < 0 && list->GetItemCount() == before)
         return;
@@ -928,19 +947,36 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     auto bytes = EncodeRecords({fields}, &fault);
     if (!bytes)
         return;
-    QFile file(GetExeDirectory() + spec_.registerFile);
-    if (!file.open(QIODevice::ReadWrite))
+    registerAccounts_.insert(account);
+    pendingRegisterLines_ += *bytes;
+    pendingRegisterAccounts_.push_back(account);
+    if (!holdRegisterLines_)
+        FlushRegisterLines();
+}
+
+void CBatchPageDlg::FlushRegisterLines() {
+    if (pendingRegisterLines_.isEmpty())
         return;
-    // A last line without CR LF is ended first.
-    if (file.size() > 0) {
-        file.seek(file.size() - 1);
-        char last = 0;
-        if (file.getChar(&last) && last != '\n')
-            bytes->prepend("\r\n");
+    QByteArray bytes = std::exchange(pendingRegisterLines_, QByteArray());
+    std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
+    QFile file(GetExeDirectory() + spec_.registerFile);
+    bool written = false;
+    if (file.open(QIODevice::ReadWrite)) {
+        // A last line without CR LF is ended first.
+        if (file.size() > 0) {
+            file.seek(file.size() - 1);
+            char last = 0;
+            if (file.getChar(&last) && last != '\n')
+                bytes.prepend("\r\n");
+        }
+        file.seek(file.size());
+        written = file.write(bytes) == bytes.size();
     }
-    file.seek(file.size());
-    if (file.write(*bytes) == bytes->size())
-        registerAccounts_.insert(account);
+    if (!written) {
+        // Nothing is shown; the payees stay unknown, so the next row for them tries again.
+        for (const QString& account : accounts)
+            registerAccounts_.erase(account);
+    }
 }
 
 // ------------------------------------------------------------------ further buttons

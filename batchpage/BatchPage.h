@@ -127,6 +127,7 @@ public:
     void StoreRecordInRow(int row) override;
     void SetField(int index, const QString& value) override;
     int AcceptRegisterSelection(CListCtrl* registerList) override;
+    int RowsBesides(const CListCtrl* list) const override;
 
     // ---- the handlers of the frame's controls
     void OnBnClickedAdd();
@@ -201,7 +202,14 @@ protected:
     const FieldSpec* FieldOfColumn(int column) const;
     const FieldSpec* FieldOfId(int id) const;
 
+    // Writes the register lines held back while an import runs, in one append.
+    void FlushRegisterLines();
+
     std::set<QString> registerAccounts_;
+    bool holdRegisterLines_ = false;
+    int searchRowsAtImport_ = 0;
+    QByteArray pendingRegisterLines_;
+    std::vector<QString> pendingRegisterAccounts_;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

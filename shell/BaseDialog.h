@@ -64,6 +64,13 @@ public:
                                   QString* count, QString* total, bool lineHasNumberField);
     virtual bool ExportEncryptedText(CListCtrl* list, const QString& name, bool askFileName);
 
+    // The rows of the batch that `list` does not hold (the search view shows part of the batch):
+    // the imports' row limits count them too.
+    virtual int RowsBesides(const CListCtrl* list) const {
+        (void)list;
+        return 0;
+    }
+
     // Enter moves the focus on like Tab.
     bool PreTranslateKey(QKeyEvent* event, QWidget* target) override;
 };

@@ -64,7 +64,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
                 continue;
             break;
         }
-        if (list->GetItemCount() >= rules.rowLimit) {
+        if (list->GetItemCount() + page->RowsBesides(list) >= rules.rowLimit) {
             MessageBox(page, rules.limitMessage);
             break;
         }

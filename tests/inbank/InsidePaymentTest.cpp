@@ -516,3 +516,24 @@ TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.00");
 }
+
+TEST_F(PageTest, TheTextImportsRowLimitCountsTheWholeBatchInTheSearchView) {
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 4998; ++i)
+        rows.push_back({QString::number(i + 1), QStringLiteral("7%1").arg(i), "",
+                        QStringLiteral("甲"), "", "1.00", QStringLiteral("货款"), ""});
+    page.mainList()->AppendRows(std::move(rows));
+    AddRow(kZhang); // the batch's 4,999th row
+    Type(IDC_SEARCH_TEXT, "6222001");
+    Click(IDC_FIND);
+    ASSERT_EQ(page.searchList()->GetItemCount(), 1);
+    const QString path = WriteImport(
+        "in.txt", "6222010||乙||1|货款||\r\n6222011||丙||1|货款||\r\n6222012||丁||1|货款||\r\n");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("已超过代发工具上限五千条!导入终止"))
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(page.mainList()->GetItemCount(), 5000);
+    EXPECT_EQ(page.searchList()->GetItemCount(), 2);
+}
