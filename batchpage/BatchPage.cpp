@@ -800,6 +800,14 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
+    RunImport(&CBatchPageDlg::RunTextImport);
+}
+
+void CBatchPageDlg::OnBnClickedImportExcel() {
+    RunImport(&CBatchPageDlg::RunExcelImport);
+}
+
+void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*)) {
     ClearInputs(ClearOnImport);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
@@ -807,31 +815,13 @@ void CBatchPageDlg::OnBnClickedImportText() {
     settingUp_ = true;
     holdRegisterLines_ = true;
     searchRowsAtImport_ = searchList()->GetItemCount();
-    const int result = RunTextImport(list, &count, &total);
+    const int result = (this->*routine)(list, &count, &total);
     holdRegisterLines_ = false;
     FlushRegisterLines();
     settingUp_ = false;
     if (result < 0 && list->GetItemCount() == before)
         return;
     if (result < 0) // stopped by a bad line: what was stored still counts
-        SumListColumn(spec_.amountColumn, &total, list, &count);
-    FinishImport(before, count, total);
-}
-
-void CBatchPageDlg::OnBnClickedImportExcel() {
-    ClearInputs(ClearOnImport);
-    CListCtrl* list = ShownList();
-    const int before = list->GetItemCount();
-    QString count, total;
-    settingUp_ = true;
-    holdRegisterLines_ = true;
-    const int result = RunExcelImport(list, &count, &total);
-    holdRegisterLines_ = false;
-    FlushRegisterLines();
-    settingUp_ = false;
-    if (result < 0 && list->GetItemCount() == before)
-        return;
-    if (result < 0)
         SumListColumn(spec_.amountColumn, &total, list, &count);
     FinishImport(before, count, total);
 }

@@ -192,6 +192,8 @@ protected:
     virtual int RunExcelImport(CListCtrl* list, QString* count, QString* total);
     // After a successful import: the state, the mirroring into the main list and the totals.
     void FinishImport(int rowsBefore, const QString& count, const QString& total);
+    // Runs an import routine into the shown list and settles the page after it.
+    void RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*));
     // The message of a check, with the import wording when fromImport.
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
