@@ -12,7 +12,6 @@
 #include "shell/TextRecords.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -947,22 +946,9 @@ void CBatchPageDlg::AppendRegisterIfNew() {
 void CBatchPageDlg::FlushRegisterLines() {
     if (pendingRegisterLines_.isEmpty())
         return;
-    QByteArray bytes = std::exchange(pendingRegisterLines_, QByteArray());
-    std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
-    QFile file(GetExeDirectory() + spec_.registerFile);
-    bool written = false;
-    if (file.open(QIODevice::ReadWrite)) {
-        // A last line without CR LF is ended first.
-        if (file.size() > 0) {
-            file.seek(file.size() - 1);
-            char last = 0;
-            if (file.getChar(&last) && last != '\n')
-                bytes.prepend("\r\n");
-        }
-        file.seek(file.size());
-        written = file.write(bytes) == bytes.size();
-    }
-    if (!written) {
+    const QByteArray lines = std::exchange(pendingRegisterLines_, QByteArray());
+    const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
+    if (!AppendRecordLines(GetExeDirectory() + spec_.registerFile, lines)) {
         // Nothing is shown; the payees stay unknown, so the next row for them tries again.
         for (const QString& account : accounts)
             registerAccounts_.erase(account);

@@ -224,6 +224,26 @@ QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName) {
     return QString();
 }
 
+bool AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines) {
+    // Empty lines at the end would hide the new records from every reader: they go, and a last
+    // line without CR LF is ended so that two records are never glued together.
+    while (content.endsWith("\r\n\r\n"))
+        content.chop(2);
+    if (content == "\r\n")
+        content.clear();
+    if (!content.isEmpty() && !content.endsWith("\r\n"))
+        content += "\r\n";
+    content += lines;
+    return WriteFileAtomic(filePath, content);
+}
+
+bool AppendRecordLines(const QString& filePath, const QByteArray& lines) {
+    QByteArray content;
+    if (QFile::exists(filePath) && !ReadWholeFile(filePath, content, kMaxRegisterFileBytes))
+        return false;
+    return AppendRecordLines(filePath, std::move(content), lines);
+}
+
 int AppendRegisterRecordIfNew(const QString& filePath, const QString& record) {
     if (filePath.isEmpty() || record.isEmpty())
         return 0;
@@ -273,17 +293,7 @@ int AppendRegisterRecordIfNew(const QString& filePath, const QString& record) {
         }
     }
     buffer.close();
-    // Empty lines at the end would hide the new record from every reader: they go, and a last
-    // line without CR LF is ended so that two records are never glued together.
-    while (content.endsWith("\r\n\r\n"))
-        content.chop(2);
-    if (content == "\r\n")
-        content.clear();
-    if (!content.isEmpty() && !content.endsWith("\r\n"))
-        content += "\r\n";
-    content += *line;
-    content += "\r\n";
-    return WriteFileAtomic(filePath, content) ? 1 : 0;
+    return AppendRecordLines(filePath, std::move(content), *line + "\r\n") ? 1 : 0;
 }
 
 int AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields) {

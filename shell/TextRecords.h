@@ -70,6 +70,13 @@ std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, Re
 // The message for a fault; fieldName names the field's column ("户名").
 QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName);
 
+// Appends encoded record lines (each ended by CR LF) to a record file, which is created when
+// missing: empty lines at its end are dropped and a last line without CR LF is ended first.
+// The file is rewritten through a temporary file. False when it cannot be read or written.
+bool AppendRecordLines(const QString& filePath, const QByteArray& lines);
+// The same with the file's present content already read.
+bool AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines);
+
 // Appends the record (its fields each followed by "|") with CR LF to the register file unless
 // a line of the file begins with the same first field ("该账号信息已经存在" then). The file is
 // created when missing; a last line without CR LF is ended first. A record that holds CR or LF,

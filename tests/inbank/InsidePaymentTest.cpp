@@ -537,3 +537,11 @@ TEST_F(PageTest, TheTextImportsRowLimitCountsTheWholeBatchInTheSearchView) {
     EXPECT_EQ(page.mainList()->GetItemCount(), 5000);
     EXPECT_EQ(page.searchList()->GetItemCount(), 2);
 }
+
+TEST_F(PageTest, ANewPayeeIsNeverHiddenBehindEmptyLinesAtTheRegistersEnd) {
+    dir.Write("InsideAccount.txt", test::Gbk("6222005|V|王|VN|\r\n\r\n\r\n"));
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    AddRow(kZhang);
+    EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222005|V|王|VN|\r\n6222001||张三||\r\n"));
+}
