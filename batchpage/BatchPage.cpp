@@ -122,14 +122,6 @@ const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
     return nullptr;
 }
 
-const FieldSpec* CBatchPageDlg::FieldOfId(int id) const {
-    for (const FieldSpec& f : spec_.fields) {
-        if (f.id == id)
-            return &f;
-    }
-    return nullptr;
-}
-
 QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {
     if (tmpl.id == IDC_AMOUNT)
         return new CAmountEdit(parent);

@@ -202,7 +202,6 @@ protected:
     // shows the value in the box.
     void SetPurposeText(const QString& value);
     const FieldSpec* FieldOfColumn(int column) const;
-    const FieldSpec* FieldOfId(int id) const;
 
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
