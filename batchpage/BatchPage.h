@@ -113,8 +113,8 @@ public:
 
     const BatchPageSpec& Spec() const { return spec_; }
 
-    CListCtrl* mainList() const;
-    CListCtrl* searchList() const;
+    CListCtrl* MainList() const;
+    CListCtrl* SearchList() const;
     // The search list while the search view is shown, else the main list.
     CListCtrl* ShownList() const;
 
