@@ -121,7 +121,6 @@ public:
     // The members behind the input fields and the search block, by control id.
     QString Value(int id) const;
     void SetValue(int id, const QString& value);
-    QString rowCount, totalAmount;
 
     // ---- page operations
     void ResetPage(bool clearInputs) override;
@@ -131,6 +130,19 @@ public:
     void SetField(int index, const QString& value) override;
     int AcceptRegisterSelection(CListCtrl* registerList) override;
     int RowsBesides(const CListCtrl* list) const override;
+
+    // Clears the batch: both lists, the flags, the fields and the totals.
+    void ClearPage();
+    // The check of a shown row before a workbook export; shows its message on failure.
+    virtual bool CheckExportRow(int row);
+    // Whether the register map knows an account.
+    bool RegisterKnows(const QString& account) const { return registerAccounts_.count(account); }
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnShowWindow(bool show) override;
+    QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
 
     // ---- the handlers of the frame's controls
     void OnBnClickedAdd();
@@ -158,18 +170,8 @@ public:
     void OnBnClickedOpenRegister();
     void OnBnClickedPickPayee();
 
-    // Clears the batch: both lists, the flags, the fields and the totals.
-    void ClearPage();
-    // The check of a shown row before a workbook export; shows its message on failure.
-    virtual bool CheckExportRow(int row);
-    // Whether the register map knows an account.
-    bool RegisterKnows(const QString& account) const { return registerAccounts_.count(account); }
-
-protected:
-    bool OnInitDialog() override;
-    void DoDataExchange(CDataExchange& dx) override;
-    void OnShowWindow(bool show) override;
-    QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
+    // The totals shown under the list: its row count and its amount total.
+    QString rowCount, totalAmount;
 
     // The disable step: the input block and the ten buttons off.
     void DisableInputBlock();

@@ -10,6 +10,7 @@
 #include "inbank/InsidePaymentDlg.h"
 #include "res/InsidePaymentTemplate.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -58,12 +59,18 @@ struct Fixture {
     BenchPrompter prompter;
 };
 
+// Presses a button of the page as the clerk's click does.
+void Click(CDialog& page, int id) {
+    if (auto* button = qobject_cast<QAbstractButton*>(page.GetDlgItem(id)))
+        button->click();
+}
+
 void Import5000(benchmark::State& state) {
     Fixture fx;
     for (auto _ : state) {
         CInsidePaymentDlg page;
         page.Create(nullptr);
-        page.OnBnClickedImportText();
+        Click(page, bp::IDC_IMPORT_TEXT);
         benchmark::DoNotOptimize(page.MainList()->GetItemCount());
     }
 }
@@ -73,14 +80,14 @@ void FuzzySearchAndReturn(benchmark::State& state) {
     Fixture fx;
     CInsidePaymentDlg page;
     page.Create(nullptr);
-    page.OnBnClickedImportText();
+    Click(page, bp::IDC_IMPORT_TEXT);
     for (auto _ : state) {
-        page.OnBnClickedFieldName();
-        page.OnBnClickedFuzzySearch();
+        Click(page, bp::IDC_FIELD_NAME);
+        Click(page, bp::IDC_FUZZY_SEARCH);
         page.SetDlgItemText(bp::IDC_SEARCH_TEXT, QStringLiteral("收款人00"));
-        page.SearchRows();
+        Click(page, bp::IDC_FIND);
         benchmark::DoNotOptimize(page.SearchList()->GetItemCount());
-        page.ShowMainList();
+        Click(page, bp::IDC_SHOW_ALL);
     }
 }
 BENCHMARK(FuzzySearchAndReturn)->Unit(benchmark::kMillisecond);

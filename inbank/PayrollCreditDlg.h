@@ -19,10 +19,9 @@ public:
     bool ExportText(CListCtrl* list, const QString& name, bool askFileName) override;
     bool CheckExportRow(int row) override;
 
+protected:
     // "加密导出".
     void OnBnClickedEncryptedExport();
-
-protected:
     bool OnInitDialog() override;
     QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
     int RunTextImport(CListCtrl* list, QString* count, QString* total) override;

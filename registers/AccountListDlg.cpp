@@ -87,7 +87,7 @@ void CAccountListDlg::OpenRegister(CBaseDialog* page, int registerCode) {
         currentTab_ = registerCode - REGISTER_INSIDE;
     requestingPage_ = page;
     CBaseDialog* reg = CurrentRegister();
-    reg->selectionMode = true;
+    reg->SetSelectionMode(true);
     selectionMode = true;
     reg->ShowWindow(true);
 }

@@ -23,6 +23,8 @@ class CNormalAccountListDlg : public CRegisterDlg {
 public:
     explicit CNormalAccountListDlg(BankDirectory& directory, QWidget* parent = nullptr);
     static const RegisterSpec& RegisterDescription();
+
+protected:
     void OnBnClickedQuery() override;
 };
 

@@ -18,14 +18,13 @@ public:
     void SetField(int index, const QString& value) override;
     void StoreRecordInRow(int row) override;
 
+protected:
     void OnBnClickedAdd() override;
     void OnBnClickedModify() override;
     void OnBnClickedQuery() override;
     void OnOwnBankYes();
     void OnOwnBankNo();
     void OnRouteClicked(bool hvps);
-
-protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void LoadRow(int row) override;

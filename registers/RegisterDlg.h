@@ -132,7 +132,6 @@ public:
     // The value of a field (list column), as the members hold it.
     QString Value(int column) const;
     void SetValue(int column, const QString& value);
-    QString accountCount;
 
     // ---- page operations
     void ResetPage(bool clearInputs) override;
@@ -146,6 +145,15 @@ public:
     bool ExportText(CListCtrl* list, const QString& name, bool askFileName) override;
 
     LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+    // Writes the list into the file; false when it could not be written (nothing is said).
+    bool SaveRegister();
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnShowWindow(bool show) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- the handlers of the frame's controls
     virtual void OnBnClickedAdd();
@@ -162,14 +170,8 @@ public:
     // The auto-complete edit's Enter, Esc or choice.
     void OnAccountKey();
 
-    // Writes the list into the file; false when it could not be written (nothing is said).
-    bool SaveRegister();
-
-protected:
-    bool OnInitDialog() override;
-    void DoDataExchange(CDataExchange& dx) override;
-    void OnShowWindow(bool show) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The number of payees shown under the list.
+    QString accountCount;
 
     // The disable step: the input block and the seven buttons of its state off.
     virtual void DisableRegisterControls();

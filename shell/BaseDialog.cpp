@@ -47,13 +47,6 @@ int FindTwinRow(const CListCtrl* mainList, const CListCtrl* searchList, int sear
 
 namespace {
 
-// Stores into `row` of the main list while the search view is shown.
-void StoreInMainList(CBaseDialog* page, int row) {
-    page->searchViewActive = false;
-    page->StoreRecordInRow(row);
-    page->searchViewActive = true;
-}
-
 // Deletes `row` of the list and settles the selection as a deletion does; true when the list
 // is now empty (the page is then reset).
 bool DeleteAndSettle(CBaseDialog* page, CListCtrl* list, int row) {
@@ -77,6 +70,12 @@ bool DeleteAndSettle(CBaseDialog* page, CListCtrl* list, int row) {
 } // namespace
 
 void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* searchList) {
+    // Stores into `row` of the main list while the search view is shown.
+    const auto storeInMainList = [page](int row) {
+        page->searchViewActive = false;
+        page->StoreRecordInRow(row);
+        page->searchViewActive = true;
+    };
     page->hasUnsavedRows = true;
     if (page->modifyMode) {
         if (!page->searchViewActive) {
@@ -88,7 +87,7 @@ void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* search
             if (searchRow >= 0) {
                 const int twin = FindTwinRow(mainList, searchList, searchRow);
                 if (twin >= 0)
-                    StoreInMainList(page, twin);
+                    storeInMainList(twin);
                 page->StoreRecordInRow(searchRow);
             }
         }
@@ -105,7 +104,7 @@ void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* search
         searchList->setFocus();
         const int row = mainList->InsertItem(mainList->GetItemCount(),
                                              QString::number(NextRowNumber(mainList)));
-        StoreInMainList(page, row);
+        storeInMainList(row);
     }
     page->UpdateData(false);
     mainList->setEnabled(true);

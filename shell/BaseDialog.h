@@ -14,14 +14,13 @@ class CBaseDialog : public CDialog {
 public:
     CBaseDialog(const DialogTemplate& tmpl, QWidget* parent = nullptr);
 
-    // A list row is being modified: the next "确定" overwrites it instead of adding a row.
-    bool modifyMode = false;
-    // The search-result list is shown; row operations, export, print and import act on it.
-    bool searchViewActive = false;
-    // Rows were stored or imported since the last successful export.
-    bool hasUnsavedRows = false;
-    // A register was opened by a page to pick payees.
-    bool selectionMode = false;
+    // The page's state (the flags below), for its container and the tests.
+    bool ModifyMode() const { return modifyMode; }
+    bool SearchViewActive() const { return searchViewActive; }
+    bool HasUnsavedRows() const { return hasUnsavedRows; }
+    bool SelectionMode() const { return selectionMode; }
+    // The register container opens a register for a page that picks payees from it.
+    void SetSelectionMode(bool on) { selectionMode = on; }
 
     // ---- page operations
     // Back to the idle state; with clearInputs the input fields are emptied too. Neither the
@@ -73,6 +72,23 @@ public:
 
     // Enter moves the focus on like Tab.
     bool PreTranslateKey(QKeyEvent* event, QWidget* target) override;
+
+protected:
+    // A list row is being modified: the next "确定" overwrites it instead of adding a row.
+    bool modifyMode = false;
+    // The search-result list is shown; row operations, export, print and import act on it.
+    bool searchViewActive = false;
+    // Rows were stored or imported since the last successful export.
+    bool hasUnsavedRows = false;
+    // A register was opened by a page to pick payees.
+    bool selectionMode = false;
+
+private:
+    // The shared row operations settle the state of the page they work for.
+    friend void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* searchList);
+    friend void DeleteSelectedRow(CListCtrl* searchList, CListCtrl* mainList, CBaseDialog* page);
+    friend int DeleteRegisterRow(CBaseDialog* registerDlg, CListCtrl* list,
+                                 const QString& filePath);
 };
 
 // The number a new row of the list gets: the last row's number plus one (1 when empty).

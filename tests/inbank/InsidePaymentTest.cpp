@@ -62,7 +62,7 @@ TEST_F(PageTest, TheRoadOfOneBatch) {
               QStringList({"1", "6222001", "", "张三", "", "12.00", "货款", "备注"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "1");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "12.00");
-    EXPECT_TRUE(page.hasUnsavedRows);
+    EXPECT_TRUE(page.HasUnsavedRows());
     // The new payee went into the in-bank register.
     EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222001||张三||\r\n"));
 
@@ -76,7 +76,7 @@ TEST_F(PageTest, TheRoadOfOneBatch) {
     EXPECT_EQ(
         dir.Read("batch.txt"),
         test::Gbk("6222001||张三||12.00|货款|备注|\r\n6222002|V9|李四|虚名|100.50|拨款||\r\n"));
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
     ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("行内转账-")));
 }
@@ -101,10 +101,10 @@ TEST_F(PageTest, ControlStatesFollowTheActions) {
     EXPECT_EQ(page.MainList()->GetFirstSelectedRow(), 0);
     Click(IDC_MODIFY);
     EXPECT_EQ(state(), editing);
-    EXPECT_TRUE(page.modifyMode);
+    EXPECT_TRUE(page.ModifyMode());
     Click(IDC_CANCEL);
     EXPECT_EQ(state(), browsingRow);
-    EXPECT_FALSE(page.modifyMode);
+    EXPECT_FALSE(page.ModifyMode());
     page.MainList()->ClearSelection();
     EXPECT_EQ(state(), browsingNoRow);
     page.MainList()->SelectRow(0);
@@ -114,7 +114,7 @@ TEST_F(PageTest, ControlStatesFollowTheActions) {
     prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
     Click(IDC_DELETE);
     EXPECT_EQ(state(), idle);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
 }
 
 TEST_F(PageTest, CancelledModificationRestoresTheRowsTexts) {
@@ -196,8 +196,7 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         // Set as the clerk's own text would stand after tidying by focus loss is not wanted
         // here: the amount goes in as typed.
         page.Item<CEdit>(IDC_AMOUNT)->setText(QString::fromUtf8(c.typed));
-        page.UpdateData(true);
-        page.OnBnClickedConfirm();
+        Click(IDC_CONFIRM);
         if (c.stored) {
             ASSERT_EQ(page.MainList()->GetItemCount(), before + 1) << c.typed;
             EXPECT_EQ(page.MainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
@@ -224,7 +223,7 @@ TEST_F(PageTest, ImportUsesTheNumberedWordingAndGoesOn) {
     EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.00", "3.50"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.50");
-    EXPECT_TRUE(page.hasUnsavedRows);
+    EXPECT_TRUE(page.HasUnsavedRows());
     // The fields show the last line the import read.
     EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("赵六"));
     EXPECT_FALSE(Enabled(IDC_IP_NAME));
@@ -249,7 +248,7 @@ TEST_F(PageTest, SearchViewMirrorsIntoTheMainList) {
     AddRow(kZhang);
     Type(IDC_SEARCH_TEXT, "6222001");
     Click(IDC_FIND);
-    ASSERT_TRUE(page.searchViewActive);
+    ASSERT_TRUE(page.SearchViewActive());
     EXPECT_EQ(Column(page.SearchList(), 0), QStringList({"1", "2"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "24.00");
@@ -283,7 +282,7 @@ TEST_F(PageTest, SearchViewMirrorsIntoTheMainList) {
     EXPECT_EQ(page.MainList()->GetItemText(3, 3), QStringLiteral("钱七"));
 
     Click(IDC_SHOW_ALL);
-    EXPECT_FALSE(page.searchViewActive);
+    EXPECT_FALSE(page.SearchViewActive());
     EXPECT_EQ(Text(IDC_ROW_COUNT), "4");
 }
 
@@ -354,7 +353,7 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
     EXPECT_EQ(page.CanLeavePage(), IDYES);
     EXPECT_EQ(dir.Read("leave.txt").count('\n'), 2);
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
-    EXPECT_FALSE(page.searchViewActive);
+    EXPECT_FALSE(page.SearchViewActive());
     EXPECT_FALSE(page.SearchList()->isVisibleTo(&page));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "0");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "0.00");
@@ -363,7 +362,7 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
     EXPECT_EQ(page.CanLeavePage(), IDNO);
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
 }
 
 TEST_F(PageTest, ExportingSearchResultsKeepsTheBatchUnsaved) {
@@ -375,7 +374,7 @@ TEST_F(PageTest, ExportingSearchResultsKeepsTheBatchUnsaved) {
     prompter.ExpectSaveFile(dir.File("part.txt"));
     Click(IDC_EXPORT_TEXT);
     EXPECT_EQ(dir.Read("part.txt").count('\n'), 1);
-    EXPECT_TRUE(page.hasUnsavedRows);
+    EXPECT_TRUE(page.HasUnsavedRows());
 }
 
 TEST_F(PageTest, ExcelExportChecksEveryRowFirst) {
@@ -487,11 +486,14 @@ TEST_F(PageTest, WorkbookExportReadsBackThroughTheWorkbookImport) {
     Click(IDC_EXPORT_TEXT);
     prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
     ASSERT_TRUE(QFile::exists(dir.File("batch.xlsx")));
 
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No, false);
-    page.hasUnsavedRows = true;
+    // "修改" and "确定" with the row unchanged: the batch is unsaved again.
+    page.MainList()->SelectRow(0);
+    Click(IDC_MODIFY);
+    Click(IDC_CONFIRM);
     page.CanLeavePage();
     prompter.ExpectOpenFile(dir.File("batch.xlsx"))
         .ExpectMessage(QString(), Answer::Ok, true); // the import's summary
@@ -522,7 +524,7 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
         .ExpectMessage(QStringLiteral("excel格式错误，请将第3行,第1列单元格设置成文本格式"));
     Click(IDC_IMPORT_EXCEL);
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
 
     const QString book = dir.File("book.xlsx");
     ASSERT_TRUE(test::WriteWithOpenpyxl(

@@ -99,7 +99,7 @@ TEST_F(PayrollPageTest, TheRoadOfOneBatch) {
     prompter.ExpectSaveFile(dir.File("batch.txt")).ExpectMessage(kTextDone);
     Click(IDC_EXPORT_TEXT);
     EXPECT_EQ(dir.Read("batch.txt"), test::Gbk(kFirstLine + kSecondLine));
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量代发-")));
 }
 
@@ -212,7 +212,7 @@ TEST_F(PayrollPageTest, TextImportReadsNumberedLinesOnly) {
     EXPECT_EQ(Column(list, 2), QStringList({"身份证", "其他", "港澳居民来往内地通行"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "1029.50");
-    EXPECT_TRUE(page.hasUnsavedRows);
+    EXPECT_TRUE(page.HasUnsavedRows());
     // The fields show the last line read; the register knows the stored payees.
     EXPECT_EQ(page.GetDlgItemText(IDC_PR_NAME), QStringLiteral("己"));
     EXPECT_TRUE(page.RegisterKnows("63001"));
@@ -258,7 +258,7 @@ TEST_F(PayrollPageTest, WorkbookExportChecksRowsAndImportsBack) {
     list->SetItemText(2, 8, "");
     prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
     const test::ShownBox& saveBox = prompter.Shown()[prompter.Shown().size() - 2];
     ASSERT_EQ(saveBox.kind, test::ShownBox::SaveFile);
     EXPECT_TRUE(saveBox.file.proposedName.startsWith(QStringLiteral("批量代发")));
@@ -365,7 +365,7 @@ TEST_F(PayrollPageTest, EncryptedExportHandsOverTheRowsAndTheCode) {
     prompter.ExpectSaveFile(dir.File("sealed")).ExpectMessage(kSealDone);
     Click(IDC_PR_ENCRYPTED_EXPORT);
     EXPECT_EQ(dir.Read("sealed.txt"), test::Gbk(kFirstLine + kSecondLine + "Zx90ab"));
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量代发-")));
 }
 
@@ -421,7 +421,7 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
         prompter.ExpectMessage(kSealFailed);
         Click(IDC_PR_ENCRYPTED_EXPORT);
         EXPECT_EQ(dir.Read("sealed.txt"), before) << c.what;
-        EXPECT_TRUE(page.hasUnsavedRows) << c.what;
+        EXPECT_TRUE(page.HasUnsavedRows()) << c.what;
     }
     // The save dialog cancelled.
     test::ScriptedPrompter prompter;

@@ -110,7 +110,7 @@ TEST_F(RegisterPage, FromTheNavigationItShowsThePayeeBookAndLeavingSavesAndEmpti
     CRegisterDlg* book = Shown();
     ASSERT_EQ(book, Of(REGISTER_PAYEE_BOOK));
     EXPECT_TRUE(book->isVisible());
-    EXPECT_FALSE(book->selectionMode);
+    EXPECT_FALSE(book->SelectionMode());
     EXPECT_EQ(book->List()->GetItemCount(), 2);
     for (int code = REGISTER_INSIDE; code <= REGISTER_PAYROLL; ++code) {
         if (code != REGISTER_PAYEE_BOOK) {
@@ -162,7 +162,7 @@ TEST_F(RegisterPage, ARequestShowsTheRegisterToPickFromAndHandsTheTickedRowsBack
         CRegisterDlg* reg = Shown();
         ASSERT_EQ(reg, Of(r.code));
         EXPECT_TRUE(reg->isVisible());
-        EXPECT_TRUE(reg->selectionMode);
+        EXPECT_TRUE(reg->SelectionMode());
         EXPECT_EQ(container->RequestingPage(), page);
         EXPECT_EQ(view->CurrentPage(), page); // still the page the business view asks
         // Only "选择/返回", "退出" and the list.
@@ -179,7 +179,7 @@ TEST_F(RegisterPage, ARequestShowsTheRegisterToPickFromAndHandsTheTickedRowsBack
         EXPECT_TRUE(page->isVisible());
         EXPECT_FALSE(container->isVisible());
         EXPECT_FALSE(reg->isVisible());
-        EXPECT_FALSE(reg->selectionMode);
+        EXPECT_FALSE(reg->SelectionMode());
         EXPECT_EQ(container->RequestingPage(), nullptr);
         // A second hand-back has no page to go to.
         EXPECT_EQ(container->AcceptRegisterSelection(reg->List()), -1);
@@ -207,8 +207,8 @@ TEST_F(RegisterPage, ARequestEndedWithoutAHandBackLeavesThePageBrowsingThePayeeB
     ASSERT_EQ(book, Of(REGISTER_PAYEE_BOOK));
     EXPECT_TRUE(book->isVisible());
     EXPECT_FALSE(normal->isVisible());
-    EXPECT_FALSE(book->selectionMode);
-    EXPECT_FALSE(container->selectionMode);
+    EXPECT_FALSE(book->SelectionMode());
+    EXPECT_FALSE(container->SelectionMode());
     EXPECT_EQ(book->List()->GetItemCount(), 2); // read again
     EXPECT_EQ(States(book, {IDC_RG_ADD, IDC_RG_IMPORT_EXCEL, IDC_RG_SELECT}), "110");
 
@@ -217,7 +217,7 @@ TEST_F(RegisterPage, ARequestEndedWithoutAHandBackLeavesThePageBrowsingThePayeeB
     page->Ask(REGISTER_NORMAL);
     ASSERT_EQ(view->OnSwitchPage(PAGE_ACCOUNT_LIST), 0);
     EXPECT_EQ(Shown(), Of(REGISTER_PAYEE_BOOK));
-    EXPECT_FALSE(Shown()->selectionMode);
+    EXPECT_FALSE(Shown()->SelectionMode());
     EXPECT_FALSE(normal->isVisible());
 }
 
@@ -227,7 +227,7 @@ TEST_F(RegisterPage, ThePayeeBookAskedForOffersNoHandBack) {
     page->Ask(REGISTER_PAYEE_BOOK);
     CRegisterDlg* book = Shown();
     ASSERT_EQ(book, Of(REGISTER_PAYEE_BOOK));
-    EXPECT_TRUE(book->selectionMode);
+    EXPECT_TRUE(book->SelectionMode());
     EXPECT_FALSE(book->GetDlgItem(IDC_RG_SELECT)->isVisibleTo(book));
     EXPECT_FALSE(book->List()->HasCheckBoxes());
     EXPECT_EQ(States(book, {IDC_RG_ADD, IDC_RG_MODIFY, IDC_RG_DELETE, IDC_RG_EXIT}), "0001");

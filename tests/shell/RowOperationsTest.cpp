@@ -41,6 +41,9 @@ public:
     CListCtrl* MainList() const { return Item<CListCtrl>(20); }
     CListCtrl* SearchList() const { return Item<CListCtrl>(21); }
     CListCtrl* Shown() const { return searchViewActive ? SearchList() : MainList(); }
+    using CBaseDialog::hasUnsavedRows;
+    using CBaseDialog::modifyMode;
+    using CBaseDialog::searchViewActive;
 
     int CanLeavePage() override { return 0; }
     void ResetPage(bool clearInputs) override {

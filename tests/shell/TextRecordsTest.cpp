@@ -359,7 +359,7 @@ TEST(TextImport, GbkFileRoundTripsByteForByte) {
     EXPECT_EQ(count, QStringLiteral("3"));
     EXPECT_EQ(total, QStringLiteral("1520.51"));
     EXPECT_EQ(page.checkedLines, (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(page.hasUnsavedRows);
+    EXPECT_TRUE(page.HasUnsavedRows());
 
     ASSERT_TRUE(page.ExportText(&page.list, dir.File("again.txt"), false));
     EXPECT_EQ(dir.Read("again.txt"), Fixture("batch.txt"));

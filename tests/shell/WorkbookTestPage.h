@@ -28,6 +28,7 @@ public:
     void AddRows(const std::vector<QStringList>& rows);
     // The texts of columns 0 to n-1 of every row.
     std::vector<QStringList> Rows() const;
+    using CBaseDialog::searchViewActive;
 
     CListCtrl* list = nullptr;
     CListCtrl* visible = nullptr; // the list StoreRecordInRow writes: `list` unless set
