@@ -1,9 +1,9 @@
 // The in-bank transfer page, driven through its controls: the batch frame's behaviour on its
 // first real page.
 
-#include "inbank/BatchPageFixture.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "res/InsidePaymentTemplate.h"
+#include "support/BatchPageFixture.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 

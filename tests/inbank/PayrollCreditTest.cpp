@@ -3,10 +3,10 @@
 
 #include "bankdir/DialogTestUtil.h"
 #include "framework/EncryptionModule.h"
-#include "inbank/BatchPageFixture.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "res/PayrollCreditTemplate.h"
 #include "smenvelope/EnvelopeOpener.h"
+#include "support/BatchPageFixture.h"
 #include "support/EncryptionModules.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"

@@ -7,9 +7,9 @@
 #include "framework/Codec.h"
 #include "framework/Controls.h"
 #include "framework/WorkbookWriter.h"
-#include "inbank/BatchPageFixture.h" // TypeInto
 #include "registers/RegisterDlg.h"
 #include "res/RegisterTemplates.h"
+#include "support/BatchPageFixture.h" // TypeInto
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
