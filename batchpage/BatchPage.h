@@ -2,6 +2,7 @@
 // The batch page: the screen on which a clerk prepares one batch of one business. Every business
 // page is this frame driven by its description (fields, columns, checks, titles, register), plus
 // the few overrides its business really needs.
+// How to add a page: the README's development notes.
 
 #include "res/BatchPageControls.h"
 #include "shell/BaseDialog.h"
