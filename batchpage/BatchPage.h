@@ -174,7 +174,9 @@ protected:
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;
 
-    // The disable step: the input block and the ten buttons off.
+    // Turns the input block, the ten row and file buttons and the page's further export buttons
+    // off, so that every state (idle, keying, modifying, after an import) starts from nothing
+    // and enables only what it allows; the lists and the search block stay as they are.
     void DisableInputBlock();
     void EnableInputBlock(bool enable);
     // Enables the buttons of the browsing state (with the row buttons when `withRow`).
@@ -196,7 +198,9 @@ protected:
     virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
     virtual bool RunExcelExport(CListCtrl* list);
     virtual int RunExcelImport(CListCtrl* list, QString* count, QString* total);
-    // After a successful import: the state, the mirroring into the main list and the totals.
+    // Settles the page after a successful import: browsing again, the new rows of a search
+    // view added to the main list too (the main list is the batch that is exported), and the
+    // import's totals shown.
     void FinishImport(int rowsBefore, const QString& count, const QString& total);
     // Runs an import routine into the shown list and settles the page after it.
     void RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*));

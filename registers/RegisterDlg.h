@@ -173,7 +173,8 @@ protected:
     // The number of payees shown under the list.
     QString accountCount;
 
-    // The disable step: the input block and the seven buttons of its state off.
+    // Turns the input block and the seven row and file buttons off, so that every state of the
+    // register starts from nothing and enables only what it allows; the rest stays as it is.
     virtual void DisableRegisterControls();
     // The input block on (the fields and the extras).
     virtual void EnableInputBlock();
@@ -194,7 +195,8 @@ protected:
     void LoadRegister();
     // The register map and the completion candidates again from the rows.
     void RebuildIndex();
-    // After a change: the row count, the controls and the file.
+    // After a change of the rows: the look-ups and the count follow the list, and the file is
+    // rewritten at once, so that the register on disk never lags behind what the clerk sees.
     void AfterChange();
     void EnableItems(std::initializer_list<int> ids);
     bool HasSelection() const;
