@@ -786,7 +786,7 @@ int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* tota
     switch (spec_.excelImport) {
     case ExcelImport::Normal:
         return ImportExcel(this, list, spec_.amountColumn, count, total, false, spec_.accountColumn,
-                           main);
+                           main, spec_.numberAccountRefused);
     case ExcelImport::Collection:
         return ImportCollectionExcel(this, list, spec_.accountColumn, count, total, main);
     case ExcelImport::Payroll:

@@ -515,14 +515,19 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
     ASSERT_TRUE(test::WriteWithOpenpyxl(refusedAccount,
                                         {header,
                                          {"6222001", "", "张三", "", "#12.5", "货款"},
-                                         {"#6222020000000001", "", "李四", "", "#3", "货款"}}));
+                                         {"#6222020000000001", "", "李四", "", "#3", "货款"},
+                                         {"#62220005", "", "孙七", "", "8", "货款"}}));
     test::ScriptedPrompter prompter;
-    // A 16-digit account the spreadsheet holds as a number: refused, nothing stored.
+    // Accounts the spreadsheet holds as numbers, long or short, are refused by the page's digit
+    // check on this page, as they always were; the payee above them is kept.
     prompter.ExpectOpenFile(refusedAccount)
-        .ExpectMessage(QStringLiteral("excel格式错误，请将第3行,第1列单元格设置成文本格式"));
+        .ExpectMessage(QStringLiteral("您所导入的文件中第2条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第2行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入1条信息"));
     Click(IDC_IMPORT_EXCEL);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001"}));
 
     const QString book = dir.File("book.xlsx");
     ASSERT_TRUE(test::WriteWithOpenpyxl(
@@ -531,7 +536,7 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
                {"6222002", "", "李四", "", "#0.1+0.2", "拨款"},
                {"6222003", "", "王五", "", "#1234567.891", "货款"},
                {"6222004", "", "赵六", "", "#105.315", "货款"}, // the sheet shows 105.32
-               {"#62220005", "", "孙七", "", "8", "货款"},
+               {"62220005", "", "孙七", "", "8", "货款"},
                {"6222006", "", "周八", "", "12.345", "货款"}}));
     prompter.ExpectOpenFile(book)
         .ExpectMessage(QStringLiteral("您所导入的文件中第3条，金额格式错误"))
@@ -542,9 +547,10 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
         .ExpectMessage(QStringLiteral("导入文件中第6行格式错误，导入失败！"))
         .ExpectMessage(QStringLiteral("总共导入6条信息\r\n成功导入3条信息"));
     Click(IDC_IMPORT_EXCEL);
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222002", "62220005"}));
-    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.50", "0.30", "8.00"}));
-    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "20.80");
+    EXPECT_EQ(Column(page.mainList(), 1),
+              QStringList({"6222001", "6222001", "6222002", "62220005"}));
+    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.50", "12.50", "0.30", "8.00"}));
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "33.30");
 }
 
 TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {
