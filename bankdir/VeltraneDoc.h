@@ -64,7 +64,6 @@ public:
     // Opens the database, creating the file and any missing table. 1 when it is open; 0 after
     // the error was shown.
     int OpenBankDatabase();
-    bool IsDatabaseOpen() const { return db_.IsOpen(); }
 
     // Replaces the rows of one table by the lines of a bank file, all or nothing: any line that
     // cannot be inserted leaves the table as it was. 0 done; -1 empty path or bad index; -2 the
