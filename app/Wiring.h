@@ -21,7 +21,7 @@ public:
     CVeltraneDoc& Document() { return doc_; }
 
 private:
-    void StartLoader();
+    void StartLoader(QWidget* owner);
     CVeltraneDoc doc_;
     std::jthread loader_;
 };
