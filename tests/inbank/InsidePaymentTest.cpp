@@ -7,6 +7,7 @@
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -598,4 +599,33 @@ TEST_F(PageTest, ANewPayeeIsNeverHiddenBehindEmptyLinesAtTheRegistersEnd) {
     page.ShowWindow(true);
     AddRow(kZhang);
     EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222005|V|王|VN|\r\n6222001||张三||\r\n"));
+}
+
+TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
+    // A register that cannot be read or written: its path is a folder.
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("InsideAccount.txt")));
+    const QString notSaved = QStringLiteral("未能保存到名册：名册文件“InsideAccount.txt”无法读取。"
+                                            "录入的记录已保留在列表中。");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].owner, &page);
+    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001"}));
+    EXPECT_TRUE(page.hasUnsavedRows);
+    // The payee stays unknown, so its next row tries again.
+    EXPECT_FALSE(page.RegisterKnows("6222001"));
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+
+    // An import writes its new payees in one append, and says once that they were not saved.
+    const QString path =
+        WriteImport("in.txt", "6222003||王五||1|拨款||\r\n6222004||赵六||2|拨款||\r\n");
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true)
+        .ExpectMessage(QStringLiteral("2个新收款人") + notSaved);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(Column(page.mainList(), 1),
+              QStringList({"6222001", "6222001", "6222003", "6222004"}));
+    EXPECT_TRUE(prompter.AllAnswered());
 }
