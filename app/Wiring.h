@@ -19,7 +19,7 @@ public:
     void StopWorkers();
 
 private:
-    void StartLoader();
+    void StartLoader(QWidget* owner);
     CVeltraneDoc doc_;
     std::jthread loader_;
 };

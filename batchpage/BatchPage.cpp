@@ -779,7 +779,7 @@ int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* tota
     switch (spec_.excelImport) {
     case ExcelImport::Normal:
         return ImportExcel(this, list, spec_.amountColumn, count, total, false, spec_.accountColumn,
-                           main);
+                           main, spec_.numberAccountRefused);
     case ExcelImport::Collection:
         return ImportCollectionExcel(this, list, spec_.accountColumn, count, total, main);
     case ExcelImport::Payroll:
@@ -909,7 +909,7 @@ void CBatchPageDlg::ReloadRegister() {
         if (!fields.isEmpty() && !fields.first().isEmpty())
             registerAccounts_.insert(fields.first());
     }
-    ShowRegisterReadProblem(this, read);
+    ReportFailure(this, RegisterReadOutcome(read));
 }
 
 QStringList CBatchPageDlg::RegisterLineFields() const {
@@ -942,11 +942,17 @@ void CBatchPageDlg::FlushRegisterLines() {
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, QByteArray());
     const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
-    if (!AppendRecordLines(ProgramFile(spec_.registerFile), lines)) {
-        // Nothing is shown; the payees stay unknown, so the next row for them tries again.
-        for (const QString& account : accounts)
-            registerAccounts_.erase(account);
-    }
+    const Outcome written = AppendRecordLines(ProgramFile(spec_.registerFile), lines);
+    if (written)
+        return;
+    // The rows stay stored; the payees stay unknown, so the next row for them tries again.
+    for (const QString& account : accounts)
+        registerAccounts_.erase(account);
+    const QString notSaved =
+        accounts.size() == 1
+            ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
+            : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
+    MessageBox(this, notSaved + written.message + QStringLiteral("录入的记录已保留在列表中。"));
 }
 
 // ------------------------------------------------------------------ further buttons
@@ -961,7 +967,7 @@ void CBatchPageDlg::OnBnClickedExit() {
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
     const QString path = ProgramFile(spec_.registerFile);
-    if (AppendRegisterRecordIfNew(path, RegisterLineFields()) == 1)
+    if (ReportFailure(this, AppendRegisterRecordIfNew(path, RegisterLineFields())))
         MessageBox(this, QStringLiteral("添加账户名册成功"));
     ShownList()->setFocus();
 }

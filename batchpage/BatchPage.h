@@ -80,6 +80,9 @@ struct BatchPageSpec {
     int nameColumn = 2;
     int amountColumn = -1;
     int purposeColumn = -1;
+    // A number cell in the account column is refused by the page's own digit check, as an
+    // amount text, instead of arriving as its digits.
+    bool numberAccountRefused = false;
     std::vector<CheckSpec> checks;
     std::vector<ExportCheckSpec> exportChecks;
     QString textExportTitle;

@@ -23,6 +23,7 @@ struct ImportVariant {
     bool ownRefusalMessage; // a refused row also gets the import's own line message
     int amountColumn;       // list columns; 0: the record has none
     int accountColumn;
+    bool numberAccountRefused = false; // a number account arrives as "%.2f" for the page to refuse
 };
 
 QString ReadErrorMessage(WorkbookReadError error) {
@@ -83,6 +84,8 @@ std::optional<QString> FieldText(const SheetCell& cell, int k, const ImportVaria
     case CellKind::Number:
         if (k + 1 == v.amountColumn)
             return AmountCellText(cell.number);
+        if (k + 1 == v.accountColumn && v.numberAccountRefused)
+            return QString::asprintf("%.2f", cell.number);
         return WholeNumberText(cell.number);
     default:
         return std::nullopt;
@@ -233,12 +236,12 @@ const QString kLimit5000 = QStringLiteral("笔数超限，最多支持5000笔录
 } // namespace
 
 int ImportExcel(CBaseDialog* page, CListCtrl* list, int amountColumn, QString* count,
-                QString* total, bool rowNumberInFirstColumn, int accountColumn,
-                CListCtrl* mainList) {
+                QString* total, bool rowNumberInFirstColumn, int accountColumn, CListCtrl* mainList,
+                bool numberAccountRefused) {
     const int offset = rowNumberInFirstColumn ? 1 : 0;
     return Import(page, list, mainList, count, total,
                   {2 - offset, offset, amountColumn == 0, 5000, kLimit5000, true, amountColumn,
-                   accountColumn});
+                   accountColumn, numberAccountRefused});
 }
 
 int ImportPayrollExcel(CBaseDialog* page, CListCtrl* list, int accountColumn, QString* count,

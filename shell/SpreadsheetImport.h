@@ -38,10 +38,12 @@ class CListCtrl;
 // the sheet carries the row number in its first column, which is then left aside).
 // accountColumn is the list column of the account. With amount column 0 (the registers) a row
 // whose account repeats a row of the list is skipped with "导入文件中第%d行内容重复，导入失败！".
-// Limit: 5000 rows.
+// Limit: 5000 rows. With numberAccountRefused a number cell in the account column keeps the
+// two decimals of an amount, so that a page whose account must be digits refuses it with its own
+// check, as it refuses any account the spreadsheet holds as a number.
 int ImportExcel(CBaseDialog* page, CListCtrl* list, int amountColumn, QString* count,
                 QString* total, bool rowNumberInFirstColumn, int accountColumn = 1,
-                CListCtrl* mainList = nullptr);
+                CListCtrl* mainList = nullptr, bool numberAccountRefused = false);
 // The payroll page: one header row, the row number in column 1, the identity type as its code;
 // limit 50000 rows; column 6 is the amount and is totalled.
 int ImportPayrollExcel(CBaseDialog* page, CListCtrl* list, int accountColumn, QString* count,

@@ -7,6 +7,7 @@
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -517,14 +518,19 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
     ASSERT_TRUE(test::WriteWithOpenpyxl(refusedAccount,
                                         {header,
                                          {"6222001", "", "张三", "", "#12.5", "货款"},
-                                         {"#6222020000000001", "", "李四", "", "#3", "货款"}}));
+                                         {"#6222020000000001", "", "李四", "", "#3", "货款"},
+                                         {"#62220005", "", "孙七", "", "8", "货款"}}));
     test::ScriptedPrompter prompter;
-    // A 16-digit account the spreadsheet holds as a number: refused, nothing stored.
+    // Accounts the spreadsheet holds as numbers, long or short, are refused by the page's digit
+    // check on this page, as they always were; the payee above them is kept.
     prompter.ExpectOpenFile(refusedAccount)
-        .ExpectMessage(QStringLiteral("excel格式错误，请将第3行,第1列单元格设置成文本格式"));
+        .ExpectMessage(QStringLiteral("您所导入的文件中第2条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第2行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入1条信息"));
     Click(IDC_IMPORT_EXCEL);
-    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
-    EXPECT_FALSE(page.HasUnsavedRows());
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001"}));
 
     const QString book = dir.File("book.xlsx");
     ASSERT_TRUE(test::WriteWithOpenpyxl(
@@ -533,7 +539,7 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
                {"6222002", "", "李四", "", "#0.1+0.2", "拨款"},
                {"6222003", "", "王五", "", "#1234567.891", "货款"},
                {"6222004", "", "赵六", "", "#105.315", "货款"}, // the sheet shows 105.32
-               {"#62220005", "", "孙七", "", "8", "货款"},
+               {"62220005", "", "孙七", "", "8", "货款"},
                {"6222006", "", "周八", "", "12.345", "货款"}}));
     prompter.ExpectOpenFile(book)
         .ExpectMessage(QStringLiteral("您所导入的文件中第3条，金额格式错误"))
@@ -544,9 +550,10 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
         .ExpectMessage(QStringLiteral("导入文件中第6行格式错误，导入失败！"))
         .ExpectMessage(QStringLiteral("总共导入6条信息\r\n成功导入3条信息"));
     Click(IDC_IMPORT_EXCEL);
-    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "6222002", "62220005"}));
-    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.50", "0.30", "8.00"}));
-    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "20.80");
+    EXPECT_EQ(Column(page.MainList(), 1),
+              QStringList({"6222001", "6222001", "6222002", "62220005"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.50", "12.50", "0.30", "8.00"}));
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "33.30");
 }
 
 TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {
@@ -594,4 +601,33 @@ TEST_F(PageTest, ANewPayeeIsNeverHiddenBehindEmptyLinesAtTheRegistersEnd) {
     page.ShowWindow(true);
     AddRow(kZhang);
     EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222005|V|王|VN|\r\n6222001||张三||\r\n"));
+}
+
+TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
+    // A register that cannot be read or written: its path is a folder.
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("InsideAccount.txt")));
+    const QString notSaved = QStringLiteral("未能保存到名册：名册文件“InsideAccount.txt”无法读取。"
+                                            "录入的记录已保留在列表中。");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].owner, &page);
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001"}));
+    EXPECT_TRUE(page.HasUnsavedRows());
+    // The payee stays unknown, so its next row tries again.
+    EXPECT_FALSE(page.RegisterKnows("6222001"));
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+
+    // An import writes its new payees in one append, and says once that they were not saved.
+    const QString path =
+        WriteImport("in.txt", "6222003||王五||1|拨款||\r\n6222004||赵六||2|拨款||\r\n");
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true)
+        .ExpectMessage(QStringLiteral("2个新收款人") + notSaved);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(Column(page.MainList(), 1),
+              QStringList({"6222001", "6222001", "6222003", "6222004"}));
+    EXPECT_TRUE(prompter.AllAnswered());
 }

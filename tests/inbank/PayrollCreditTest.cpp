@@ -11,6 +11,8 @@
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -496,4 +498,29 @@ TEST_F(PayrollPageTest, SearchesTheAccountNameAndAmountColumns) {
         }
         Click(IDC_SHOW_ALL);
     }
+}
+
+TEST_F(PayrollPageTest, AddingToARegisterThatCannotBeWrittenSaysWhatWasNotSaved) {
+    // The page keeps the frame's "添加到名册" off the screen; its button is worked directly.
+    auto* add = page.Item<QAbstractButton>(IDC_ADD_TO_REGISTER);
+    ASSERT_NE(add, nullptr);
+    Click(IDC_ADD);
+    Key(kFirst);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("添加账户名册成功"));
+    add->click();
+    EXPECT_EQ(dir.Read("PayrollCreditAccount.txt"),
+              test::Gbk("62100|测试户|8001|01|A1234567|\r\n"));
+
+    prompter.ExpectMessage(QStringLiteral("该账号信息已经存在"));
+    add->click();
+
+    QFile::remove(dir.File("PayrollCreditAccount.txt"));
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("PayrollCreditAccount.txt")));
+    prompter.ExpectMessage(
+        QStringLiteral("账号“62100”未能添加到名册：名册文件“PayrollCreditAccount.txt”无法读取。"));
+    add->click();
+    ASSERT_EQ(prompter.Shown().size(), 3u);
+    EXPECT_EQ(prompter.Shown()[2].owner, &page);
+    EXPECT_TRUE(prompter.AllAnswered());
 }
