@@ -18,8 +18,6 @@ public:
     // Stops and joins the workers (idempotent).
     void StopWorkers();
 
-    CVeltraneDoc& Document() { return doc_; }
-
 private:
     void StartLoader(QWidget* owner);
     CVeltraneDoc doc_;

@@ -62,7 +62,6 @@ public:
 
     // Opens the database, creating the file and any missing table.
     Outcome OpenBankDatabase();
-    bool IsDatabaseOpen() const { return db_.IsOpen(); }
 
     // Replaces the rows of one table by the lines of a bank file, all or nothing: any line that
     // cannot be inserted leaves the table as it was. Failure codes: kNoBankFile (an empty path

@@ -1,5 +1,6 @@
 #include "registers/RegisterRecords.h"
 
+#include "framework/ProgramDirectory.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
@@ -60,7 +61,7 @@ bool FieldsOfLine(const QString& line, int fieldCount, FieldRule rule, int older
 } // namespace
 
 QString RegisterFilePath(const char* fileName) {
-    return GetExeDirectory() + QString::fromUtf8(fileName);
+    return ProgramFile(QString::fromUtf8(fileName));
 }
 
 RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule rule, int rowLimit,

@@ -1,6 +1,6 @@
 #include "bankdir/UpdateInfoDlg.h"
 #include "bankdir/VeltraneDoc.h"
-#include "res/UpdateInfoDlg.h"
+#include "res/UpdateInfoTemplate.h"
 
 #include "bankdir/BankDirTestUtil.h"
 #include "bankdir/TestHttpsServer.h"
