@@ -1,5 +1,6 @@
 #include "batchpage/BatchPage.h"
 
+#include "bankdir/LhhBookSearch.h"
 #include "framework/Codec.h"
 #include "framework/Prompter.h"
 #include "registers/GetBookSearch.h"
@@ -237,6 +238,10 @@ void CBatchPageDlg::WireControls() {
     button(IDC_ADD_TO_REGISTER, &CBatchPageDlg::OnBnClickedAddToRegister);
     button(IDC_OPEN_REGISTER, &CBatchPageDlg::OnBnClickedOpenRegister);
     button(IDC_PICK_PAYEE, &CBatchPageDlg::OnBnClickedPickPayee);
+    for (size_t i = 0; i < spec_.lookups.size(); ++i) {
+        if (auto* b = Item<QAbstractButton>(spec_.lookups[i].button))
+            connect(b, &QAbstractButton::clicked, this, [this, i] { RunLookup(i); });
+    }
     for (CListCtrl* list : {mainList(), searchList()}) {
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
             if (!settingUp_)
@@ -356,6 +361,10 @@ void CBatchPageDlg::OnBnClickedModify() {
     EnableItem(IDC_CONFIRM, true);
     EnableItem(IDC_CANCEL, true);
     modifyMode = true;
+    if (spec_.modifyLocksLists) {
+        mainList()->setEnabled(false);
+        searchList()->setEnabled(false);
+    }
 }
 
 void CBatchPageDlg::OnBnClickedConfirm() {
@@ -471,11 +480,18 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
 }
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
+    return RunChecks(lineNo, fromImport) && CheckFieldCharacters(lineNo, fromImport);
+}
+
+bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
     auto fail = [&](const QString& text) {
         MessageBox(this, CheckMessage(text, lineNo, fromImport));
         return false;
     };
     for (const CheckSpec& c : spec_.checks) {
+        if ((c.onlyWhenChecked && !IsChecked(c.onlyWhenChecked)) ||
+            (c.unlessChecked && IsChecked(c.unlessChecked)))
+            continue;
         QString& value = values_[c.id];
         switch (c.kind) {
         case CheckSpec::Required:
@@ -496,9 +512,9 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
             if (value.isEmpty())
                 return fail(c.message);
             if (!IsAmountText(value) || !AmountTextToFen(value))
-                return fail(QStringLiteral("金额格式错误"));
+                return fail(c.malformed);
             if (!IsPositiveAmount(value))
-                return fail(QStringLiteral("转账金额不能为0"));
+                return fail(c.zero);
             value = TidyAmount(value);
             break;
         case CheckSpec::MaxLength:
@@ -512,7 +528,7 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
             break;
         }
     }
-    return CheckFieldCharacters(lineNo, fromImport);
+    return true;
 }
 
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
@@ -541,7 +557,10 @@ bool CBatchPageDlg::CheckExportRow(int row) {
     for (const ExportCheckSpec& c : spec_.exportChecks) {
         const QString cell = TrimSpaces(list->GetItemText(row, c.column));
         QString failure;
-        if (cell.isEmpty()) {
+        if (c.kind == ExportCheckSpec::MaxLength) {
+            if (cell.size() > c.limit)
+                failure = c.message.arg(c.limit);
+        } else if (cell.isEmpty()) {
             failure = c.message;
         } else if (c.kind == ExportCheckSpec::Amount) {
             if (!IsAmountText(cell) || !AmountTextToFen(cell))
@@ -921,7 +940,7 @@ void CBatchPageDlg::ReloadRegister() {
 QStringList CBatchPageDlg::RegisterLineFields() const {
     QStringList fields;
     for (int id : spec_.registerFields)
-        fields << Value(id);
+        fields << (id == kEmptySlot ? QString() : Value(id));
     return fields;
 }
 
@@ -991,6 +1010,32 @@ void CBatchPageDlg::OnBnClickedPickPayee() {
         values_[spec_.pickAccountField] = picker.account;
     if (spec_.pickNameField)
         values_[spec_.pickNameField] = picker.payeeName;
+    if (spec_.pickBankNameField)
+        values_[spec_.pickBankNameField] = picker.bankName;
+    if (spec_.pickBankNoField)
+        values_[spec_.pickBankNoField] = picker.bankNo;
+    UpdateData(false);
+    OnPayeePicked(picker.ownBankFlag);
+}
+
+void CBatchPageDlg::RunLookup(size_t index) {
+    const LookupSpec& lookup = spec_.lookups.at(index);
+    UpdateData(true);
+    QStringList results;
+    switch (lookup.kind) {
+    case LookupSpec::Routing: {
+        const QString keywords = lookup.keywordField ? TrimSpaces(Value(lookup.keywordField)) : "";
+        const std::optional<RoutingChoice> bank = ChooseRoutingBank(this, keywords, lookup.mode);
+        if (!bank)
+            return;
+        results = {bank->bankName, bank->bankNo};
+        break;
+    }
+    }
+    for (size_t i = 0; i < lookup.resultFields.size() && i < size_t(results.size()); ++i) {
+        if (lookup.resultFields[i])
+            values_[lookup.resultFields[i]] = results[qsizetype(i)];
+    }
     UpdateData(false);
 }
 
