@@ -25,6 +25,7 @@ using namespace bp;
 
 namespace {
 
+// What the clerk may type into the purpose box; a longer imported purpose is kept whole.
 constexpr int kPurposeChars = 63;
 
 // The value of the longest leading part of a text that forms a decimal number (blanks skipped,
@@ -144,7 +145,7 @@ void CBatchPageDlg::DoDataExchange(CDataExchange& dx) {
             if (!box)
                 continue;
             if (dx.Saving()) {
-                values_[f.id] = box->GetWindowText().left(kPurposeChars);
+                values_[f.id] = box->GetWindowText(); // whole, as an import or a row put it
             } else {
                 QSignalBlocker block(box);
                 QSignalBlocker blockEdit(box->lineEdit());
@@ -581,10 +582,7 @@ bool CBatchPageDlg::CheckExportRow(int row) {
 void CBatchPageDlg::StoreRecordInRow(int row) {
     CListCtrl* list = ShownList();
     for (const FieldSpec& f : spec_.fields) {
-        QString value = values_[f.id];
-        if (f.id == IDC_PURPOSE)
-            value = value.left(kPurposeChars);
-        list->SetItemText(row, f.column, value);
+        list->SetItemText(row, f.column, values_[f.id]);
     }
     hasUnsavedRows = true;
     AppendRegisterIfNew();

@@ -136,6 +136,14 @@ TEST_F(MixedPageTest, ImportedLinesSetTheRadiosBeforeTheirCheck) {
     EXPECT_EQ(list->GetRowTexts(2), QStringList({"3", "62x", "某公司", "否", "某银行", "1031", "",
                                                  "100.00", "货款", ""}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "300.00");
+
+    // A purpose longer than the box takes by typing is kept whole, through "修改" too.
+    const QString purpose(80, QChar(u'途'));
+    ImportLines("623|某公司|否|某银行|1031||100|" + purpose + "||\r\n");
+    list->SelectRow(3);
+    Click(IDC_MODIFY);
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(list->GetItemText(3, 8), purpose);
 }
 
 TEST_F(MixedPageTest, OneRadioIsAlwaysCheckedAndOpensOrClosesTheBankFields) {
