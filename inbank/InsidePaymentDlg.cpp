@@ -34,6 +34,7 @@ const BatchPageSpec& CInsidePaymentDlg::PageSpec() {
         s.nameColumn = 3;
         s.amountColumn = 5;
         s.purposeColumn = 6;
+        s.numberAccountRefused = true;
         s.checks = InBankRecordChecks(IDC_IP_ACCOUNT, IDC_IP_NAME);
         s.exportChecks = {
             {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
