@@ -1,7 +1,7 @@
 // The in-bank plus cross-bank transfer page, driven through its controls: the own-bank choice
 // of its radios in keyed, imported and picked rows, the routing lookup, and its exports.
 
-#include "bankdir/LhhBookSearch.h"
+#include "bankdir/DialogTestUtil.h"
 #include "crossbank/OutAndInPaymentDlg.h"
 #include "framework/WorkbookReader.h"
 #include "inbank/BatchPageFixture.h"
@@ -273,24 +273,15 @@ TEST_F(MixedPageTest, TheRoutingLookupFillsTheBankOnlyWhenOneIsChosen) {
     Click(IDC_OI_OTHER_BANK);
     Type(IDC_OI_BANK_NAME, " 中国 银行 ");
     test::ScriptedPrompter prompter;
-    prompter.ExpectModal([](QDialog& d) {
-        auto& lookup = dynamic_cast<CLHHBookSearch&>(d);
-        EXPECT_EQ(lookup.bankName, "中国 银行");
-        EXPECT_EQ(lookup.mode, "");
-        lookup.bankName = "中国银行北京分行";
-        lookup.bankNo = "104100000004";
-        return IDOK;
-    });
+    prompter.ExpectModal(
+        test::RoutingLookupScript("中国 银行", IDOK, "中国银行北京分行", "104100000004"));
     Click(IDC_OI_QUERY_BANK);
     EXPECT_EQ(Text(IDC_OI_BANK_NAME), "中国银行北京分行");
     EXPECT_EQ(Text(IDC_OI_BANK_NO), "104100000004");
-    for (int result : {IDOK, IDCANCEL}) {
-        prompter.ExpectModal([result](QDialog& d) {
-            auto& lookup = dynamic_cast<CLHHBookSearch&>(d);
-            lookup.bankName.clear();
-            lookup.bankNo = result == IDOK ? QString() : QStringLiteral("999");
-            return result;
-        });
+    // Left without a bank, or cancelled: nothing changes.
+    prompter.ExpectModal(test::RoutingLookupScript("中国银行北京分行", IDOK, "", ""))
+        .ExpectModal(test::RoutingLookupScript("中国银行北京分行", IDCANCEL, "", "999"));
+    for (int i = 0; i < 2; ++i) {
         Click(IDC_OI_QUERY_BANK);
         EXPECT_EQ(Text(IDC_OI_BANK_NAME), "中国银行北京分行");
         EXPECT_EQ(Text(IDC_OI_BANK_NO), "104100000004");
