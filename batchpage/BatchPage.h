@@ -151,8 +151,8 @@ public:
 
     const BatchPageSpec& Spec() const { return spec_; }
 
-    CListCtrl* mainList() const;
-    CListCtrl* searchList() const;
+    CListCtrl* MainList() const;
+    CListCtrl* SearchList() const;
     // The search list while the search view is shown, else the main list.
     CListCtrl* ShownList() const;
 
@@ -252,7 +252,6 @@ protected:
     // shows the value in the box.
     void SetPurposeText(const QString& value);
     const FieldSpec* FieldOfColumn(int column) const;
-    const FieldSpec* FieldOfId(int id) const;
 
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();

@@ -55,7 +55,7 @@ protected:
     }
     // Flag, bank name and routing number of a stored row.
     QStringList Bank(int row) {
-        CListCtrl* list = page.mainList();
+        CListCtrl* list = page.MainList();
         return {list->GetItemText(row, 3), list->GetItemText(row, 4), list->GetItemText(row, 5)};
     }
 };
@@ -98,12 +98,12 @@ TEST_F(MixedPageTest, RecordsAreStoredOrRefusedAlikeKeyedAndImported) {
                 page.Item<CEdit>(IDC_REMARK)->setText(c.record.remark);
             Click(IDC_CONFIRM);
             if (c.stored.isEmpty()) {
-                EXPECT_EQ(page.mainList()->GetItemCount(), 0) << what;
+                EXPECT_EQ(page.MainList()->GetItemCount(), 0) << what;
                 Click(IDC_CANCEL);
             } else {
-                ASSERT_EQ(page.mainList()->GetItemCount(), 1) << what;
+                ASSERT_EQ(page.MainList()->GetItemCount(), 1) << what;
                 EXPECT_EQ(Bank(0), c.stored) << what;
-                EXPECT_EQ(page.mainList()->GetItemText(0, 1), c.record.account.trimmed());
+                EXPECT_EQ(page.MainList()->GetItemText(0, 1), c.record.account.trimmed());
             }
         }
         page.ClearPage();
@@ -112,9 +112,9 @@ TEST_F(MixedPageTest, RecordsAreStoredOrRefusedAlikeKeyedAndImported) {
         else
             ImportLines(Line(c.record), {QStringLiteral("您所导入的文件中第1条，") + c.message});
         if (c.stored.isEmpty()) {
-            EXPECT_EQ(page.mainList()->GetItemCount(), 0) << what;
+            EXPECT_EQ(page.MainList()->GetItemCount(), 0) << what;
         } else {
-            ASSERT_EQ(page.mainList()->GetItemCount(), 1) << what;
+            ASSERT_EQ(page.MainList()->GetItemCount(), 1) << what;
             EXPECT_EQ(Bank(0), c.stored) << what;
         }
     }
@@ -126,7 +126,7 @@ TEST_F(MixedPageTest, ImportedLinesSetTheRadiosBeforeTheirCheck) {
                                "62x|某公司|是|某银行|1031||100|货款||\r\n"
                                "62x|某公司|其他|某银行|1031|支行|100|货款||\r\n"),
                 {QStringLiteral("您所导入的文件中第3条，收款方账号请输入数字")});
-    CListCtrl* list = page.mainList();
+    CListCtrl* list = page.MainList();
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetRowTexts(0), QStringList({"1", "623", "某公司", "否", "某银行", "1031", "",
                                                  "100.00", "货款", ""}));
@@ -174,18 +174,18 @@ TEST_F(MixedPageTest, OneRadioIsAlwaysCheckedAndOpensOrClosesTheBankFields) {
     Click(IDC_CONFIRM);
     Key({true, "6222", "张三", "", "", "6", ""});
     Click(IDC_CONFIRM);
-    EXPECT_EQ(page.mainList()->GetItemText(1, 3), "是");
+    EXPECT_EQ(page.MainList()->GetItemText(1, 3), "是");
 
     // The row selection sets the radios from the row; "修改" opens the bank fields of a
     // cross-bank row only, and holds both lists until it ends.
-    page.mainList()->SelectRow(0);
+    page.MainList()->SelectRow(0);
     EXPECT_EQ(Radios(), "他行");
     Click(IDC_MODIFY);
     EXPECT_EQ(EnabledStates(bankFields), "111");
-    EXPECT_FALSE(page.mainList()->isEnabled());
+    EXPECT_FALSE(page.MainList()->isEnabled());
     Click(IDC_CANCEL);
-    EXPECT_TRUE(page.mainList()->isEnabled());
-    page.mainList()->SelectRow(1);
+    EXPECT_TRUE(page.MainList()->isEnabled());
+    page.MainList()->SelectRow(1);
     EXPECT_EQ(Radios(), "本行");
     Click(IDC_MODIFY);
     EXPECT_EQ(EnabledStates(bankFields), "000");
@@ -195,7 +195,7 @@ TEST_F(MixedPageTest, OneRadioIsAlwaysCheckedAndOpensOrClosesTheBankFields) {
     Type(IDC_OI_BANK_NO, "2002");
     Click(IDC_CONFIRM);
     EXPECT_EQ(Bank(1), QStringList({"否", "别行", "2002"}));
-    EXPECT_TRUE(page.mainList()->isEnabled());
+    EXPECT_TRUE(page.MainList()->isEnabled());
     EXPECT_FALSE(Enabled(IDC_PRINT)); // never, whatever the page holds
 
     test::ScriptedPrompter prompter;
@@ -252,7 +252,7 @@ TEST_F(MixedPageTest, ThePickerListsEveryPayeeAndItsFlagSetsTheRadios) {
         EXPECT_EQ(Text(IDC_OI_BANK_NO), numbers[c.row]); // as picked, until the check
         EXPECT_TRUE(Text(IDC_AMOUNT).startsWith("10"));  // the rest of the record stays
         Click(IDC_CONFIRM);
-        ASSERT_EQ(page.mainList()->GetItemCount(), ++stored);
+        ASSERT_EQ(page.MainList()->GetItemCount(), ++stored);
         EXPECT_EQ(Bank(stored - 1), c.stored) << c.row;
     }
 
@@ -317,11 +317,11 @@ TEST_F(MixedPageTest, TheBranchColumnIsEmptyInBothExports) {
               QStringList({"9555", "李四", "否", "某银行", "1031", "", "5.00", "拨款", "附"}));
 
     // The check before the workbook: the remark's length, but not the bank fields.
-    page.mainList()->SetItemText(1, 4, "");
-    page.mainList()->SetItemText(1, 9, QString(65, QChar(u'言')));
+    page.MainList()->SetItemText(1, 4, "");
+    page.MainList()->SetItemText(1, 9, QString(65, QChar(u'言')));
     prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，请保证附言内容最多为64字符"));
     Click(IDC_EXPORT_EXCEL);
-    page.mainList()->SetItemText(1, 1, " ");
+    page.MainList()->SetItemText(1, 1, " ");
     prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，请保证收款不能为空"));
     Click(IDC_EXPORT_EXCEL);
 }
@@ -335,5 +335,5 @@ TEST_F(MixedPageTest, CancelInTheLeaveQuestionKeepsThePage) {
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({109}));
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
 }

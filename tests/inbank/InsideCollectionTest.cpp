@@ -38,7 +38,7 @@ protected:
 
 TEST_F(CollectionPageTest, TheRemarkComesBeforeTheAmountInTheTextRecord) {
     AddRow({"6222001", "张三", "12", "货款", "房租"});
-    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "6222001", "张三", "房租", "12.00", "货款"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "12.00");
     test::ScriptedPrompter prompter;
@@ -51,8 +51,8 @@ TEST_F(CollectionPageTest, TheRemarkComesBeforeTheAmountInTheTextRecord) {
     // The same values in the transfer page's order put the amount into the remark.
     ImportLines("6222002|李四|水费|5|拨款|\r\n6222003|王五|5|拨款|水费|\r\n",
                 {QStringLiteral("您所导入的文件中第2条，金额格式错误")});
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222002"}));
-    EXPECT_EQ(page.mainList()->GetRowTexts(1),
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "6222002"}));
+    EXPECT_EQ(page.MainList()->GetRowTexts(1),
               QStringList({"2", "6222002", "李四", "水费", "5.00", "拨款"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "17.00");
 }
@@ -79,14 +79,14 @@ TEST_F(CollectionPageTest, PayersJoinTheInBankRegisterWithoutVirtualFields) {
     reg.SetItemText(0, 1, "6222777");
     reg.SetCheck(0, true);
     EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
-    EXPECT_EQ(page.mainList()->GetRowTexts(5),
+    EXPECT_EQ(page.MainList()->GetRowTexts(5),
               QStringList({"6", "6222777", QStringLiteral("格3"), "", "", QStringLiteral("拨款")}));
 }
 
 TEST_F(CollectionPageTest, TheWorkbookExportChecksAmountsButNotThePurpose) {
     AddRow({"6222001", "张三", "12", "货款", ""});
     AddRow({"6222002", "李四", "5", "拨款", ""});
-    CListCtrl* list = page.mainList();
+    CListCtrl* list = page.MainList();
     list->SetItemText(0, 5, "");
     list->SetItemText(1, 4, "0.00");
     test::ScriptedPrompter prompter;
@@ -125,8 +125,8 @@ TEST_F(CollectionPageTest, TheWorkbookHoldsTheHeadersInRowOneAndReadsBack) {
     EXPECT_EQ(page.CanLeavePage(), IDNO);
     prompter.ExpectOpenFile(book).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_EXCEL);
-    ASSERT_EQ(page.mainList()->GetItemCount(), 2);
-    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+    ASSERT_EQ(page.MainList()->GetItemCount(), 2);
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "6222001", "张三", "房租", "12.00", "货款"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
 }
@@ -139,7 +139,7 @@ TEST_F(CollectionPageTest, TheRemarkTakesTwentyTypedAndSixtyFourImportedCharacte
     const QString r64(64, QChar(u'长'));
     ImportLines("6222001|张三|" + r64 + "|1|货款|\r\n6222002|李四|" + r64 + "长|2|货款|\r\n",
                 {QStringLiteral("您所导入的文件中第2条，请保证附言内容最多为64字符")});
-    EXPECT_EQ(Column(page.mainList(), 3), QStringList({r64}));
+    EXPECT_EQ(Column(page.MainList(), 3), QStringList({r64}));
 }
 
 TEST_F(CollectionPageTest, KeyedChecksUseTheTransferPagesWords) {
@@ -159,7 +159,7 @@ TEST_F(CollectionPageTest, KeyedChecksUseTheTransferPagesWords) {
         test::ScriptedPrompter prompter;
         prompter.ExpectMessage(c.message);
         AddRow(c.row);
-        EXPECT_EQ(page.mainList()->GetItemCount(), 0) << c.message.toStdString();
+        EXPECT_EQ(page.MainList()->GetItemCount(), 0) << c.message.toStdString();
         Click(IDC_CANCEL);
     }
 }
@@ -172,8 +172,8 @@ TEST_F(CollectionPageTest, LeavingWithNoKeepsTheSearchText) {
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
     EXPECT_EQ(page.CanLeavePage(), IDNO);
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
-    EXPECT_EQ(page.searchList()->GetItemCount(), 0);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+    EXPECT_EQ(page.SearchList()->GetItemCount(), 0);
     EXPECT_EQ(Text(IDC_ROW_COUNT), "0");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "0.00");
     EXPECT_EQ(Text(IDC_SEARCH_TEXT), "6222001");
