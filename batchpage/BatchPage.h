@@ -116,8 +116,8 @@ public:
 
     const BatchPageSpec& Spec() const { return spec_; }
 
-    CListCtrl* mainList() const;
-    CListCtrl* searchList() const;
+    CListCtrl* MainList() const;
+    CListCtrl* SearchList() const;
     // The search list while the search view is shown, else the main list.
     CListCtrl* ShownList() const;
 
@@ -208,7 +208,6 @@ protected:
     // shows the value in the box.
     void SetPurposeText(const QString& value);
     const FieldSpec* FieldOfColumn(int column) const;
-    const FieldSpec* FieldOfId(int id) const;
 
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
