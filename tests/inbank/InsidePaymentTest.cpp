@@ -611,7 +611,7 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
     AddRow(kZhang);
     ASSERT_EQ(prompter.Shown().size(), 1u);
     EXPECT_EQ(prompter.Shown()[0].owner, &page);
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001"}));
     EXPECT_TRUE(page.hasUnsavedRows);
     // The payee stays unknown, so its next row tries again.
     EXPECT_FALSE(page.RegisterKnows("6222001"));
@@ -625,7 +625,7 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
         .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true)
         .ExpectMessage(QStringLiteral("2个新收款人") + notSaved);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(Column(page.mainList(), 1),
+    EXPECT_EQ(Column(page.MainList(), 1),
               QStringList({"6222001", "6222001", "6222003", "6222004"}));
     EXPECT_TRUE(prompter.AllAnswered());
 }
