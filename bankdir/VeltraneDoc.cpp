@@ -171,6 +171,10 @@ void CVeltraneDoc::RollbackQuietly() {
 Outcome CVeltraneDoc::OpenBankDatabase() {
     try {
         db_.OpenFile(DatabasePath());
+        // A replaced directory is committed when the journal is deleted; EXTRA syncs the
+        // folder after that, so that a power cut cannot bring the journal back and roll the
+        // committed update back.
+        db_.RunSql("PRAGMA synchronous=EXTRA;");
         // Every start makes the tables that are missing, so a half-made file is completed.
         for (const BankTable& table : kTables)
             db_.RunSql(table.create);
