@@ -61,8 +61,8 @@ public:
     // The window that owns the document's message boxes.
     void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
 
-    // Opens the database, creating the file and any missing table. 1 when it is open; 0 after
-    // the error was shown.
+    // Opens the database, creating the file and any missing table or lookup index. 1 when it is
+    // open; 0 after the error was shown.
     int OpenBankDatabase();
     bool IsDatabaseOpen() const { return db_.IsOpen(); }
 
@@ -109,6 +109,8 @@ private:
 
     void ShowError(const QString& text);
     void RollbackQuietly();
+    // The indexes the lookups search by, made where they are missing.
+    void CreateLookupIndexes();
     LoadResult LoadTable(int tableIndex, BankFileReader& reader, const QString& path,
                          QString* error);
     int QueryList(const char* sql, const QStringList& args, const char* column, QStringList& out);

@@ -2,6 +2,7 @@
 
 #include "framework/Codec.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "registers/GetBookSearch.h"
 #include "registers/RegisterRecords.h"
 #include "shell/AppWindows.h"
@@ -807,6 +808,8 @@ void CBatchPageDlg::OnBnClickedImportExcel() {
 }
 
 void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*)) {
+    // Boxes and the file dialog show the normal cursor meanwhile.
+    WaitCursor wait;
     ClearInputs(ClearOnImport);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();

@@ -1,5 +1,6 @@
 #include "framework/Prompter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +12,25 @@ namespace vlt {
 
 namespace {
 Prompter* g_installed = nullptr;
+
+// A box or dialog opened while long work shows the wait cursor gets the normal cursor for as
+// long as it is open: the clerk is asked something and may answer.
+class PromptCursor {
+public:
+    PromptCursor() : pushed_(QApplication::overrideCursor() != nullptr) {
+        if (pushed_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~PromptCursor() {
+        if (pushed_)
+            QApplication::restoreOverrideCursor();
+    }
+    PromptCursor(const PromptCursor&) = delete;
+    PromptCursor& operator=(const PromptCursor&) = delete;
+
+private:
+    bool pushed_;
+};
 } // namespace
 
 QString ApplicationTitle() {
@@ -33,6 +53,7 @@ Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, B
 
 Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& caption,
                            Buttons buttons, Icon icon) {
+    PromptCursor cursor;
     QMessageBox box(owner);
     box.setWindowTitle(caption.isEmpty() ? ApplicationTitle() : caption);
     box.setText(text);
@@ -87,6 +108,7 @@ Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& c
 }
 
 std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialogRequest& req) {
+    PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -100,6 +122,7 @@ std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialog
 }
 
 std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialogRequest& req) {
+    PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -111,6 +134,7 @@ std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialog
 }
 
 int QtPrompter::RunModal(QDialog& dialog) {
+    PromptCursor cursor;
     return dialog.exec();
 }
 
@@ -137,6 +161,7 @@ public:
 } // namespace
 
 bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
+    PromptCursor cursor;
     WholeDocumentPrintDialog dlg(&printer, owner);
     dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dlg.exec() == QDialog::Accepted;
