@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace vlt {
@@ -48,6 +50,14 @@ template <int Fields> QStringView PackedLines<Fields>::Field(quint32 line, int f
 template <int Fields> void PackedLines<Fields>::clear() {
     text_.clear();
     entries_.clear();
+}
+
+template <int Fields> void PackedLines<Fields>::Reserve(qint64 fileBytes) {
+    // The shortest line of a routing file has its separators and a line end.
+    constexpr qint64 kShortestLine = Fields + 1;
+    const size_t bytes = size_t(std::max<qint64>(fileBytes, 0));
+    text_.reserve(text_.size() + bytes);
+    entries_.reserve(entries_.size() + bytes / kShortestLine);
 }
 
 template <int Fields> void PackedLines<Fields>::Shrink() {
@@ -189,10 +199,25 @@ void RoutingTables::Clear() {
     BankCategoryByCode.clear();
 }
 
-void RoutingTables::Shrink() {
+void RoutingTables::ReserveBanks(qint64 fileBytes) {
     std::lock_guard lock(RoutingTablesLock);
-    BankLines.Shrink();
-    AreaLines.Shrink();
+    BankLines.Reserve(fileBytes);
+}
+
+void RoutingTables::ReserveAreas(qint64 fileBytes) {
+    std::lock_guard lock(RoutingTablesLock);
+    AreaLines.Reserve(fileBytes);
+}
+
+void RoutingTables::Shrink() {
+    {
+        std::lock_guard lock(RoutingTablesLock);
+        BankLines.Shrink();
+        AreaLines.Shrink();
+    }
+    // The buffers of the load are freed in the program's heap, which keeps them; a file of
+    // 150,000 lines leaves megabytes there that the program does not need again.
+    malloc_trim(0);
 }
 
 size_t RoutingTables::Bytes() const {
@@ -378,6 +403,7 @@ void LoadBankNumberFile(RoutingTables& tables, const LoadContext& ctx) {
     if (tables.HasBanks())
         return;
     bool complete = false;
+    tables.ReserveBanks(QFileInfo(ProgramFile(QStringLiteral("EntBankNo3.txt"))).size());
     PackedLines<6> batch;
     auto insert = [&] {
         tables.InsertBanks(batch);
@@ -398,6 +424,7 @@ void LoadBankNumberFile(RoutingTables& tables, const LoadContext& ctx) {
 
 void LoadBankAreaFile(RoutingTables& tables, const LoadContext& ctx) {
     bool complete = false;
+    tables.ReserveAreas(QFileInfo(ProgramFile(QStringLiteral("EntBankArea.txt"))).size());
     PackedLines<3> batch;
     auto insert = [&] {
         tables.InsertAreas(batch);

@@ -47,6 +47,11 @@ public:
     QStringView Field(quint32 line, int field) const;
     size_t size() const { return entries_.size(); }
     void clear();
+    // Makes room for a file of this many bytes before it is read: each of its bytes gives at
+    // most one code unit, and a line has some bytes at least. Room never written to costs no
+    // memory, and Shrink gives it back; growing step by step instead would leave the freed
+    // smaller buffers behind in the program's heap.
+    void Reserve(qint64 fileBytes);
     // Gives back the room kept for growth, once the file is read.
     void Shrink();
     size_t Bytes() const;
@@ -131,6 +136,9 @@ struct RoutingTables {
     std::optional<RoutingBankRecord> Bank(const QString& bankNo, bool realTime = false) const;
     // Empties every table.
     void Clear();
+    // Makes room for the lines of a bank or area file of this size (PackedLines::Reserve).
+    void ReserveBanks(qint64 fileBytes);
+    void ReserveAreas(qint64 fileBytes);
     // Gives back the room kept for growth (once a file is read whole).
     void Shrink();
     // The memory the tables hold, in bytes.
