@@ -525,6 +525,11 @@ bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
                                           fromImport));
             return false;
         }
+        // Text just decoded from a GBK file can be written in GBK again: it is not encoded a
+        // second time to see that. Typed and workbook text is.
+        const auto fromFile = ansiFieldValues_.find(f.id);
+        if (fromFile != ansiFieldValues_.end() && fromFile->second == value)
+            continue;
         QString bad;
         if (!IsAnsiEncodable(value, &bad)) {
             MessageBox(this,
@@ -580,10 +585,13 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f)
         return;
-    if (f->id == IDC_PURPOSE)
+    if (f->id == IDC_PURPOSE) {
         SetPurposeText(value);
-    else
-        values_[f->id] = value;
+        return;
+    }
+    values_[f->id] = value;
+    if (fieldsFromAnsiFile_)
+        ansiFieldValues_[f->id] = value;
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
@@ -800,7 +808,10 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
+    fieldsFromAnsiFile_ = true;
     RunImport(&CBatchPageDlg::RunTextImport);
+    fieldsFromAnsiFile_ = false;
+    ansiFieldValues_.clear();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {

@@ -154,9 +154,10 @@ double ShellBranchLookupMs() {
     QFile::remove(db);
     QFile::copy(vlt::CVeltraneDoc::DatabasePath(), db);
     QByteArray indexes;
-    if (vlt::bench::RunMs(QStringLiteral("sqlite3"),
-                          {db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index';")},
-                          &indexes) < 0)
+    if (vlt::bench::RunMs(
+            QStringLiteral("sqlite3"),
+            {db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index';")},
+            &indexes) < 0)
         return -1;
     for (const QByteArray& name : indexes.split('\n')) {
         if (!name.isEmpty() &&
@@ -165,9 +166,10 @@ double ShellBranchLookupMs() {
                 0)
             return -1;
     }
-    const QString sql = QStringLiteral(
-        "SELECT b.branch_name FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a WHERE "
-        "b.city_no=c.city_no AND b.bank_no=a.bank_no AND c.city_name='市7' AND a.bank_name='银行7';");
+    const QString sql =
+        QStringLiteral("SELECT b.branch_name FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a WHERE "
+                       "b.city_no=c.city_no AND b.bank_no=a.bank_no AND c.city_name='市7' AND "
+                       "a.bank_name='银行7';");
     double total = 0;
     constexpr int kRuns = 5;
     for (int i = 0; i < kRuns; ++i) {

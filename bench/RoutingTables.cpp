@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <memory>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -121,8 +121,10 @@ void BM_QueryRoutingTables(benchmark::State& state) {
     ShellImportMs(files, db);
     const double shell = vlt::bench::RunMs(
         QStringLiteral("sqlite3"),
-        {db, QStringLiteral("SELECT full_name, bank_no FROM no3 WHERE instr(full_name, CAST(x'C4B3C4B3' AS TEXT)) > 0 "
-                            "AND instr(full_name, CAST(x'B5DA31323334' AS TEXT)) > 0 ORDER BY bank_no;")});
+        {db, QStringLiteral(
+                 "SELECT full_name, bank_no FROM no3 WHERE instr(full_name, CAST(x'C4B3C4B3' AS "
+                 "TEXT)) > 0 "
+                 "AND instr(full_name, CAST(x'B5DA31323334' AS TEXT)) > 0 ORDER BY bank_no;")});
     state.counters["hits"] = double(found);
     state.counters["sqlite3_query_ms"] = shell;
 }
