@@ -104,7 +104,7 @@ void BM_ImportBranchFile(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        if (g_doc->ImportBankFile(branchFile, 4) != 0) {
+        if (!g_doc->ImportBankFile(branchFile, 4)) {
             state.SkipWithError("import failed");
             return;
         }
@@ -137,9 +137,10 @@ void BM_ReplaceAllSevenTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllSevenTables)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void RunLookup(benchmark::State& state, const std::function<int(vlt::CVeltraneDoc&)>& lookup) {
+void RunLookup(benchmark::State& state,
+               const std::function<vlt::Outcome(vlt::CVeltraneDoc&)>& lookup) {
     for (auto _ : state) {
-        if (lookup(*g_doc) != 0) {
+        if (!lookup(*g_doc)) {
             state.SkipWithError("lookup failed");
             return;
         }
@@ -189,7 +190,7 @@ void BM_BranchListAgainstShell(benchmark::State& state) {
         names.clear();
         QElapsedTimer t;
         t.start();
-        if (g_doc->GetApsBranchNames(QStringLiteral("市7"), QStringLiteral("银行7"), names) != 0) {
+        if (!g_doc->GetApsBranchNames(QStringLiteral("市7"), QStringLiteral("银行7"), names).Ok()) {
             state.SkipWithError("lookup failed");
             return;
         }
@@ -206,7 +207,7 @@ BENCHMARK(BM_BranchListAgainstShell)->Unit(benchmark::kMillisecond)->Iterations(
 
 void RegisterLookups() {
     using Doc = vlt::CVeltraneDoc;
-    const std::pair<const char*, std::function<int(Doc&)>> lookups[] = {
+    const std::pair<const char*, std::function<vlt::Outcome(Doc&)>> lookups[] = {
         {"Lookup/GetBankNames",
          [](Doc& d) {
              QStringList l;
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
     WriteBankFiles();
     g_doc = std::make_unique<vlt::CVeltraneDoc>();
     QString error;
-    if (g_doc->OpenBankDatabase() != 1 || !g_doc->ReplaceBankTables(BankFiles(), &error))
+    if (!g_doc->OpenBankDatabase() || !g_doc->ReplaceBankTables(BankFiles(), &error))
         return 1;
     RegisterLookups();
     benchmark::Initialize(&argc, argv);

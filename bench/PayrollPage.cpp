@@ -121,7 +121,7 @@ void BM_PageImportText(benchmark::State& state) {
         t.start();
         s.Click(bp::IDC_IMPORT_TEXT);
         ms += double(t.nsecsElapsed()) / 1e6;
-        if (s.page->mainList()->GetItemCount() != kRows)
+        if (s.page->MainList()->GetItemCount() != kRows)
             state.SkipWithError("not every row was imported");
     }
     const double n = double(state.iterations());
