@@ -51,6 +51,37 @@ bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString
     return WriteAtomic(path, data, true, error);
 }
 
+bool CopyFileAtomic(const QString& source, const QString& path, QString* error) {
+    auto fail = [error](const QFileDevice& f) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out);
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(chunk.data(), chunk.size());
+        if (n < 0) {
+            out.cancelWriting();
+            return fail(in);
+        }
+        if (n == 0)
+            break;
+        if (out.write(chunk.constData(), n) != n) {
+            out.cancelWriting();
+            return fail(out);
+        }
+    }
+    if (!out.commit())
+        return fail(out);
+    return true;
+}
+
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -11,6 +11,9 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
 // As WriteFileAtomic, for a file that holds a secret: it is readable and writable by its
 // owner only, whatever permissions an earlier file had.
 bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Copies a file in pieces into `path` as WriteFileAtomic writes it: the target is replaced whole
+// or left as it was.
+bool CopyFileAtomic(const QString& source, const QString& path, QString* error = nullptr);
 // Reads a whole file of at most maxBytes bytes. False when it cannot be read or is larger.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes,
                    QString* error = nullptr);
