@@ -22,6 +22,7 @@ public:
     // Index 2: "是" checks " 本行", any other text " 他行".
     void SetField(int index, const QString& value) override;
 
+protected:
     // A new row is an own-bank row until " 他行" is chosen.
     void OnBnClickedAdd() override;
     // The bank fields open only for a cross-bank row.
@@ -32,7 +33,6 @@ public:
     void OnBnClickedOwnBank();
     void OnBnClickedOtherBank();
 
-protected:
     bool OnInitDialog() override;
     // The picked payee's flag sets the radios.
     void OnPayeePicked(const QString& ownBankFlag) override;
