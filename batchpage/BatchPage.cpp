@@ -417,6 +417,8 @@ void CBatchPageDlg::OnBnClickedDelete() {
 }
 
 void CBatchPageDlg::LoadSelectedRow(CListCtrl* list) {
+    // Another row in the fields ends a modification: "确定" is off until "修改" again.
+    modifyMode = false;
     DisableInputBlock();
     EnableBrowsing(false);
     const int row = list->GetFirstSelectedRow();
@@ -499,7 +501,8 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
                 return fail(QStringLiteral("金额格式错误"));
             if (!IsPositiveAmount(value))
                 return fail(QStringLiteral("转账金额不能为0"));
-            value = TidyAmount(value);
+            // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
+            value = TidyAmount(NormalizeAmountText(value));
             break;
         case CheckSpec::MaxLength:
             if (c.trim) {
@@ -618,7 +621,9 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
         }
     }
     settingUp_ = false;
-    EnableBrowsing(shown->GetFirstSelectedRow() >= 0);
+    // The fields hold the last register row, which no list row shows as stored.
+    SelectSilently(shown, -1);
+    EnableBrowsing(false);
     ShowTotals(shown);
     UpdateData(false);
     return 0;
@@ -697,6 +702,7 @@ void CBatchPageDlg::SearchRows() {
     const double from = LeadingNumber(values_[IDC_SEARCH_FROM]);
     const double to = LeadingNumber(values_[IDC_SEARCH_TO]);
     std::vector<QStringList> rows;
+    std::vector<int> matched; // the main-list row of each found row
     for (int r = 0; r < main->GetItemCount(); ++r) {
         const QString cell = main->GetItemText(r, column);
         bool match;
@@ -711,22 +717,75 @@ void CBatchPageDlg::SearchRows() {
         QStringList cells = main->GetRowTexts(r);
         cells[0] = QString::number(rows.size() + 1);
         rows.push_back(std::move(cells));
+        matched.push_back(r);
     }
     settingUp_ = true;
     found->AppendRows(std::move(rows));
     settingUp_ = false;
+    if (modifyMode) {
+        // The row being modified stays the row "确定" writes, when the search found it.
+        const auto at = std::find(matched.begin(), matched.end(), main->GetFirstSelectedRow());
+        if (at != matched.end())
+            SelectSilently(found, static_cast<int>(at - matched.begin()));
+        else
+            EndModification();
+    } else {
+        // No found row is selected: nothing for "修改" and "删除" to act on.
+        EnableItem(IDC_MODIFY, false);
+        EnableItem(IDC_DELETE, false);
+    }
     ShowTotals(found);
     UpdateData(false);
     found->setFocus();
 }
 
 void CBatchPageDlg::ShowMainList() {
-    mainList()->show();
+    CListCtrl* main = mainList();
+    const bool fromSearch = searchViewActive;
+    // The main list's selection becomes the counterpart of the found row, so that the row the
+    // fields show is the row "修改" and "删除" act on.
+    const int twin =
+        fromSearch ? FindTwinRow(main, searchList(), searchList()->GetFirstSelectedRow()) : -1;
+    main->show();
     searchList()->hide();
     ResetSearchOptions();
     searchViewActive = false;
-    ShowTotals(mainList());
+    if (fromSearch) {
+        SelectSilently(main, twin);
+        if (modifyMode) {
+            if (twin < 0)
+                EndModification();
+        } else if (!IsEditing()) {
+            if (twin >= 0) {
+                LoadSelectedRow(main);
+            } else {
+                EnableItem(IDC_MODIFY, false);
+                EnableItem(IDC_DELETE, false);
+            }
+        }
+    }
+    ShowTotals(main);
     UpdateData(false);
+}
+
+void CBatchPageDlg::SelectSilently(CListCtrl* list, int row) {
+    const bool was = std::exchange(settingUp_, true);
+    if (row >= 0)
+        list->SelectRow(row, true);
+    else
+        list->ClearSelection();
+    settingUp_ = was;
+}
+
+bool CBatchPageDlg::IsEditing() const {
+    const QWidget* confirm = GetDlgItem(IDC_CONFIRM);
+    return confirm && confirm->isEnabled();
+}
+
+void CBatchPageDlg::EndModification() {
+    modifyMode = false;
+    DisableInputBlock();
+    EnableBrowsing(false);
 }
 
 // ------------------------------------------------------------------ files
@@ -827,8 +886,11 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
 
 void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QString& total) {
     CListCtrl* list = ShownList();
+    // The fields show the last line the import read, which is no selected row: none stays
+    // selected, so that "修改" cannot write that line over another row.
+    SelectSilently(list, -1);
     DisableInputBlock();
-    EnableBrowsing(list->GetFirstSelectedRow() >= 0);
+    EnableBrowsing(false);
     if (searchViewActive) {
         std::vector<QStringList> rows;
         int next = NextRowNumber(mainList());
@@ -842,7 +904,7 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
     rowCount = count;
     totalAmount = total;
     UpdateData(false);
-    hasUnsavedRows = true;
+    // The unsaved flag follows the rows stored (StoreRecordInRow set it for each).
 }
 
 // ------------------------------------------------------------------ leaving
@@ -877,14 +939,18 @@ int CBatchPageDlg::CanLeavePage() {
     const Answer answer = MessageBox(this, QStringLiteral("信息尚未保存，是否导出保存?"),
                                      spec_.leaveCaption, Buttons::YesNoCancel, Icon::Question);
     if (answer == Answer::Yes) {
+        // The file is chosen first: a cancelled choice keeps the page without calling it a
+        // failure.
+        const std::optional<QString> path = TextExportPath(this, spec_.leaveExportTitle, true);
         // The batch is the main list, whichever list is shown.
-        if (ExportText(mainList(), spec_.leaveExportTitle, true)) {
+        if (path && ExportText(mainList(), *path, false)) {
             if (!spec_.textExportReports)
                 MessageBox(this, QStringLiteral("导出文本成功"));
             clear();
             return IDYES;
         }
-        MessageBox(this, QStringLiteral("导出文本文件失败"));
+        if (path)
+            MessageBox(this, QStringLiteral("导出文本文件失败"));
         PostPageRestored(spec_.pageCode);
         return -1;
     }

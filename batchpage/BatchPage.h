@@ -204,6 +204,13 @@ protected:
     const FieldSpec* FieldOfColumn(int column) const;
     const FieldSpec* FieldOfId(int id) const;
 
+    // Selects the row (none for -1) without loading it into the fields.
+    void SelectSilently(CListCtrl* list, int row);
+    // "确定" is on: a record is being typed in.
+    bool IsEditing() const;
+    // Ends a modification whose row is no longer offered: "确定" off, browsing without a row.
+    void EndModification();
+
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
 

@@ -254,7 +254,8 @@ TEST_F(PayrollPageTest, WorkbookExportChecksRowsAndImportsBack) {
     list->SetItemText(2, 6, "3");
     prompter.ExpectMessage(QStringLiteral("您所导出的记录中第3条，请保证附言内容最多为64字符"));
     Click(IDC_EXPORT_EXCEL);
-    list->SetItemText(2, 8, "");
+    // 64 characters are allowed.
+    list->SetItemText(2, 8, QString(64, QChar(u'长')));
     prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
     EXPECT_FALSE(page.hasUnsavedRows);
