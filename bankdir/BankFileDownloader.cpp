@@ -17,8 +17,50 @@ namespace {
 
 const QString kNoConnection = QStringLiteral("网络连接失败，请检查网络");
 const QString kTimedOut = QStringLiteral("连接超时，请检查网络或重连");
-const QString kSendFailed = QStringLiteral("(FirstRequest)WinHttpSendRequest failed");
 const QString kFileFailed = QStringLiteral("打开文件失败，请检查系统权限");
+// What the clerk is told of the other failures: what happened, in the clerk's words.
+const QString kCannotReach =
+    QStringLiteral("无法连接银行服务器，请检查网络连接（或代理设置）后重试");
+const QString kCertificateRefused =
+    QStringLiteral("银行服务器的安全证书未通过验证，为保护您的信息，连接已中止");
+const QString kNotSecure = QStringLiteral("无法与银行服务器建立安全连接，请稍后重试");
+const QString kSendFailed = QStringLiteral("与银行服务器的通信失败，请稍后重试");
+const QString kNotOnServer = QStringLiteral("银行服务器上没有找到银行信息文件");
+const QString kBrokenOff = QStringLiteral("下载银行信息文件时连接中断，请稍后重试");
+const QString kWriteFailed = QStringLiteral("保存下载的银行信息文件失败，请检查磁盘空间");
+const QString kRedirectRefused = QStringLiteral("银行服务器把下载转到了不安全的地址，已拒绝");
+
+// Why no secure connection to the server came about.
+QString ConnectionMessage(CURLcode rc) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return kCannotReach;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return kCertificateRefused;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return kNotSecure;
+    default:
+        return kSendFailed;
+    }
+}
+
+// Why a response was no archive.
+QString ResponseMessage(long status) {
+    if (status == 404 || status == 410)
+        return kNotOnServer;
+    if (status == 200)
+        return QStringLiteral("银行服务器没有返回完整的银行信息文件，请稍后重试");
+    return QStringLiteral("银行服务器暂时无法提供银行信息文件（状态码%1），请稍后重试").arg(status);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -237,18 +279,18 @@ BankFileDownloader::Result BankFileDownloader::Download(const char* path) {
     if (t.fileFailed)
         return Failure(Step::Download, -1, kFileFailed);
     if (t.writeFailed)
-        return Failure(Step::Download, -5);
-    if (t.badResponse || rc == CURLE_OK)
-        return Failure(Step::Download, -4); // bad status, or no or an empty body
+        return Failure(Step::Download, -5, kWriteFailed);
+    if (t.badResponse || rc == CURLE_OK) // bad status, or no or an empty body
+        return Failure(Step::Download, -4, ResponseMessage(status));
     const bool timedOut = t.timedOut || rc == CURLE_OPERATION_TIMEDOUT;
     if (status != 0) {
         // A response arrived: a refused redirect counts as a bad status, anything else broke
         // the body off.
         if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_TOO_MANY_REDIRECTS)
-            return Failure(Step::Download, -4);
-        return Failure(Step::Download, -5);
+            return Failure(Step::Download, -4, kRedirectRefused);
+        return Failure(Step::Download, -5, timedOut ? kTimedOut : kBrokenOff);
     }
-    const QString message = timedOut ? kTimedOut : kSendFailed;
+    const QString message = timedOut ? kTimedOut : ConnectionMessage(rc);
     if (requestSize > 0)
         return Failure(Step::Receive, -6, message);
     return Failure(Step::Send, -6, message);

@@ -1,11 +1,15 @@
 #include "framework/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QTranslator>
 
 namespace vlt {
 
@@ -29,6 +33,22 @@ void Prompter::Install(Prompter* prompter) {
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
                   Icon icon) {
     return Prompter::Instance().Message(owner, text, caption, buttons, icon);
+}
+
+QTranslator* InstallQtTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* translator = new QTranslator(app);
+    if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& caption,

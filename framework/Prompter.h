@@ -9,6 +9,7 @@
 class QWidget;
 class QDialog;
 class QPrinter;
+class QTranslator;
 
 namespace vlt {
 
@@ -51,6 +52,11 @@ public:
 // Shorthands for the common boxes.
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption = QString(),
                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+
+// Loads Qt's own Chinese translations (Debian's qt6-translations-l10n), so that the standard
+// buttons ("确定", "取消", "是", "否") and Qt's file and print dialogs speak Chinese. Gives the
+// translator installed in the application (which owns it), or nullptr when none was found.
+QTranslator* InstallQtTranslations();
 
 // The Qt dialogs.
 class QtPrompter : public Prompter {
