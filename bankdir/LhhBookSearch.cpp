@@ -94,7 +94,8 @@ bool CLHHBookSearch::OnInitDialog() {
 void CLHHBookSearch::FillCategoryBox() {
     CComboBox* box = CategoryBox();
     box->ResetContent();
-    const CategoryFileResult file = LoadBankCodeFile(tables_, LoadContext{this, {}});
+    const CategoryFileResult file = LoadBankCodeFile(tables_);
+    ReportFailure(this, file.outcome);
     if (!file.opened)
         return; // no entries at all, not even "请选择"
     box->setItemData(box->AddString(kNoCategory), 0);

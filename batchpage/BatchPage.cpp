@@ -1,6 +1,7 @@
 #include "batchpage/BatchPage.h"
 
 #include "framework/Codec.h"
+#include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
 #include "registers/GetBookSearch.h"
 #include "registers/RegisterRecords.h"
@@ -95,14 +96,14 @@ const QStringList& PaymentPurposeList() {
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent)
     : CBaseDialog(*spec.tmpl, parent), spec_(spec) {}
 
-CListCtrl* CBatchPageDlg::mainList() const {
+CListCtrl* CBatchPageDlg::MainList() const {
     return Item<CListCtrl>(IDC_MAIN_LIST);
 }
-CListCtrl* CBatchPageDlg::searchList() const {
+CListCtrl* CBatchPageDlg::SearchList() const {
     return Item<CListCtrl>(IDC_SEARCH_LIST);
 }
 CListCtrl* CBatchPageDlg::ShownList() const {
-    return searchViewActive ? searchList() : mainList();
+    return searchViewActive ? SearchList() : MainList();
 }
 
 QString CBatchPageDlg::Value(int id) const {
@@ -117,14 +118,6 @@ void CBatchPageDlg::SetValue(int id, const QString& value) {
 const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
     for (const FieldSpec& f : spec_.fields) {
         if (f.column == column)
-            return &f;
-    }
-    return nullptr;
-}
-
-const FieldSpec* CBatchPageDlg::FieldOfId(int id) const {
-    for (const FieldSpec& f : spec_.fields) {
-        if (f.id == id)
             return &f;
     }
     return nullptr;
@@ -176,7 +169,7 @@ bool CBatchPageDlg::OnInitDialog() {
         if (auto* box = Item<CComboBox>(f.id))
             box->SetLimitText(f.limit > 0 ? f.limit : kPurposeChars);
     }
-    for (CListCtrl* list : {mainList(), searchList()}) {
+    for (CListCtrl* list : {MainList(), SearchList()}) {
         list->SetSingleSelection(false);
         list->horizontalHeader()->setSectionsMovable(true);
         int used = 0;
@@ -193,7 +186,7 @@ bool CBatchPageDlg::OnInitDialog() {
         if (last >= 0 && free > list->GetColumnWidth(last))
             list->setColumnWidth(last, free);
     }
-    searchList()->hide();
+    SearchList()->hide();
     WireControls();
     rowCount = QStringLiteral("0");
     totalAmount = QStringLiteral("0.00");
@@ -237,7 +230,7 @@ void CBatchPageDlg::WireControls() {
     button(IDC_ADD_TO_REGISTER, &CBatchPageDlg::OnBnClickedAddToRegister);
     button(IDC_OPEN_REGISTER, &CBatchPageDlg::OnBnClickedOpenRegister);
     button(IDC_PICK_PAYEE, &CBatchPageDlg::OnBnClickedPickPayee);
-    for (CListCtrl* list : {mainList(), searchList()}) {
+    for (CListCtrl* list : {MainList(), SearchList()}) {
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
             if (!settingUp_)
                 LoadSelectedRow(list);
@@ -286,8 +279,8 @@ void CBatchPageDlg::EnableBrowsing(bool withRow) {
     EnableExports();
     EnableItem(IDC_MODIFY, withRow);
     EnableItem(IDC_DELETE, withRow);
-    mainList()->setEnabled(true);
-    searchList()->setEnabled(true);
+    MainList()->setEnabled(true);
+    SearchList()->setEnabled(true);
 }
 
 void CBatchPageDlg::ShowTotals(CListCtrl* list) {
@@ -324,8 +317,8 @@ void CBatchPageDlg::ResetPage(bool clearInputs) {
     DisableInputBlock();
     for (int id : {IDC_ADD, IDC_IMPORT_TEXT, IDC_IMPORT_EXCEL})
         EnableItem(id, true);
-    mainList()->setEnabled(true);
-    searchList()->setEnabled(true);
+    MainList()->setEnabled(true);
+    SearchList()->setEnabled(true);
     ResetSearchOptions();
     if (clearInputs) {
         ClearInputs(ClearOnReset);
@@ -368,7 +361,7 @@ void CBatchPageDlg::OnBnClickedConfirm() {
     CListCtrl* shown = ShownList();
     const int selected = shown->GetFirstSelectedRow();
     settingUp_ = true; // the program's own selections load nothing
-    CommitInputRecord(this, mainList(), searchList());
+    CommitInputRecord(this, MainList(), SearchList());
     // The stored row is the selected row afterwards.
     const int stored = modifying ? selected : shown->GetItemCount() - 1;
     shown->SelectRow(stored, true);
@@ -403,7 +396,7 @@ void CBatchPageDlg::OnBnClickedDelete() {
                    Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
     settingUp_ = true;
-    DeleteSelectedRow(searchList(), mainList(), this);
+    DeleteSelectedRow(SearchList(), MainList(), this);
     settingUp_ = false;
     CListCtrl* shown = ShownList();
     if (shown->GetItemCount() > 0) {
@@ -591,8 +584,8 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
     // The search list held some of the main list's rows when the import began; the rows it gains
     // go to the main list too when the import ends.
-    if (list == searchList())
-        return std::max(0, mainList()->GetItemCount() - searchRowsAtImport_);
+    if (list == SearchList())
+        return std::max(0, MainList()->GetItemCount() - searchRowsAtImport_);
     return 0;
 }
 
@@ -613,8 +606,8 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
         StoreRecordInRow(row);
         if (searchViewActive) {
             // The batch is the main list: a row taken in the search view lands there too.
-            const int mainRow = mainList()->InsertItem(mainList()->GetItemCount(),
-                                                       QString::number(NextRowNumber(mainList())));
+            const int mainRow = MainList()->InsertItem(MainList()->GetItemCount(),
+                                                       QString::number(NextRowNumber(MainList())));
             searchViewActive = false;
             StoreRecordInRow(mainRow);
             searchViewActive = true;
@@ -684,8 +677,8 @@ void CBatchPageDlg::OnBnClickedFuzzySearch() {
 }
 
 void CBatchPageDlg::SearchRows() {
-    CListCtrl* main = mainList();
-    CListCtrl* found = searchList();
+    CListCtrl* main = MainList();
+    CListCtrl* found = SearchList();
     main->hide();
     found->show();
     settingUp_ = true;
@@ -740,14 +733,14 @@ void CBatchPageDlg::SearchRows() {
 }
 
 void CBatchPageDlg::ShowMainList() {
-    CListCtrl* main = mainList();
+    CListCtrl* main = MainList();
     const bool fromSearch = searchViewActive;
     // The main list's selection becomes the counterpart of the found row, so that the row the
     // fields show is the row "修改" and "删除" act on.
     const int twin =
-        fromSearch ? FindTwinRow(main, searchList(), searchList()->GetFirstSelectedRow()) : -1;
+        fromSearch ? FindTwinRow(main, SearchList(), SearchList()->GetFirstSelectedRow()) : -1;
     main->show();
-    searchList()->hide();
+    SearchList()->hide();
     ResetSearchOptions();
     searchViewActive = false;
     if (fromSearch) {
@@ -791,7 +784,7 @@ void CBatchPageDlg::EndModification() {
 // ------------------------------------------------------------------ files
 
 void CBatchPageDlg::OnBnClickedPrint() {
-    if (spec_.printNeedsMainRows && mainList()->GetItemCount() == 0)
+    if (spec_.printNeedsMainRows && MainList()->GetItemCount() == 0)
         return;
     PrintListCtrl(ShownList(), spec_.printTitle);
 }
@@ -841,14 +834,15 @@ void CBatchPageDlg::OnBnClickedExportExcel() {
 }
 
 int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
-    CListCtrl* main = searchViewActive ? mainList() : nullptr;
+    CListCtrl* main = searchViewActive ? MainList() : nullptr;
     switch (spec_.excelImport) {
     case ExcelImport::Normal:
-        return ImportExcel(this, list, spec_.amountColumn, count, total, false, 1, main);
+        return ImportExcel(this, list, spec_.amountColumn, count, total, false, spec_.accountColumn,
+                           main, spec_.numberAccountRefused);
     case ExcelImport::Collection:
-        return ImportCollectionExcel(this, list, count, total, main);
+        return ImportCollectionExcel(this, list, spec_.accountColumn, count, total, main);
     case ExcelImport::Payroll:
-        return ImportPayrollExcel(this, list, count, total, main);
+        return ImportPayrollExcel(this, list, spec_.accountColumn, count, total, main);
     }
     return -1;
 }
@@ -872,7 +866,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     QString count, total;
     settingUp_ = true;
     holdRegisterLines_ = true;
-    searchRowsAtImport_ = searchList()->GetItemCount();
+    searchRowsAtImport_ = SearchList()->GetItemCount();
     const int result = (this->*routine)(list, &count, &total);
     holdRegisterLines_ = false;
     FlushRegisterLines();
@@ -893,13 +887,13 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
     EnableBrowsing(false);
     if (searchViewActive) {
         std::vector<QStringList> rows;
-        int next = NextRowNumber(mainList());
+        int next = NextRowNumber(MainList());
         for (int r = rowsBefore; r < list->GetItemCount(); ++r) {
             QStringList cells = list->GetRowTexts(r);
             cells[0] = QString::number(next++);
             rows.push_back(std::move(cells));
         }
-        mainList()->AppendRows(std::move(rows));
+        MainList()->AppendRows(std::move(rows));
     }
     rowCount = count;
     totalAmount = total;
@@ -914,10 +908,10 @@ void CBatchPageDlg::ClearPage() {
     searchViewActive = false;
     modifyMode = false;
     settingUp_ = true;
-    mainList()->show();
-    mainList()->DeleteAllItems();
-    searchList()->hide();
-    searchList()->DeleteAllItems();
+    MainList()->show();
+    MainList()->DeleteAllItems();
+    SearchList()->hide();
+    SearchList()->DeleteAllItems();
     settingUp_ = false;
     ClearInputs(ClearOnReset);
     values_[IDC_SEARCH_FROM].clear();
@@ -943,7 +937,7 @@ int CBatchPageDlg::CanLeavePage() {
         // failure.
         const std::optional<QString> path = TextExportPath(this, spec_.leaveExportTitle, true);
         // The batch is the main list, whichever list is shown.
-        if (path && ExportText(mainList(), *path, false)) {
+        if (path && ExportText(MainList(), *path, false)) {
             if (!spec_.textExportReports)
                 MessageBox(this, QStringLiteral("导出文本成功"));
             clear();
@@ -974,14 +968,14 @@ void CBatchPageDlg::ReloadRegister() {
     if (spec_.registerFile.isEmpty())
         return;
     const RegisterFileRead read =
-        ReadRegisterFile(GetExeDirectory() + spec_.registerFile,
+        ReadRegisterFile(ProgramFile(spec_.registerFile),
                          static_cast<int>(spec_.registerFields.size()), FieldRule::AtLeast);
     for (const QStringList& fields : read.rows) {
         // Of two lines with the same account the first wins; an empty account enters nothing.
         if (!fields.isEmpty() && !fields.first().isEmpty())
             registerAccounts_.insert(fields.first());
     }
-    ShowRegisterReadProblem(this, read);
+    ReportFailure(this, RegisterReadOutcome(read));
 }
 
 QStringList CBatchPageDlg::RegisterLineFields() const {
@@ -1014,11 +1008,17 @@ void CBatchPageDlg::FlushRegisterLines() {
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, QByteArray());
     const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
-    if (!AppendRecordLines(GetExeDirectory() + spec_.registerFile, lines)) {
-        // Nothing is shown; the payees stay unknown, so the next row for them tries again.
-        for (const QString& account : accounts)
-            registerAccounts_.erase(account);
-    }
+    const Outcome written = AppendRecordLines(ProgramFile(spec_.registerFile), lines);
+    if (written)
+        return;
+    // The rows stay stored; the payees stay unknown, so the next row for them tries again.
+    for (const QString& account : accounts)
+        registerAccounts_.erase(account);
+    const QString notSaved =
+        accounts.size() == 1
+            ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
+            : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
+    MessageBox(this, notSaved + written.message + QStringLiteral("录入的记录已保留在列表中。"));
 }
 
 // ------------------------------------------------------------------ further buttons
@@ -1032,8 +1032,8 @@ void CBatchPageDlg::OnBnClickedExit() {
 
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
-    const QString path = GetExeDirectory() + spec_.registerFile;
-    if (AppendRegisterRecordIfNew(path, RegisterLineFields()) == 1)
+    const QString path = ProgramFile(spec_.registerFile);
+    if (ReportFailure(this, AppendRegisterRecordIfNew(path, RegisterLineFields())))
         MessageBox(this, QStringLiteral("添加账户名册成功"));
     ShownList()->setFocus();
 }

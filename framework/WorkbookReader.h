@@ -33,7 +33,6 @@ public:
     int LastRow() const { return lastRow_; }
     // The cell at (row, col); an empty cell outside the cells the sheet holds.
     const SheetCell& Cell(int row, int col) const;
-    qsizetype CellCount() const { return qsizetype(cells_.size()); }
 
     // Building (readers): a later cell at the same place replaces an earlier one; empty cells are
     // not kept. Finish orders the cells and settles the used range.

@@ -4,9 +4,11 @@
 #include "inbank/BatchPageFixture.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "res/InsidePaymentTemplate.h"
+#include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/XlsxBuilder.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -68,7 +70,7 @@ protected:
         EXPECT_EQ(Enabled(IDC_DELETE), row >= 0);
         auto allRows = [this] {
             std::vector<QStringList> rows;
-            for (CListCtrl* list : {page.mainList(), page.searchList()})
+            for (CListCtrl* list : {page.MainList(), page.SearchList()})
                 for (int r = 0; r < list->GetItemCount(); ++r)
                     rows.push_back(list->GetRowTexts(r));
             return rows;
@@ -101,7 +103,7 @@ TEST_F(PageTest, TheRoadOfOneBatch) {
     Type(IDC_REMARK, "备注");
     Click(IDC_CONFIRM);
 
-    CListCtrl* list = page.mainList();
+    CListCtrl* list = page.MainList();
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetRowTexts(0),
               QStringList({"1", "6222001", "", "张三", "", "12.00", "货款", "备注"}));
@@ -143,16 +145,16 @@ TEST_F(PageTest, ControlStatesFollowTheActions) {
     EXPECT_EQ(state(), idle);
     AddRow(kZhang);
     EXPECT_EQ(state(), browsingRow); // the stored row is the selected row
-    EXPECT_EQ(page.mainList()->GetFirstSelectedRow(), 0);
+    EXPECT_EQ(page.MainList()->GetFirstSelectedRow(), 0);
     Click(IDC_MODIFY);
     EXPECT_EQ(state(), editing);
     EXPECT_TRUE(page.modifyMode);
     Click(IDC_CANCEL);
     EXPECT_EQ(state(), browsingRow);
     EXPECT_FALSE(page.modifyMode);
-    page.mainList()->ClearSelection();
+    page.MainList()->ClearSelection();
     EXPECT_EQ(state(), browsingNoRow);
-    page.mainList()->SelectRow(0);
+    page.MainList()->SelectRow(0);
     EXPECT_EQ(state(), browsingRow);
     EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("张三"));
     test::ScriptedPrompter prompter;
@@ -171,7 +173,7 @@ TEST_F(PageTest, CancelledModificationRestoresTheRowsTexts) {
     Click(IDC_ADD);
     Key(kLi);
     Click(IDC_CONFIRM);
-    EXPECT_EQ(Column(page.mainList(), 3), QStringList({"张三", "李四"}));
+    EXPECT_EQ(Column(page.MainList(), 3), QStringList({"张三", "李四"}));
 }
 
 TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
@@ -198,7 +200,7 @@ TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
         Click(IDC_ADD);
         Key(c.row);
         Click(IDC_CONFIRM);
-        EXPECT_EQ(page.mainList()->GetItemCount(), 0) << c.message.toStdString();
+        EXPECT_EQ(page.MainList()->GetItemCount(), 0) << c.message.toStdString();
         EXPECT_TRUE(Enabled(IDC_CONFIRM)); // still editing
         Click(IDC_CANCEL);
     }
@@ -208,7 +210,7 @@ TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
     Key({"6222", "", "张三", "", "12", "货款", QString(70, QChar(u'字'))});
     EXPECT_EQ(page.GetDlgItemText(IDC_REMARK).size(), 60);
     Click(IDC_CONFIRM);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
     EXPECT_EQ(remark65.size(), 65);
 }
 
@@ -235,7 +237,7 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         test::ScriptedPrompter prompter;
         if (c.message)
             prompter.ExpectMessage(QString::fromUtf8(c.message));
-        const int before = page.mainList()->GetItemCount();
+        const int before = page.MainList()->GetItemCount();
         Click(IDC_ADD);
         Key({"6222", "", "张三", "", "", "货款", ""});
         // Set as the clerk's own text would stand after tidying by focus loss is not wanted
@@ -244,10 +246,10 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         page.UpdateData(true);
         page.OnBnClickedConfirm();
         if (c.stored) {
-            ASSERT_EQ(page.mainList()->GetItemCount(), before + 1) << c.typed;
-            EXPECT_EQ(page.mainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
+            ASSERT_EQ(page.MainList()->GetItemCount(), before + 1) << c.typed;
+            EXPECT_EQ(page.MainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
         } else {
-            EXPECT_EQ(page.mainList()->GetItemCount(), before) << c.typed;
+            EXPECT_EQ(page.MainList()->GetItemCount(), before) << c.typed;
             Click(IDC_CANCEL);
         }
     }
@@ -264,9 +266,9 @@ TEST_F(PageTest, ImportUsesTheNumberedWordingAndGoesOn) {
         .ExpectMessage(QStringLiteral("您所导入的文件中第3条，转账金额不能为0"))
         .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222004"}));
-    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2"}));
-    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.00", "3.50"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "6222004"}));
+    EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.00", "3.50"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.50");
     EXPECT_TRUE(page.hasUnsavedRows);
@@ -281,11 +283,11 @@ TEST_F(PageTest, AnImportedLongRemarkSurvivesRowSelection) {
     test::ScriptedPrompter prompter;
     prompter.ExpectOpenFile(path).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    page.mainList()->SelectRow(0);
+    page.MainList()->SelectRow(0);
     EXPECT_EQ(page.GetDlgItemText(IDC_REMARK), remark);
     Click(IDC_MODIFY);
     Click(IDC_CONFIRM);
-    EXPECT_EQ(page.mainList()->GetItemText(0, 7), remark);
+    EXPECT_EQ(page.MainList()->GetItemText(0, 7), remark);
 }
 
 TEST_F(PageTest, SearchViewMirrorsIntoTheMainList) {
@@ -295,37 +297,37 @@ TEST_F(PageTest, SearchViewMirrorsIntoTheMainList) {
     Type(IDC_SEARCH_TEXT, "6222001");
     Click(IDC_FIND);
     ASSERT_TRUE(page.searchViewActive);
-    EXPECT_EQ(Column(page.searchList(), 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(page.SearchList(), 0), QStringList({"1", "2"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "24.00");
 
     // A new row goes to both lists, each with its own number.
     AddRow({"6222001", "", "张三", "", "1", "货款", "新"});
-    EXPECT_EQ(Column(page.searchList(), 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"备注", "", "备注", "新"}));
+    EXPECT_EQ(Column(page.SearchList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"备注", "", "备注", "新"}));
 
     // Modifying the second found row changes the first main row with the same texts.
-    page.searchList()->SelectRow(1);
+    page.SearchList()->SelectRow(1);
     Click(IDC_MODIFY);
     Type(IDC_REMARK, "改");
     Click(IDC_CONFIRM);
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", "", "备注", "新"}));
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", "", "备注", "新"}));
 
     // Deleting a found row deletes its first twin in the main list.
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
-    page.searchList()->SelectRow(0);
+    page.SearchList()->SelectRow(0);
     Click(IDC_DELETE);
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", "", "新"}));
-    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", "", "新"}));
+    EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2", "3"}));
 
     // An import in the search view lands in both lists.
     const QString path = WriteImport("in.txt", "6222009||钱七||2|拨款||\r\n");
     prompter.ExpectOpenFile(path).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 4);
-    EXPECT_EQ(page.mainList()->GetItemText(3, 0), "4");
-    EXPECT_EQ(page.mainList()->GetItemText(3, 3), QStringLiteral("钱七"));
+    EXPECT_EQ(page.MainList()->GetItemCount(), 4);
+    EXPECT_EQ(page.MainList()->GetItemText(3, 0), "4");
+    EXPECT_EQ(page.MainList()->GetItemText(3, 3), QStringLiteral("钱七"));
 
     Click(IDC_SHOW_ALL);
     EXPECT_FALSE(page.searchViewActive);
@@ -363,7 +365,7 @@ TEST_F(PageTest, SearchRules) {
             Type(IDC_SEARCH_TEXT, c.text);
         }
         Click(IDC_FIND);
-        EXPECT_EQ(Column(page.searchList(), 1), c.accounts) << c.text.toStdString();
+        EXPECT_EQ(Column(page.SearchList(), 1), c.accounts) << c.text.toStdString();
         Click(IDC_SHOW_ALL);
     }
 }
@@ -380,13 +382,13 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
     EXPECT_EQ(prompter.Shown().back().buttons, Buttons::YesNoCancel);
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({100}));
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
 
     // Yes, but the save dialog is cancelled: the page stays, and no failure is reported.
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
         .ExpectSaveFile(std::nullopt);
     EXPECT_EQ(page.CanLeavePage(), -1);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({100, 100}));
     // A file that cannot be written is a failure.
@@ -394,7 +396,7 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
         .ExpectSaveFile(dir.File("no-such-folder/leave.txt"))
         .ExpectMessage(QStringLiteral("导出文本文件失败"));
     EXPECT_EQ(page.CanLeavePage(), -1);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
 
     // Yes in the search view exports the whole batch, not only what was found.
     AddRow(kLi);
@@ -405,16 +407,16 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
         .ExpectMessage(QStringLiteral("导出文本成功"));
     EXPECT_EQ(page.CanLeavePage(), IDYES);
     EXPECT_EQ(dir.Read("leave.txt").count('\n'), 2);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
     EXPECT_FALSE(page.searchViewActive);
-    EXPECT_FALSE(page.searchList()->isVisibleTo(&page));
+    EXPECT_FALSE(page.SearchList()->isVisibleTo(&page));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "0");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "0.00");
 
     AddRow(kZhang);
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
     EXPECT_EQ(page.CanLeavePage(), IDNO);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
     EXPECT_FALSE(page.hasUnsavedRows);
 }
 
@@ -440,9 +442,9 @@ TEST_F(PageTest, ExcelExportChecksEveryRowFirst) {
         .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
     // A row with an empty purpose put there directly stops the export before anything is written.
-    page.mainList()->InsertItem(2, "3");
+    page.MainList()->InsertItem(2, "3");
     for (int c = 1; c < 8; ++c)
-        page.mainList()->SetItemText(2, c, c == 6 ? "" : "1");
+        page.MainList()->SetItemText(2, c, c == 6 ? "" : "1");
     prompter.ExpectMessage(QStringLiteral("您所导出的记录中第3条，请保证用途内容不能为空"));
     Click(IDC_EXPORT_EXCEL);
 }
@@ -483,10 +485,10 @@ TEST_F(PageTest, RegisterSelectionLandsInBothListsInTheSearchView) {
     reg.SetCheck(0, true);
     reg.SetCheck(2, true);
     EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
-    EXPECT_EQ(Column(page.searchList(), 1), QStringList({"6222001", "7000", "7002"}));
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "7000", "7002"}));
-    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.00", "", ""}));
+    EXPECT_EQ(Column(page.SearchList(), 1), QStringList({"6222001", "7000", "7002"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "7000", "7002"}));
+    EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.00", "", ""}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
     EXPECT_EQ(page.AcceptRegisterSelection(nullptr), -1);
 }
@@ -535,6 +537,8 @@ TEST_F(PageTest, WorkbookExportReadsBackThroughTheWorkbookImport) {
     AddRow({"0062220001", "V1", "张三", "", "12", "货款", "=1+1"});
     AddRow(kLi);
     test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("before.txt"));
+    Click(IDC_EXPORT_TEXT);
     prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
     EXPECT_FALSE(page.hasUnsavedRows);
@@ -546,10 +550,61 @@ TEST_F(PageTest, WorkbookExportReadsBackThroughTheWorkbookImport) {
     prompter.ExpectOpenFile(dir.File("batch.xlsx"))
         .ExpectMessage(QString(), Answer::Ok, true); // the import's summary
     Click(IDC_IMPORT_EXCEL);
-    ASSERT_EQ(page.mainList()->GetItemCount(), 2);
-    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+    ASSERT_EQ(page.MainList()->GetItemCount(), 2);
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "0062220001", "V1", "张三", "", "12.00", "货款", "=1+1"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
+    // The bank file written from the imported rows is the one written before, to the byte.
+    prompter.ExpectSaveFile(dir.File("after.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
+}
+
+TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
+    // As a spreadsheet program saves what the clerk typed: the header row first, no title,
+    // amounts and some accounts typed as numbers.
+    const QStringList header = {"收款账户", "收款虚拟账号", "收款户名", "收款虚拟账号名",
+                                "转账金额", "付款用途",     "附言"};
+    const QString refusedAccount = dir.File("account.xlsx");
+    ASSERT_TRUE(test::WriteWithOpenpyxl(refusedAccount,
+                                        {header,
+                                         {"6222001", "", "张三", "", "#12.5", "货款"},
+                                         {"#6222020000000001", "", "李四", "", "#3", "货款"},
+                                         {"#62220005", "", "孙七", "", "8", "货款"}}));
+    test::ScriptedPrompter prompter;
+    // Accounts the spreadsheet holds as numbers, long or short, are refused by the page's digit
+    // check on this page, as they always were; the payee above them is kept.
+    prompter.ExpectOpenFile(refusedAccount)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第2条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第2行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入1条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001"}));
+
+    const QString book = dir.File("book.xlsx");
+    ASSERT_TRUE(test::WriteWithOpenpyxl(
+        book, {header,
+               {"6222001", "", "张三", "", "#12.5", "货款"}, // row 2: the first payee
+               {"6222002", "", "李四", "", "#0.1+0.2", "拨款"},
+               {"6222003", "", "王五", "", "#1234567.891", "货款"},
+               {"6222004", "", "赵六", "", "#105.315", "货款"}, // the sheet shows 105.32
+               {"62220005", "", "孙七", "", "8", "货款"},
+               {"6222006", "", "周八", "", "12.345", "货款"}}));
+    prompter.ExpectOpenFile(book)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，金额格式错误"))
+        .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第4条，金额格式错误"))
+        .ExpectMessage(QStringLiteral("导入文件中第4行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第6条，金额格式错误"))
+        .ExpectMessage(QStringLiteral("导入文件中第6行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("总共导入6条信息\r\n成功导入3条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    EXPECT_EQ(Column(page.MainList(), 1),
+              QStringList({"6222001", "6222001", "6222002", "62220005"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.50", "12.50", "0.30", "8.00"}));
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "33.30");
 }
 
 TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {
@@ -564,8 +619,8 @@ TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {
         .ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"))
         .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入2条信息"));
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(Column(page.searchList(), 1), QStringList({"6222001", "6222010", "6222011"}));
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222010", "6222011"}));
+    EXPECT_EQ(Column(page.SearchList(), 1), QStringList({"6222001", "6222010", "6222011"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "6222010", "6222011"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.00");
 }
@@ -575,11 +630,11 @@ TEST_F(PageTest, TheTextImportsRowLimitCountsTheWholeBatchInTheSearchView) {
     for (int i = 0; i < 4998; ++i)
         rows.push_back({QString::number(i + 1), QStringLiteral("7%1").arg(i), "",
                         QStringLiteral("甲"), "", "1.00", QStringLiteral("货款"), ""});
-    page.mainList()->AppendRows(std::move(rows));
+    page.MainList()->AppendRows(std::move(rows));
     AddRow(kZhang); // the batch's 4,999th row
     Type(IDC_SEARCH_TEXT, "6222001");
     Click(IDC_FIND);
-    ASSERT_EQ(page.searchList()->GetItemCount(), 1);
+    ASSERT_EQ(page.SearchList()->GetItemCount(), 1);
     const QString path = WriteImport(
         "in.txt", "6222010||乙||1|货款||\r\n6222011||丙||1|货款||\r\n6222012||丁||1|货款||\r\n");
     test::ScriptedPrompter prompter;
@@ -587,8 +642,8 @@ TEST_F(PageTest, TheTextImportsRowLimitCountsTheWholeBatchInTheSearchView) {
         .ExpectMessage(QStringLiteral("已超过代发工具上限五千条!导入终止"))
         .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 5000);
-    EXPECT_EQ(page.searchList()->GetItemCount(), 2);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 5000);
+    EXPECT_EQ(page.SearchList()->GetItemCount(), 2);
 }
 
 TEST_F(PageTest, ANewPayeeIsNeverHiddenBehindEmptyLinesAtTheRegistersEnd) {
@@ -610,7 +665,7 @@ TEST_F(PageTest, AfterAnImportModifyNeverWritesTheLastLineOverAnotherRow) {
         prompter.ExpectOpenFile(id == IDC_IMPORT_TEXT ? text : book)
             .ExpectMessage(QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
         Click(id);
-        EXPECT_EQ(page.mainList()->GetItemCount(), 3);
+        EXPECT_EQ(page.MainList()->GetItemCount(), 3);
         ExpectModifyActsOnTheShownRecord(id == IDC_IMPORT_TEXT ? "text" : "workbook");
         EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), id == IDC_IMPORT_TEXT ? "15.00" : "19.00");
         prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
@@ -636,33 +691,33 @@ TEST_F(PageTest, SearchModifyAndBackLeaveTheOtherRowsAlone) {
     Click(IDC_FIND);
     // Nothing found is selected yet: "修改" offers nothing.
     ExpectModifyActsOnTheShownRecord("search, no row");
-    page.searchList()->SelectRow(0);
+    page.SearchList()->SelectRow(0);
     Click(IDC_MODIFY);
     Type(IDC_REMARK, "改");
     Click(IDC_CONFIRM);
     Click(IDC_SHOW_ALL);
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", ""}));
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", ""}));
     ExpectModifyActsOnTheShownRecord("back from the search");
-    EXPECT_EQ(Column(page.mainList(), 3), QStringList({"张三", "李四"}));
+    EXPECT_EQ(Column(page.MainList(), 3), QStringList({"张三", "李四"}));
 
     // A modification begun in the main list goes on in the search view when the row is found,
     // and ends when it is not.
-    page.mainList()->SelectRow(1);
+    page.MainList()->SelectRow(1);
     Click(IDC_MODIFY);
     Type(IDC_REMARK, "再改");
     Type(IDC_SEARCH_TEXT, "6222002");
     Click(IDC_FIND);
     Click(IDC_CONFIRM);
     Click(IDC_SHOW_ALL);
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", "再改"}));
-    page.mainList()->SelectRow(0);
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", "再改"}));
+    page.MainList()->SelectRow(0);
     Click(IDC_MODIFY);
     Type(IDC_SEARCH_TEXT, "6222002");
     Click(IDC_FIND);
     EXPECT_FALSE(Enabled(IDC_CONFIRM));
     EXPECT_FALSE(page.modifyMode);
     Click(IDC_SHOW_ALL);
-    EXPECT_EQ(Column(page.mainList(), 3), QStringList({"张三", "李四"}));
+    EXPECT_EQ(Column(page.MainList(), 3), QStringList({"张三", "李四"}));
 }
 
 TEST_F(PageTest, ImportedAmountsAreStoredAsKeyedAmountsAre) {
@@ -677,7 +732,7 @@ TEST_F(PageTest, ImportedAmountsAreStoredAsKeyedAmountsAre) {
     prompter.ExpectOpenFile(book).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_EXCEL);
     AddRow({"6222030", "", "戊", "", "007", "货款", ""});
-    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"0.50", "12.00", "0.50", "12.30", "7.00"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"0.50", "12.00", "0.50", "12.30", "7.00"}));
     prompter.ExpectSaveFile(dir.File("batch.txt"));
     Click(IDC_EXPORT_TEXT);
     EXPECT_EQ(dir.Read("batch.txt"),
@@ -712,7 +767,7 @@ TEST_F(PageTest, AnEmptyLineEndsTheImportAndTheSummarySaysWhatWasNotRead) {
     prompter.ExpectOpenFile(dir.File("gone.txt"))
         .ExpectMessage(QStringLiteral("无法打开文件“%1”，导入失败。").arg(dir.File("gone.txt")));
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
 }
 
 TEST_F(PageTest, AnImportThatStoresNothingLeavesThePageLeavable) {
@@ -724,4 +779,33 @@ TEST_F(PageTest, AnImportThatStoresNothingLeavesThePageLeavable) {
     Click(IDC_IMPORT_TEXT);
     EXPECT_FALSE(page.hasUnsavedRows);
     EXPECT_EQ(page.CanLeavePage(), 0); // no question
+}
+
+TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
+    // A register that cannot be read or written: its path is a folder.
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("InsideAccount.txt")));
+    const QString notSaved = QStringLiteral("未能保存到名册：名册文件“InsideAccount.txt”无法读取。"
+                                            "录入的记录已保留在列表中。");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].owner, &page);
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001"}));
+    EXPECT_TRUE(page.hasUnsavedRows);
+    // The payee stays unknown, so its next row tries again.
+    EXPECT_FALSE(page.RegisterKnows("6222001"));
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+
+    // An import writes its new payees in one append, and says once that they were not saved.
+    const QString path =
+        WriteImport("in.txt", "6222003||王五||1|拨款||\r\n6222004||赵六||2|拨款||\r\n");
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true)
+        .ExpectMessage(QStringLiteral("2个新收款人") + notSaved);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(Column(page.MainList(), 1),
+              QStringList({"6222001", "6222001", "6222003", "6222004"}));
+    EXPECT_TRUE(prompter.AllAnswered());
 }
