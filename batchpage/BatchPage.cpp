@@ -13,7 +13,9 @@
 #include "shell/TextRecords.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -187,6 +189,7 @@ bool CBatchPageDlg::OnInitDialog() {
             list->setColumnWidth(last, free);
     }
     SearchList()->hide();
+    FitAmountWords();
     WireControls();
     rowCount = QStringLiteral("0");
     totalAmount = QStringLiteral("0.00");
@@ -202,6 +205,23 @@ bool CBatchPageDlg::OnInitDialog() {
     }
     settingUp_ = false;
     return true;
+}
+
+void CBatchPageDlg::FitAmountWords() {
+    // The words of the longest amount the field takes (13 characters) must not be cut: where
+    // the label is too narrow for them its font is made smaller.
+    auto* words = Item<QLabel>(IDC_AMOUNT_WORDS);
+    if (!words)
+        return;
+    QString longest = QStringLiteral("9999999999.99");
+    AmountToChineseWords(&longest);
+    QFont font = words->font();
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(font).pixelSize());
+    while (font.pixelSize() > 6 &&
+           QFontMetrics(font).horizontalAdvance(longest) > words->contentsRect().width())
+        font.setPixelSize(font.pixelSize() - 1);
+    words->setFont(font);
 }
 
 void CBatchPageDlg::WireControls() {

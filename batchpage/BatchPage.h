@@ -229,6 +229,8 @@ protected:
 
 private:
     void WireControls();
+    // Sizes the capital words' font so that the longest amount's words fit their label.
+    void FitAmountWords();
     void ResetSearchOptions();
     void SelectSearchField(int radioId);
     void SetChecks(std::initializer_list<std::pair<int, bool>> checks);

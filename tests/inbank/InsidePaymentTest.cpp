@@ -809,3 +809,13 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
               QStringList({"6222001", "6222001", "6222003", "6222004"}));
     EXPECT_TRUE(prompter.AllAnswered());
 }
+
+TEST_F(PageTest, TheWordsOfTheLongestAmountAreNotCut) {
+    Click(IDC_ADD);
+    Type(IDC_AMOUNT, "9999999999.99");
+    auto* words = page.Item<QLabel>(IDC_AMOUNT_WORDS);
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(words->text().endsWith(QStringLiteral("玖角玖分")));
+    EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()),
+              words->contentsRect().width());
+}
