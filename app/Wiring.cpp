@@ -2,7 +2,9 @@
 
 #include "bankdir/RoutingTables.h"
 #include "bankdir/UpdateInfoDlg.h"
+#include "crossbank/OutAndInPaymentDlg.h"
 #include "framework/Prompter.h"
+#include "inbank/InsideCollectionDlg.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "registers/AccountListDlg.h"
@@ -37,6 +39,12 @@ ShellHooks Program::Hooks() {
 std::map<int, PageFactory> Program::PageFactories() {
     std::map<int, PageFactory> pages;
     pages[PAGE_INSIDE_PAYMENT] = [](QWidget* parent) { return new CInsidePaymentDlg(parent); };
+    pages[PAGE_INSIDE_COLLECTION] = [](QWidget* parent) {
+        return new CInsideCollectionDlg(parent);
+    };
+    pages[PAGE_OUT_AND_IN_PAYMENT] = [](QWidget* parent) {
+        return new COutAndInPaymentDlg(parent);
+    };
     pages[PAGE_PAYROLL_CREDIT] = [](QWidget* parent) { return new CPayrollCreditDlg(parent); };
     pages[PAGE_ACCOUNT_LIST] = [this](QWidget* parent) {
         return new CAccountListDlg(doc_, parent);

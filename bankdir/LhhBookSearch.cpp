@@ -211,4 +211,16 @@ void CLHHBookSearch::paintEvent(QPaintEvent* event) {
                QStringLiteral("两个关键字之间用空格分开；双击查询结果选定收款行。"));
 }
 
+std::optional<RoutingChoice> ChooseRoutingBank(QWidget* parent, const QString& keywords,
+                                               const QString& mode, RoutingTables& tables) {
+    CLHHBookSearch lookup(parent, tables);
+    lookup.bankName = keywords;
+    lookup.mode = mode;
+    if (lookup.DoModal() != IDOK)
+        return std::nullopt;
+    if (lookup.bankName.isEmpty() && lookup.bankNo.isEmpty())
+        return std::nullopt;
+    return RoutingChoice{lookup.bankName, lookup.bankNo};
+}
+
 } // namespace vlt

@@ -1,8 +1,10 @@
 #include "batchpage/BatchPage.h"
 
+#include "bankdir/LhhBookSearch.h"
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "registers/GetBookSearch.h"
 #include "registers/RegisterRecords.h"
 #include "shell/AppWindows.h"
@@ -27,6 +29,7 @@ using namespace bp;
 
 namespace {
 
+// What the clerk may type into the purpose box; a longer imported purpose is kept whole.
 constexpr int kPurposeChars = 63;
 
 // The value of the longest leading part of a text that forms a decimal number (blanks skipped,
@@ -138,7 +141,7 @@ void CBatchPageDlg::DoDataExchange(CDataExchange& dx) {
             if (!box)
                 continue;
             if (dx.Saving()) {
-                values_[f.id] = box->GetWindowText().left(kPurposeChars);
+                values_[f.id] = box->GetWindowText(); // whole, as an import or a row put it
             } else {
                 QSignalBlocker block(box);
                 QSignalBlocker blockEdit(box->lineEdit());
@@ -250,6 +253,10 @@ void CBatchPageDlg::WireControls() {
     button(IDC_ADD_TO_REGISTER, &CBatchPageDlg::OnBnClickedAddToRegister);
     button(IDC_OPEN_REGISTER, &CBatchPageDlg::OnBnClickedOpenRegister);
     button(IDC_PICK_PAYEE, &CBatchPageDlg::OnBnClickedPickPayee);
+    for (size_t i = 0; i < spec_.lookups.size(); ++i) {
+        if (auto* b = Item<QAbstractButton>(spec_.lookups[i].button))
+            connect(b, &QAbstractButton::clicked, this, [this, i] { RunLookup(i); });
+    }
     for (CListCtrl* list : {MainList(), SearchList()}) {
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
             if (!settingUp_)
@@ -369,6 +376,10 @@ void CBatchPageDlg::OnBnClickedModify() {
     EnableItem(IDC_CONFIRM, true);
     EnableItem(IDC_CANCEL, true);
     modifyMode = true;
+    if (spec_.modifyLocksLists) {
+        MainList()->setEnabled(false);
+        SearchList()->setEnabled(false);
+    }
 }
 
 void CBatchPageDlg::OnBnClickedConfirm() {
@@ -486,11 +497,18 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
 }
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
+    return RunChecks(lineNo, fromImport) && CheckFieldCharacters(lineNo, fromImport);
+}
+
+bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
     auto fail = [&](const QString& text) {
         MessageBox(this, CheckMessage(text, lineNo, fromImport));
         return false;
     };
     for (const CheckSpec& c : spec_.checks) {
+        if ((c.onlyWhenChecked && !IsChecked(c.onlyWhenChecked)) ||
+            (c.unlessChecked && IsChecked(c.unlessChecked)))
+            continue;
         QString& value = values_[c.id];
         switch (c.kind) {
         case CheckSpec::Required:
@@ -511,9 +529,9 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
             if (value.isEmpty())
                 return fail(c.message);
             if (!IsAmountText(value) || !AmountTextToFen(value))
-                return fail(QStringLiteral("金额格式错误"));
+                return fail(c.malformed);
             if (!IsPositiveAmount(value))
-                return fail(QStringLiteral("转账金额不能为0"));
+                return fail(c.zero);
             // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
             value = TidyAmount(NormalizeAmountText(value));
             break;
@@ -528,7 +546,7 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
             break;
         }
     }
-    return CheckFieldCharacters(lineNo, fromImport);
+    return true;
 }
 
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
@@ -540,6 +558,11 @@ bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
                                           fromImport));
             return false;
         }
+        // Text just decoded from a GBK file can be written in GBK again: it is not encoded a
+        // second time to see that. Typed and workbook text is.
+        const auto fromFile = ansiFieldValues_.find(f.id);
+        if (fromFile != ansiFieldValues_.end() && fromFile->second == value)
+            continue;
         QString bad;
         if (!IsAnsiEncodable(value, &bad)) {
             MessageBox(this,
@@ -557,7 +580,10 @@ bool CBatchPageDlg::CheckExportRow(int row) {
     for (const ExportCheckSpec& c : spec_.exportChecks) {
         const QString cell = TrimSpaces(list->GetItemText(row, c.column));
         QString failure;
-        if (cell.isEmpty()) {
+        if (c.kind == ExportCheckSpec::MaxLength) {
+            if (cell.size() > c.limit)
+                failure = c.message.arg(c.limit);
+        } else if (cell.isEmpty()) {
             failure = c.message;
         } else if (c.kind == ExportCheckSpec::Amount) {
             if (!IsAmountText(cell) || !AmountTextToFen(cell))
@@ -578,10 +604,7 @@ bool CBatchPageDlg::CheckExportRow(int row) {
 void CBatchPageDlg::StoreRecordInRow(int row) {
     CListCtrl* list = ShownList();
     for (const FieldSpec& f : spec_.fields) {
-        QString value = values_[f.id];
-        if (f.id == IDC_PURPOSE)
-            value = value.left(kPurposeChars);
-        list->SetItemText(row, f.column, value);
+        list->SetItemText(row, f.column, values_[f.id]);
     }
     hasUnsavedRows = true;
     AppendRegisterIfNew();
@@ -595,10 +618,13 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f)
         return;
-    if (f->id == IDC_PURPOSE)
+    if (f->id == IDC_PURPOSE) {
         SetPurposeText(value);
-    else
-        values_[f->id] = value;
+        return;
+    }
+    values_[f->id] = value;
+    if (fieldsFromAnsiFile_)
+        ansiFieldValues_[f->id] = value;
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
@@ -872,7 +898,10 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
+    fieldsFromAnsiFile_ = true;
     RunImport(&CBatchPageDlg::RunTextImport);
+    fieldsFromAnsiFile_ = false;
+    ansiFieldValues_.clear();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {
@@ -880,6 +909,8 @@ void CBatchPageDlg::OnBnClickedImportExcel() {
 }
 
 void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*)) {
+    // Boxes and the file dialog show the normal cursor meanwhile.
+    WaitCursor wait;
     ClearInputs(ClearOnImport);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
@@ -1001,7 +1032,7 @@ void CBatchPageDlg::ReloadRegister() {
 QStringList CBatchPageDlg::RegisterLineFields() const {
     QStringList fields;
     for (int id : spec_.registerFields)
-        fields << Value(id);
+        fields << (id == kEmptySlot ? QString() : Value(id));
     return fields;
 }
 
@@ -1077,6 +1108,32 @@ void CBatchPageDlg::OnBnClickedPickPayee() {
         values_[spec_.pickAccountField] = picker.account;
     if (spec_.pickNameField)
         values_[spec_.pickNameField] = picker.payeeName;
+    if (spec_.pickBankNameField)
+        values_[spec_.pickBankNameField] = picker.bankName;
+    if (spec_.pickBankNoField)
+        values_[spec_.pickBankNoField] = picker.bankNo;
+    UpdateData(false);
+    OnPayeePicked(picker.ownBankFlag);
+}
+
+void CBatchPageDlg::RunLookup(size_t index) {
+    const LookupSpec& lookup = spec_.lookups.at(index);
+    UpdateData(true);
+    QStringList results;
+    switch (lookup.kind) {
+    case LookupSpec::Routing: {
+        const QString keywords = lookup.keywordField ? TrimSpaces(Value(lookup.keywordField)) : "";
+        const std::optional<RoutingChoice> bank = ChooseRoutingBank(this, keywords, lookup.mode);
+        if (!bank)
+            return;
+        results = {bank->bankName, bank->bankNo};
+        break;
+    }
+    }
+    for (size_t i = 0; i < lookup.resultFields.size() && i < size_t(results.size()); ++i) {
+        if (lookup.resultFields[i])
+            values_[lookup.resultFields[i]] = results[qsizetype(i)];
+    }
     UpdateData(false);
 }
 

@@ -1,5 +1,6 @@
 #include "framework/Prompter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -18,6 +19,25 @@ namespace vlt {
 
 namespace {
 Prompter* g_installed = nullptr;
+
+// A box or dialog opened while long work shows the wait cursor gets the normal cursor for as
+// long as it is open: the clerk is asked something and may answer.
+class PromptCursor {
+public:
+    PromptCursor() : pushed_(QApplication::overrideCursor() != nullptr) {
+        if (pushed_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~PromptCursor() {
+        if (pushed_)
+            QApplication::restoreOverrideCursor();
+    }
+    PromptCursor(const PromptCursor&) = delete;
+    PromptCursor& operator=(const PromptCursor&) = delete;
+
+private:
+    bool pushed_;
+};
 } // namespace
 
 QString ApplicationTitle() {
@@ -94,6 +114,7 @@ void PostMessageBox(const QPointer<QWidget>& owner, const QString& text) {
 
 Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& caption,
                            Buttons buttons, Icon icon) {
+    PromptCursor cursor;
     QMessageBox box(owner);
     box.setWindowTitle(caption.isEmpty() ? ApplicationTitle() : caption);
     box.setText(text);
@@ -148,6 +169,7 @@ Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& c
 }
 
 std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialogRequest& req) {
+    PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -161,6 +183,7 @@ std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialog
 }
 
 std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialogRequest& req) {
+    PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -172,6 +195,7 @@ std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialog
 }
 
 int QtPrompter::RunModal(QDialog& dialog) {
+    PromptCursor cursor;
     return dialog.exec();
 }
 
@@ -198,6 +222,7 @@ public:
 } // namespace
 
 bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
+    PromptCursor cursor;
     WholeDocumentPrintDialog dlg(&printer, owner);
     dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dlg.exec() == QDialog::Accepted;

@@ -465,6 +465,8 @@ TEST_F(PageTest, RegisterIsReloadedWhenShownAndAppendedOnce) {
     prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"));
     page.ShowWindow(false);
     page.ShowWindow(true);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].owner, &page);
     EXPECT_TRUE(page.RegisterKnows("6222007"));
     EXPECT_FALSE(page.RegisterKnows("6222009"));
 }

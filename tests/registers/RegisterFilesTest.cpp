@@ -284,6 +284,9 @@ TEST(RegisterFiles, WhereReadingStopsAndWhatWasReadBeforeIt) {
         EXPECT_EQ(read.stop, c.stop);
         EXPECT_EQ(read.stopLine, c.stopLine);
         EXPECT_EQ(read.Complete(), c.stop == RegisterReadStop::None);
+        // What stopped the reading is told about the file read.
+        EXPECT_EQ(RegisterReadOutcome(read).Ok(), read.Complete());
+        EXPECT_EQ(read.path, dir.File("UrgentAccount.txt"));
     }
 }
 
