@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrane"));
+    vlt::InstallQtTranslations();
 
     vlt::SingleInstanceLock instance(QStringLiteral("Veltrane.exe"));
     if (!instance.Acquire()) {

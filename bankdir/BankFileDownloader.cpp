@@ -20,10 +20,52 @@ namespace {
 
 const QString kNoConnection = QStringLiteral("网络连接失败，请检查网络");
 const QString kTimedOut = QStringLiteral("连接超时，请检查网络或重连");
-const QString kSendFailed = QStringLiteral("(FirstRequest)WinHttpSendRequest failed");
 const QString kFileFailed = QStringLiteral("打开文件失败，请检查系统权限");
 const QString kTooLarge = QStringLiteral("下载的银行信息压缩包超过了%1MB的上限，已停止下载。")
                               .arg(kMaxArchiveBytes / (1024 * 1024));
+// What the clerk is told of the other failures: what happened, in the clerk's words.
+const QString kCannotReach =
+    QStringLiteral("无法连接银行服务器，请检查网络连接（或代理设置）后重试");
+const QString kCertificateRefused =
+    QStringLiteral("银行服务器的安全证书未通过验证，为保护您的信息，连接已中止");
+const QString kNotSecure = QStringLiteral("无法与银行服务器建立安全连接，请稍后重试");
+const QString kSendFailed = QStringLiteral("与银行服务器的通信失败，请稍后重试");
+const QString kNotOnServer = QStringLiteral("银行服务器上没有找到银行信息文件");
+const QString kBrokenOff = QStringLiteral("下载银行信息文件时连接中断，请稍后重试");
+const QString kWriteFailed = QStringLiteral("保存下载的银行信息文件失败，请检查磁盘空间");
+const QString kTooManyRedirects = QStringLiteral("银行服务器转向次数过多，已停止下载");
+
+// Why no secure connection to the server came about.
+QString ConnectionMessage(CURLcode rc) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return kCannotReach;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return kCertificateRefused;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return kNotSecure;
+    default:
+        return kSendFailed;
+    }
+}
+
+// Why a response was no archive.
+QString ResponseMessage(long status) {
+    if (status == 404 || status == 410)
+        return kNotOnServer;
+    if (status == 200)
+        return QStringLiteral("银行服务器没有返回完整的银行信息文件，请稍后重试");
+    return QStringLiteral("银行服务器暂时无法提供银行信息文件（状态码%1），请稍后重试").arg(status);
+}
 
 constexpr int kMaxRedirects = 5;
 
@@ -301,7 +343,7 @@ BankFileDownloader::Result BankFileDownloader::Download(const char* path) {
             }
             if (redirects >= kMaxRedirects) {
                 CloseAll();
-                return Failure(Step::Download, -4);
+                return Failure(Step::Download, -4, kTooManyRedirects);
             }
             url = next;
             continue;
@@ -330,17 +372,17 @@ BankFileDownloader::Result BankFileDownloader::Download(const char* path) {
         if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
             return Failure(Step::Download, -4, kTooLarge);
         if (t.writeFailed)
-            return Failure(Step::Download, -5);
-        if (t.badResponse || rc == CURLE_OK)
-            return Failure(Step::Download, -4); // bad status, or no or an empty body
+            return Failure(Step::Download, -5, kWriteFailed);
+        if (t.badResponse || rc == CURLE_OK) // bad status, or no or an empty body
+            return Failure(Step::Download, -4, ResponseMessage(status));
         const bool timedOut = t.timedOut || t.pastDeadline || rc == CURLE_OPERATION_TIMEDOUT;
         if (status != 0) {
             // A response arrived: the body broke off, or the whole download took too long.
             if (t.pastDeadline)
                 return Failure(Step::Download, -5, kTimedOut);
-            return Failure(Step::Download, -5);
+            return Failure(Step::Download, -5, kBrokenOff);
         }
-        const QString message = timedOut ? kTimedOut : kSendFailed;
+        const QString message = timedOut ? kTimedOut : ConnectionMessage(rc);
         if (requestSize > 0)
             return Failure(Step::Receive, -6, message);
         return Failure(Step::Send, -6, message);

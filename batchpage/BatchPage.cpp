@@ -15,7 +15,9 @@
 #include "shell/TextRecords.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -190,6 +192,7 @@ bool CBatchPageDlg::OnInitDialog() {
             list->setColumnWidth(last, free);
     }
     SearchList()->hide();
+    FitAmountWords();
     WireControls();
     rowCount = QStringLiteral("0");
     totalAmount = QStringLiteral("0.00");
@@ -205,6 +208,23 @@ bool CBatchPageDlg::OnInitDialog() {
     }
     settingUp_ = false;
     return true;
+}
+
+void CBatchPageDlg::FitAmountWords() {
+    // The words of the longest amount the field takes (13 characters) must not be cut: where
+    // the label is too narrow for them its font is made smaller.
+    auto* words = Item<QLabel>(IDC_AMOUNT_WORDS);
+    if (!words)
+        return;
+    QString longest = QStringLiteral("9999999999.99");
+    AmountToChineseWords(&longest);
+    QFont font = words->font();
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(font).pixelSize());
+    while (font.pixelSize() > 6 &&
+           QFontMetrics(font).horizontalAdvance(longest) > words->contentsRect().width())
+        font.setPixelSize(font.pixelSize() - 1);
+    words->setFont(font);
 }
 
 void CBatchPageDlg::WireControls() {
@@ -421,6 +441,8 @@ void CBatchPageDlg::OnBnClickedDelete() {
 }
 
 void CBatchPageDlg::LoadSelectedRow(CListCtrl* list) {
+    // Another row in the fields ends a modification: "确定" is off until "修改" again.
+    modifyMode = false;
     DisableInputBlock();
     EnableBrowsing(false);
     const int row = list->GetFirstSelectedRow();
@@ -510,7 +532,8 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.malformed);
             if (!IsPositiveAmount(value))
                 return fail(c.zero);
-            value = TidyAmount(value);
+            // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
+            value = TidyAmount(NormalizeAmountText(value));
             break;
         case CheckSpec::MaxLength:
             if (c.trim) {
@@ -637,7 +660,9 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
         }
     }
     settingUp_ = false;
-    EnableBrowsing(shown->GetFirstSelectedRow() >= 0);
+    // The fields hold the last register row, which no list row shows as stored.
+    SelectSilently(shown, -1);
+    EnableBrowsing(false);
     ShowTotals(shown);
     UpdateData(false);
     return 0;
@@ -716,6 +741,7 @@ void CBatchPageDlg::SearchRows() {
     const double from = LeadingNumber(values_[IDC_SEARCH_FROM]);
     const double to = LeadingNumber(values_[IDC_SEARCH_TO]);
     std::vector<QStringList> rows;
+    std::vector<int> matched; // the main-list row of each found row
     for (int r = 0; r < main->GetItemCount(); ++r) {
         const QString cell = main->GetItemText(r, column);
         bool match;
@@ -730,22 +756,75 @@ void CBatchPageDlg::SearchRows() {
         QStringList cells = main->GetRowTexts(r);
         cells[0] = QString::number(rows.size() + 1);
         rows.push_back(std::move(cells));
+        matched.push_back(r);
     }
     settingUp_ = true;
     found->AppendRows(std::move(rows));
     settingUp_ = false;
+    if (modifyMode) {
+        // The row being modified stays the row "确定" writes, when the search found it.
+        const auto at = std::find(matched.begin(), matched.end(), main->GetFirstSelectedRow());
+        if (at != matched.end())
+            SelectSilently(found, static_cast<int>(at - matched.begin()));
+        else
+            EndModification();
+    } else {
+        // No found row is selected: nothing for "修改" and "删除" to act on.
+        EnableItem(IDC_MODIFY, false);
+        EnableItem(IDC_DELETE, false);
+    }
     ShowTotals(found);
     UpdateData(false);
     found->setFocus();
 }
 
 void CBatchPageDlg::ShowMainList() {
-    MainList()->show();
+    CListCtrl* main = MainList();
+    const bool fromSearch = searchViewActive;
+    // The main list's selection becomes the counterpart of the found row, so that the row the
+    // fields show is the row "修改" and "删除" act on.
+    const int twin =
+        fromSearch ? FindTwinRow(main, SearchList(), SearchList()->GetFirstSelectedRow()) : -1;
+    main->show();
     SearchList()->hide();
     ResetSearchOptions();
     searchViewActive = false;
-    ShowTotals(MainList());
+    if (fromSearch) {
+        SelectSilently(main, twin);
+        if (modifyMode) {
+            if (twin < 0)
+                EndModification();
+        } else if (!IsEditing()) {
+            if (twin >= 0) {
+                LoadSelectedRow(main);
+            } else {
+                EnableItem(IDC_MODIFY, false);
+                EnableItem(IDC_DELETE, false);
+            }
+        }
+    }
+    ShowTotals(main);
     UpdateData(false);
+}
+
+void CBatchPageDlg::SelectSilently(CListCtrl* list, int row) {
+    const bool was = std::exchange(settingUp_, true);
+    if (row >= 0)
+        list->SelectRow(row, true);
+    else
+        list->ClearSelection();
+    settingUp_ = was;
+}
+
+bool CBatchPageDlg::IsEditing() const {
+    const QWidget* confirm = GetDlgItem(IDC_CONFIRM);
+    return confirm && confirm->isEnabled();
+}
+
+void CBatchPageDlg::EndModification() {
+    modifyMode = false;
+    DisableInputBlock();
+    EnableBrowsing(false);
 }
 
 // ------------------------------------------------------------------ files
@@ -852,8 +931,11 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
 
 void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QString& total) {
     CListCtrl* list = ShownList();
+    // The fields show the last line the import read, which is no selected row: none stays
+    // selected, so that "修改" cannot write that line over another row.
+    SelectSilently(list, -1);
     DisableInputBlock();
-    EnableBrowsing(list->GetFirstSelectedRow() >= 0);
+    EnableBrowsing(false);
     if (searchViewActive) {
         std::vector<QStringList> rows;
         int next = NextRowNumber(MainList());
@@ -867,7 +949,7 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
     rowCount = count;
     totalAmount = total;
     UpdateData(false);
-    hasUnsavedRows = true;
+    // The unsaved flag follows the rows stored (StoreRecordInRow set it for each).
 }
 
 // ------------------------------------------------------------------ leaving
@@ -902,14 +984,18 @@ int CBatchPageDlg::CanLeavePage() {
     const Answer answer = MessageBox(this, QStringLiteral("信息尚未保存，是否导出保存?"),
                                      spec_.leaveCaption, Buttons::YesNoCancel, Icon::Question);
     if (answer == Answer::Yes) {
+        // The file is chosen first: a cancelled choice keeps the page without calling it a
+        // failure.
+        const std::optional<QString> path = TextExportPath(this, spec_.leaveExportTitle, true);
         // The batch is the main list, whichever list is shown.
-        if (ExportText(MainList(), spec_.leaveExportTitle, true)) {
+        if (path && ExportText(MainList(), *path, false)) {
             if (!spec_.textExportReports)
                 MessageBox(this, QStringLiteral("导出文本成功"));
             clear();
             return IDYES;
         }
-        MessageBox(this, QStringLiteral("导出文本文件失败"));
+        if (path)
+            MessageBox(this, QStringLiteral("导出文本文件失败"));
         PostPageRestored(spec_.pageCode);
         return -1;
     }

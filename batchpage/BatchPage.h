@@ -260,6 +260,13 @@ protected:
     void SetPurposeText(const QString& value);
     const FieldSpec* FieldOfColumn(int column) const;
 
+    // Selects the row (none for -1) without loading it into the fields.
+    void SelectSilently(CListCtrl* list, int row);
+    // "确定" is on: a record is being typed in.
+    bool IsEditing() const;
+    // Ends a modification whose row is no longer offered: "确定" off, browsing without a row.
+    void EndModification();
+
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
 
@@ -277,6 +284,8 @@ protected:
 
 private:
     void WireControls();
+    // Sizes the capital words' font so that the longest amount's words fit their label.
+    void FitAmountWords();
     void ResetSearchOptions();
     void SelectSearchField(int radioId);
     void ShowSearchFields(bool byAmount, bool fuzzy);

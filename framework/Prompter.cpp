@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QThread>
+#include <QTranslator>
 #include <deque>
 #include <utility>
 
@@ -53,6 +56,22 @@ void Prompter::Install(Prompter* prompter) {
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
                   Icon icon) {
     return Prompter::Instance().Message(owner, text, caption, buttons, icon);
+}
+
+QTranslator* InstallQtTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* translator = new QTranslator(app);
+    if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 bool ReportFailure(QWidget* owner, const Outcome& outcome) {

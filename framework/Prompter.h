@@ -13,6 +13,7 @@
 class QWidget;
 class QDialog;
 class QPrinter;
+class QTranslator;
 
 namespace vlt {
 
@@ -56,6 +57,10 @@ public:
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption = QString(),
                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 
+// Loads Qt's own Chinese translations (Debian's qt6-translations-l10n), so that the standard
+// buttons ("确定", "取消", "是", "否") and Qt's file and print dialogs speak Chinese. Gives the
+// translator installed in the application (which owns it), or nullptr when none was found.
+QTranslator* InstallQtTranslations();
 // Shows the outcome's message in a box owned by `owner`, when it failed with one. True when
 // the outcome went well.
 bool ReportFailure(QWidget* owner, const Outcome& outcome);

@@ -16,7 +16,7 @@ const DialogTemplate& VerifyInforTemplate() {
             {-1, Ctl::Static, 40, 52, 70, 12, "已有校验信息：", AlignRight},
             {IDC_VERIFY_CURRENT_CODE, Ctl::Static, 115, 51, 130, 14, "", Border},
             {-1, Ctl::Static, 40, 82, 70, 12, "新校验信息：", AlignRight},
-            {IDC_VERIFY_NEW_CODE, Ctl::Edit, 115, 80, 130, 14, "", Password},
+            {IDC_VERIFY_NEW_CODE, Ctl::Edit, 115, 80, 130, 14, ""},
             {IDOK, Ctl::DefButton, 70, 126, 60, 16, "确定"},
             {IDCANCEL, Ctl::Button, 164, 126, 60, 16, "取消"},
         },

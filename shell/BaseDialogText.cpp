@@ -8,11 +8,25 @@
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace vlt {
 
 namespace {
+
+// The lines from here to the end of the file that hold something.
+int CountNonEmptyLines(QIODevice* file) {
+    int count = 0;
+    while (!file->atEnd()) {
+        QByteArray bytes;
+        if (ReadCrLfLine(file, &bytes, kRecordLineMaxBytes) < 0)
+            break;
+        if (!bytes.isEmpty())
+            ++count;
+    }
+    return count;
+}
 
 struct ImportRules {
     int rowLimit;
@@ -33,8 +47,14 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         path = *chosen;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file the clerk chose is named; a caller's own file stays silent.
+        if (fileName.isEmpty())
+            MessageBox(
+                page,
+                QStringLiteral("无法打开文件“%1”，导入失败。").arg(QDir::toNativeSeparators(path)));
         return -2;
+    }
     WaitCursor wait;
 
     const int columns = list->GetColumnCount();
@@ -42,6 +62,8 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     const QString formatError = QStringLiteral("导入文件格式错误，导入失败！");
     int lines = 0;
     int stored = 0;
+    int emptyLine = 0; // the empty line that ended the records while lines followed it
+    int unread = 0;    // the non-empty lines after it
     // A line that does not fit: with row numbers it is skipped, without them the import ends.
     auto badLine = [&](int lineNo) {
         if (lineHasNumberField) {
@@ -54,8 +76,15 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     for (;;) {
         QString line;
         const RecordLine got = ReadRecordLine(&file, &line);
-        if (got == RecordLine::End)
+        if (got == RecordLine::End) {
+            // The records end at the first empty line; what follows it is counted, not read.
+            if (!file.atEnd()) {
+                unread = CountNonEmptyLines(&file);
+                if (unread > 0)
+                    emptyLine = lines + 1;
+            }
             break;
+        }
         if (got == RecordLine::ReadError) {
             MessageBox(page, QStringLiteral("读取导入文件出错，导入终止。"));
             break;
@@ -86,8 +115,13 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
 
     if (amountColumn != 0) {
         SumListColumn(amountColumn, total, list, count);
-        MessageBox(page,
-                   QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(lines).arg(stored));
+        QString summary =
+            QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(lines).arg(stored);
+        if (emptyLine > 0)
+            summary += QStringLiteral("\r\n文件第%1行为空行，读取到此结束，其后%2行未导入")
+                           .arg(emptyLine)
+                           .arg(unread);
+        MessageBox(page, summary);
     } else if (count) {
         *count = QString::number(stored);
     }

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
 namespace vlt {
@@ -48,6 +49,13 @@ void CMySplitter::resizeEvent(QResizeEvent* event) {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(res::AboutBoxTemplate(), parent) {}
+
+bool CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (auto* ok = Item<QPushButton>(IDOK))
+        connect(ok, &QPushButton::clicked, this, &CAboutDlg::OnOK, Qt::UniqueConnection);
+    return true;
+}
 
 CMainFrame::CMainFrame(ShellHooks hooks, std::map<int, PageFactory> pages, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -142,6 +150,16 @@ void CMainFrame::moveEvent(QMoveEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (!isMinimized())
                 move(kLeft, kTop);
+        });
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Without a window manager nothing holds the window to its fixed size: it is put back.
+    if (!isMinimized() && size() != QSize(kWidth, kHeight))
+        QTimer::singleShot(0, this, [this] {
+            if (!isMinimized() && size() != QSize(kWidth, kHeight))
+                resize(kWidth, kHeight);
         });
 }
 

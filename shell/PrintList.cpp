@@ -92,21 +92,23 @@ int PrintListCtrl(CListCtrl* list, const QString& title) {
     return PrintListCtrl(list, title, printer);
 }
 
-namespace {
-
-QFont PrinterFont(QPrinter& printer) {
-    return QFont(QGuiApplication::font(), &printer);
+QFont ListPrintFont(QPrinter& printer) {
+    QFont font = QGuiApplication::font();
+    // Sized in points, so that the text stands as high on paper at every printer resolution: a
+    // font set in pixels for the screen would shrink to a fraction of a millimetre on a printer
+    // of 1200 dots per inch. Pixels count at the screen's 96 dots per inch.
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : 9.0);
+    return QFont(font, &printer);
 }
 
-} // namespace
-
 PrintMetrics PrinterMetrics(QPrinter& printer) {
-    const QFontMetrics fm(PrinterFont(printer), &printer);
+    const QFontMetrics fm(ListPrintFont(printer), &printer);
     return PrintMetrics{printer.width(), printer.height(), fm.height(), fm.averageCharWidth()};
 }
 
 ListPrintLayout LayoutListForPrinter(const CListCtrl& list, QPrinter& printer) {
-    const QFontMetrics fm(PrinterFont(printer), &printer);
+    const QFontMetrics fm(ListPrintFont(printer), &printer);
     const int columnCount = list.GetColumnCount();
     const int rowCount = list.GetItemCount();
     QStringList headers;
@@ -155,7 +157,7 @@ int PrintListCtrl(CListCtrl* list, const QString& title, QPrinter& printer) {
         return 0;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    painter.setFont(PrinterFont(printer));
+    painter.setFont(ListPrintFont(printer));
     painter.setPen(Qt::black);
     const int ascent = painter.fontMetrics().ascent();
     for (const PrintColumn& col : layout.columns)

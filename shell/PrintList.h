@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+class QFont;
 class QPrinter;
 
 namespace vlt {
@@ -57,6 +58,8 @@ ListPrintLayout LayoutListPrint(const PrintMetrics& metrics, const QStringList& 
                                 const std::vector<int>& order, const std::vector<int>& widths,
                                 int rowCount);
 
+// The font a list is printed in: the application's font, sized in points for the printer.
+QFont ListPrintFont(QPrinter& printer);
 // The printer's metrics in its default font, and the list laid out with them (its texts
 // measured in that font).
 PrintMetrics PrinterMetrics(QPrinter& printer);

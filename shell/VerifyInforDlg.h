@@ -10,7 +10,7 @@ class CVerifyInforDlg : public CDialog {
 public:
     explicit CVerifyInforDlg(QWidget* parent = nullptr);
 
-    QString newCode; // the code typed into the password field
+    QString newCode; // the code typed in, shown as typed
 
 protected:
     bool OnInitDialog() override;

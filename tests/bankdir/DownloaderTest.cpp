@@ -19,7 +19,14 @@ namespace {
 using Step = BankFileDownloader::Step;
 using test::TestHttpsServer;
 
-const QString kSendFailed = QStringLiteral("(FirstRequest)WinHttpSendRequest failed");
+// What the clerk is told.
+const QString kNotOnServer = QStringLiteral("银行服务器上没有找到银行信息文件");
+const QString kIncomplete = QStringLiteral("银行服务器没有返回完整的银行信息文件，请稍后重试");
+const QString kBrokenOff = QStringLiteral("下载银行信息文件时连接中断，请稍后重试");
+const QString kCertificate =
+    QStringLiteral("银行服务器的安全证书未通过验证，为保护您的信息，连接已中止");
+const QString kCannotReach =
+    QStringLiteral("无法连接银行服务器，请检查网络连接（或代理设置）后重试");
 
 // Records the progress the downloader posts.
 class ProgressLog : public QObject, public MessageTarget {
@@ -118,18 +125,23 @@ TEST_F(DownloaderTest, AFailedDownloadLeavesTheOldArchive) {
     TestHttpsServer::Options otherHost = Serve();
     otherHost.otherHost = true;
     const Case cases[] = {
-        {"status 404", Serve(QStringLiteral("status404")), {}, Step::Download, -4, {}},
-        {"no Content-Length", Serve(QStringLiteral("nolength")), {}, Step::Download, -4, {}},
-        {"an empty body", Serve(QStringLiteral("empty")), {}, Step::Download, -4, {}},
+        {"status 404", Serve(QStringLiteral("status404")), {}, Step::Download, -4, kNotOnServer},
+        {"no Content-Length",
+         Serve(QStringLiteral("nolength")),
+         {},
+         Step::Download,
+         -4,
+         kIncomplete},
+        {"an empty body", Serve(QStringLiteral("empty")), {}, Step::Download, -4, kIncomplete},
         {"a body shorter than its Content-Length",
          Serve(QStringLiteral("truncate")),
          {},
          Step::Download,
          -5,
-         {}},
+         kBrokenOff},
         {"a certificate from an authority not trusted", Serve(),
-         test::TestCertificates::Get().otherCaFile, Step::Send, -6, kSendFailed},
-        {"a certificate for another host", otherHost, {}, Step::Send, -6, kSendFailed},
+         test::TestCertificates::Get().otherCaFile, Step::Send, -6, kCertificate},
+        {"a certificate for another host", otherHost, {}, Step::Send, -6, kCertificate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +182,13 @@ TEST_F(DownloaderTest, WithoutAnAnswerTheStepsFailWithTheirMessages) {
     r = Download(endpoint);
     EXPECT_EQ(static_cast<int>(r.step), static_cast<int>(Step::Send));
     EXPECT_EQ(r.code, -6);
-    EXPECT_EQ(r.message, kSendFailed);
+    EXPECT_EQ(r.message, kCannotReach);
+
+    // A host name that does not resolve: the network or its name service is not there.
+    endpoint.host = QStringLiteral("no-such-host.invalid");
+    r = Download(endpoint);
+    EXPECT_EQ(static_cast<int>(r.step), static_cast<int>(Step::Send));
+    EXPECT_EQ(r.message, kCannotReach);
 
     // No server named at all.
     endpoint.host.clear();

@@ -151,12 +151,17 @@ TEST_F(UpdateTest, AnUpdateThatDidNotCompleteTellsWhyOnTheUserInterfaceThread) {
     };
     const QString failed = QStringLiteral("更新银行信息文件失败");
     const Case cases[] = {
-        {"status 404", {QStringLiteral("status404")}, {}, -4, {failed}},
+        // What happened first, then that the update failed.
+        {"status 404",
+         {QStringLiteral("status404")},
+         {},
+         -4,
+         {QStringLiteral("银行服务器上没有找到银行信息文件"), failed}},
         {"an authority not trusted",
          {QStringLiteral("file"), ServedArchive("good.zip", false)},
          test::TestCertificates::Get().otherCaFile,
          -2,
-         {QStringLiteral("(FirstRequest)WinHttpSendRequest failed"), failed}},
+         {QStringLiteral("银行服务器的安全证书未通过验证，为保护您的信息，连接已中止"), failed}},
         {"a bad line in a bank file",
          {QStringLiteral("file"), ServedArchive("bad.zip", false, "x|y|z|u|v|w\n")},
          {},

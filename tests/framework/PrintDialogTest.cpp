@@ -1,11 +1,15 @@
 #include "framework/Prompter.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -43,4 +47,36 @@ TEST(PrintDialog, OffersNoPageRangeAndNoCopies) {
     QtPrompter real;
     EXPECT_FALSE(real.ChoosePrinter(nullptr, printer));
     EXPECT_TRUE(inspected);
+}
+
+// The program's message boxes and Qt's own dialogs speak Chinese.
+TEST(QtDialogs, StandardButtonsAndDialogsSpeakChinese) {
+    QTranslator* translator = InstallQtTranslations();
+    ASSERT_NE(translator, nullptr) << "qt6-translations-l10n (scripts/setup) is missing";
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        box->reject();
+    });
+    QtPrompter real;
+    real.Message(nullptr, QStringLiteral("信息尚未保存，是否导出保存?"), QString(),
+                 Buttons::YesNoCancel, Icon::Question);
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, QStringList({QStringLiteral("取消"), QStringLiteral("否(&N)"),
+                                    QStringLiteral("是(&Y)")}));
+    QMessageBox ok;
+    ok.setStandardButtons(QMessageBox::Ok);
+    EXPECT_EQ(ok.buttons().at(0)->text(), QStringLiteral("确定"));
+
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList labels;
+    for (QLabel* l : files.findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("查找范围："))) << labels.join(',').toStdString();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }

@@ -6,6 +6,7 @@
 #include "support/BatchPageFixture.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
+#include "support/XlsxBuilder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -37,6 +38,51 @@ protected:
         Click(IDC_ADD);
         Key(r);
         Click(IDC_CONFIRM);
+    }
+    // A workbook as the page's own export lays it out: the title row, the header row, the rows.
+    QString WriteWorkbook(const QString& name, const std::vector<QStringList>& rows) {
+        std::vector<QStringList> sheet = {{QStringLiteral("批量行内转账")},
+                                          {"收款账户", "收款虚拟账号", "收款户名", "收款虚拟账号名",
+                                           "转账金额", "付款用途", "附言"}};
+        sheet.insert(sheet.end(), rows.begin(), rows.end());
+        QByteArray xml;
+        for (size_t r = 0; r < sheet.size(); ++r) {
+            xml += QStringLiteral("<row r=\"%1\">").arg(r + 1).toUtf8();
+            for (int c = 0; c < sheet[r].size(); ++c) {
+                xml += QStringLiteral("<c r=\"%1%2\" t=\"inlineStr\"><is><t>%3</t></is></c>")
+                           .arg(QChar(u'A' + c))
+                           .arg(r + 1)
+                           .arg(sheet[r][c].toHtmlEscaped())
+                           .toUtf8();
+            }
+            xml += "</row>";
+        }
+        EXPECT_TRUE(test::WriteXlsx(dir.File(name), test::XlsxParts(xml)));
+        return dir.File(name);
+    }
+    // Whatever "修改" offers acts on the row the fields show: when it is on, the selected row of
+    // the shown list holds the fields' texts, and "修改", "确定" leaves every row as it was.
+    void ExpectModifyActsOnTheShownRecord(const char* where) {
+        SCOPED_TRACE(where);
+        CListCtrl* shown = page.ShownList();
+        const int row = shown->GetFirstSelectedRow();
+        EXPECT_EQ(Enabled(IDC_MODIFY), row >= 0);
+        EXPECT_EQ(Enabled(IDC_DELETE), row >= 0);
+        auto allRows = [this] {
+            std::vector<QStringList> rows;
+            for (CListCtrl* list : {page.MainList(), page.SearchList()})
+                for (int r = 0; r < list->GetItemCount(); ++r)
+                    rows.push_back(list->GetRowTexts(r));
+            return rows;
+        };
+        const std::vector<QStringList> before = allRows();
+        if (row < 0)
+            return;
+        EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), shown->GetItemText(row, 3));
+        EXPECT_EQ(page.GetDlgItemText(IDC_AMOUNT), shown->GetItemText(row, 5));
+        Click(IDC_MODIFY);
+        Click(IDC_CONFIRM);
+        EXPECT_EQ(allRows(), before);
     }
 };
 
@@ -337,9 +383,16 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
     EXPECT_EQ(nav.restored, std::vector<int>({100}));
     EXPECT_EQ(page.MainList()->GetItemCount(), 1);
 
-    // Yes, but the save dialog is cancelled: the page stays.
+    // Yes, but the save dialog is cancelled: the page stays, and no failure is reported.
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
-        .ExpectSaveFile(std::nullopt)
+        .ExpectSaveFile(std::nullopt);
+    EXPECT_EQ(page.CanLeavePage(), -1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
+    test::ProcessPosted();
+    EXPECT_EQ(nav.restored, std::vector<int>({100, 100}));
+    // A file that cannot be written is a failure.
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+        .ExpectSaveFile(dir.File("no-such-folder/leave.txt"))
         .ExpectMessage(QStringLiteral("导出文本文件失败"));
     EXPECT_EQ(page.CanLeavePage(), -1);
     EXPECT_EQ(page.MainList()->GetItemCount(), 1);
@@ -605,6 +658,133 @@ TEST_F(PageTest, ANewPayeeIsNeverHiddenBehindEmptyLinesAtTheRegistersEnd) {
     EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222005|V|王|VN|\r\n6222001||张三||\r\n"));
 }
 
+TEST_F(PageTest, AfterAnImportModifyNeverWritesTheLastLineOverAnotherRow) {
+    const QString text =
+        WriteImport("in.txt", "6222010||甲||1|货款||\r\n6222011||乙||2|货款||\r\n");
+    const QString book = WriteWorkbook("in.xlsx", {{"6222020", "", "丙", "", "3", "货款", ""},
+                                                   {"6222021", "", "丁", "", "4", "货款", ""}});
+    for (int id : {IDC_IMPORT_TEXT, IDC_IMPORT_EXCEL}) {
+        AddRow(kZhang); // row 1 selected before the import
+        test::ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(id == IDC_IMPORT_TEXT ? text : book)
+            .ExpectMessage(QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
+        Click(id);
+        EXPECT_EQ(page.MainList()->GetItemCount(), 3);
+        ExpectModifyActsOnTheShownRecord(id == IDC_IMPORT_TEXT ? "text" : "workbook");
+        EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), id == IDC_IMPORT_TEXT ? "15.00" : "19.00");
+        prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
+        page.CanLeavePage();
+    }
+    // A register selection leaves no row selected either.
+    AddRow(kZhang);
+    CListCtrl reg;
+    for (int c = 0; c < 5; ++c)
+        reg.InsertColumn(c, QString::number(c), 50);
+    reg.SetCheckBoxes(true);
+    reg.InsertItem(0, "1");
+    reg.SetItemText(0, 1, "7001");
+    reg.SetCheck(0, true);
+    page.AcceptRegisterSelection(&reg);
+    ExpectModifyActsOnTheShownRecord("register");
+}
+
+TEST_F(PageTest, SearchModifyAndBackLeaveTheOtherRowsAlone) {
+    AddRow(kZhang);
+    AddRow(kLi); // the main list's selection
+    Type(IDC_SEARCH_TEXT, "6222001");
+    Click(IDC_FIND);
+    // Nothing found is selected yet: "修改" offers nothing.
+    ExpectModifyActsOnTheShownRecord("search, no row");
+    page.SearchList()->SelectRow(0);
+    Click(IDC_MODIFY);
+    Type(IDC_REMARK, "改");
+    Click(IDC_CONFIRM);
+    Click(IDC_SHOW_ALL);
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", ""}));
+    ExpectModifyActsOnTheShownRecord("back from the search");
+    EXPECT_EQ(Column(page.MainList(), 3), QStringList({"张三", "李四"}));
+
+    // A modification begun in the main list goes on in the search view when the row is found,
+    // and ends when it is not.
+    page.MainList()->SelectRow(1);
+    Click(IDC_MODIFY);
+    Type(IDC_REMARK, "再改");
+    Type(IDC_SEARCH_TEXT, "6222002");
+    Click(IDC_FIND);
+    Click(IDC_CONFIRM);
+    Click(IDC_SHOW_ALL);
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", "再改"}));
+    page.MainList()->SelectRow(0);
+    Click(IDC_MODIFY);
+    Type(IDC_SEARCH_TEXT, "6222002");
+    Click(IDC_FIND);
+    EXPECT_FALSE(Enabled(IDC_CONFIRM));
+    EXPECT_FALSE(page.modifyMode);
+    Click(IDC_SHOW_ALL);
+    EXPECT_EQ(Column(page.MainList(), 3), QStringList({"张三", "李四"}));
+}
+
+TEST_F(PageTest, ImportedAmountsAreStoredAsKeyedAmountsAre) {
+    const QString text =
+        WriteImport("in.txt", "6222010||甲||.5|货款||\r\n6222011||乙||0012|货款||\r\n");
+    const QString book =
+        WriteWorkbook("in.xlsx", {{"6222020", "", "丙", "", ".5", "货款", ""},
+                                  {"6222021", "", "丁", "", "0012.3", "货款", ""}});
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(text).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    prompter.ExpectOpenFile(book).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_EXCEL);
+    AddRow({"6222030", "", "戊", "", "007", "货款", ""});
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"0.50", "12.00", "0.50", "12.30", "7.00"}));
+    prompter.ExpectSaveFile(dir.File("batch.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("batch.txt"),
+              test::Gbk("6222010||甲||0.50|货款||\r\n6222011||乙||12.00|货款||\r\n"
+                        "6222020||丙||0.50|货款||\r\n6222021||丁||12.30|货款||\r\n"
+                        "6222030||戊||7.00|货款||\r\n"));
+}
+
+TEST_F(PageTest, AnEmptyLineEndsTheImportAndTheSummarySaysWhatWasNotRead) {
+    struct Case {
+        const char* file;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"6222010||甲||1|货款||\r\n6222011||乙||2|货款||\r\n\r\n6222012||丙||3|货款||\r\n"
+         "\r\n6222013||丁||4|货款||",
+         QStringLiteral("总共导入2条信息\r\n成功导入2条信息\r\n"
+                        "文件第3行为空行，读取到此结束，其后2行未导入")},
+        // Empty lines at the end hide nothing.
+        {"6222010||甲||1|货款||\r\n\r\n\r\n", QStringLiteral("总共导入1条信息\r\n成功导入1条信息")},
+    };
+    for (const Case& c : cases) {
+        const QString path = WriteImport("in.txt", QString::fromUtf8(c.file));
+        test::ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path).ExpectMessage(c.summary);
+        Click(IDC_IMPORT_TEXT);
+        prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
+        page.CanLeavePage();
+    }
+    // A chosen file that cannot be read is named.
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(dir.File("gone.txt"))
+        .ExpectMessage(QStringLiteral("无法打开文件“%1”，导入失败。").arg(dir.File("gone.txt")));
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+}
+
+TEST_F(PageTest, AnImportThatStoresNothingLeavesThePageLeavable) {
+    const QString path = WriteImport("in.txt", "62x||甲||1|货款||\r\n");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第1条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("总共导入1条信息\r\n成功导入0条信息"));
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_EQ(page.CanLeavePage(), 0); // no question
+}
+
 TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
     // A register that cannot be read or written: its path is a folder.
     ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("InsideAccount.txt")));
@@ -632,4 +812,8 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
     EXPECT_EQ(Column(page.MainList(), 1),
               QStringList({"6222001", "6222001", "6222003", "6222004"}));
     EXPECT_TRUE(prompter.AllAnswered());
+}
+
+TEST_F(PageTest, TheWordsOfTheLongestAmountAreNotCut) {
+    ExpectLongestAmountWordsFit();
 }

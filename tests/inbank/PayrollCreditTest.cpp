@@ -259,7 +259,8 @@ TEST_F(PayrollPageTest, WorkbookExportChecksRowsAndImportsBack) {
     list->SetItemText(2, 6, "3");
     prompter.ExpectMessage(QStringLiteral("您所导出的记录中第3条，请保证附言内容最多为64字符"));
     Click(IDC_EXPORT_EXCEL);
-    list->SetItemText(2, 8, "");
+    // 64 characters are allowed.
+    list->SetItemText(2, 8, QString(64, QChar(u'长')));
     prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
     EXPECT_FALSE(page.HasUnsavedRows());
@@ -541,4 +542,8 @@ TEST_F(PayrollPageTest, AddingToARegisterThatCannotBeWrittenSaysWhatWasNotSaved)
     ASSERT_EQ(prompter.Shown().size(), 3u);
     EXPECT_EQ(prompter.Shown()[2].owner, &page);
     EXPECT_TRUE(prompter.AllAnswered());
+}
+
+TEST_F(PayrollPageTest, TheWordsOfTheLongestAmountAreNotCut) {
+    ExpectLongestAmountWordsFit();
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -158,6 +159,40 @@ TEST(MainFrame, FixedWindowWithTitle) {
     EXPECT_EQ(shell.frame->size(), QSize(905, 670));
     EXPECT_EQ(shell.frame->minimumSize(), shell.frame->maximumSize());
     EXPECT_FALSE(shell.frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// Without a window manager nothing but the window itself keeps its place and size.
+TEST(MainFrame, AnOutsideMoveOrResizeIsUndone) {
+    Shell shell;
+    shell.frame->show();
+    QWindow* window = shell.frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    window->resize(600, 400);
+    window->setPosition(200, 300);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(shell.frame->size(), QSize(905, 670));
+    EXPECT_EQ(shell.frame->pos(), QPoint(50, 50));
+}
+
+TEST(MainFrame, TheAboutBoxClosesWithItsOkButton) {
+    Shell shell;
+    test::ScriptedPrompter prompter;
+    QString caption;
+    int ended = -1;
+    prompter.ExpectModal([&](QDialog& d) {
+        d.show();
+        caption = d.windowTitle();
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("确定"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+        ended = d.isVisible() ? -1 : d.result();
+        return d.result();
+    });
+    shell.frame->OnAbout();
+    EXPECT_EQ(caption, QStringLiteral("关于 Veltrane"));
+    EXPECT_EQ(ended, IDOK);
 }
 
 TEST(MainFrame, ClosingAsksTheExitQuestionThenThePageOnShow) {

@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -164,7 +167,7 @@ TEST_F(PrintListTest, PrintsEveryRowInTheShownColumnOrderOverAsManyPagesAsTheLay
 TEST_F(PrintListTest, ColumnsMakeRoomForTheirWidestTextInThePrinterFont) {
     QPrinter printer(QPrinter::HighResolution);
     ToPdf(printer, "wide.pdf");
-    const QFontMetrics fm(QFont(QGuiApplication::font(), &printer), &printer);
+    const QFontMetrics fm(ListPrintFont(printer), &printer);
     const ListPrintLayout layout = LayoutListForPrinter(list, printer);
     ASSERT_TRUE(layout.fits);
     for (size_t i = 1; i < layout.columns.size(); ++i) {
@@ -210,4 +213,58 @@ TEST_F(PrintListTest, ACancelledDialogPrintsNothingAndAFailedStartIsReported) {
     test::ScriptedPrompter prompter;
     prompter.ExpectPrint(true).ExpectMessage("无法开始打印，请检查打印机。");
     EXPECT_EQ(PrintListCtrl(&list, "同城票交", printer), 0);
+}
+
+TEST_F(PrintListTest, TextIsPrintedInPointsOverTheWholePage) {
+    // The program's screen font is set in pixels; on paper it must stay readable.
+    const QFont screenFont = QGuiApplication::font();
+    QFont pixelFont = screenFont;
+    pixelFont.setPixelSize(12);
+    QGuiApplication::setFont(pixelFont);
+    QPrinter printer(QPrinter::HighResolution);
+    ToPdf(printer, "a4.pdf");
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectPrint(true);
+    const int printed = PrintListCtrl(&list, "代付工资", printer);
+    QGuiApplication::setFont(screenFont);
+    ASSERT_EQ(printed, 1);
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils, scripts/setup) is missing";
+    QProcess run;
+    run.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    const QRegularExpression pageRe(
+        QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
+    const QRegularExpressionMatch pageSize = pageRe.match(html);
+    ASSERT_TRUE(pageSize.hasMatch());
+    const double pageHeight = pageSize.captured(2).toDouble();
+    const QRegularExpression wordRe(QString::fromLatin1(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    double top = pageHeight, bottom = 0;
+    double lowest = pageHeight, highest = 0; // the words' heights
+    int amounts = 0;
+    const int firstPageEnd = html.indexOf(QStringLiteral("</page>"));
+    for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch w = it.next();
+        const double height = w.captured(4).toDouble() - w.captured(2).toDouble();
+        lowest = std::min(lowest, height);
+        highest = std::max(highest, height);
+        if (w.captured(5) != QStringLiteral("1000.00"))
+            continue;
+        ++amounts;
+        if (w.capturedStart() < firstPageEnd) {
+            top = std::min(top, w.captured(2).toDouble());
+            bottom = std::max(bottom, w.captured(4).toDouble());
+        }
+    }
+    // 9 points and a little: glyphs 3 to 5 millimetres high, not a fraction of one.
+    EXPECT_GT(lowest, 7.0);
+    EXPECT_LT(highest, 16.0);
+    EXPECT_EQ(amounts, 60); // every row, once
+    // One row a line: the rows of the first page run from its top far down the page.
+    EXPECT_LT(top, pageHeight * 0.1);
+    EXPECT_GT(bottom, pageHeight * 0.6);
 }

@@ -229,6 +229,10 @@ TEST(TextHelpers, SumListColumnCountsAndTotalsInWholeFen) {
           QStringLiteral("12."), QStringLiteral("-3")},
          QStringLiteral("6"),
          QStringLiteral("25.84")},
+        // Cells read through binary floating point lose a fen each (0.29 as 0.28, 1.15 as 1.14).
+        {{QStringLiteral("0.29"), QStringLiteral("1.15"), QStringLiteral("4.35")},
+         QStringLiteral("3"),
+         QStringLiteral("5.79")},
         // Amounts at the field's limit, many times over, stay exact.
         {QStringList(3, QStringLiteral("9999999999999.99")), QStringLiteral("3"),
          QStringLiteral("29999999999999.97")},

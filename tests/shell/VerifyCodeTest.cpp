@@ -91,7 +91,8 @@ TEST(VerifyInforDlg, RefusesBadCodesAndStoresAGoodOneAsSevenOwnerOnlyBytes) {
     };
     p.ExpectModal([&](QDialog& d) {
         auto* edit = static_cast<CVerifyInforDlg&>(d).Item<CEdit>(res::IDC_VERIFY_NEW_CODE);
-        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        // The new code shows as typed, so that the clerk can check it; the stored one never does.
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
         EXPECT_EQ(ShownCurrentCode(d), QString());
         for (const auto& r : refused) {
             SCOPED_TRACE(r.what);

@@ -97,6 +97,16 @@ protected:
             v << list->GetItemText(r, col);
         return v;
     }
+    // The capital words of the longest amount the field takes are shown whole.
+    void ExpectLongestAmountWordsFit() {
+        Click(bp::IDC_ADD);
+        Type(bp::IDC_AMOUNT, "9999999999.99");
+        auto* words = page.template Item<QLabel>(bp::IDC_AMOUNT_WORDS);
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(words->text().endsWith(QStringLiteral("玖角玖分")));
+        EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()),
+                  words->contentsRect().width());
+    }
     // A GBK text file in the program directory; gives its path.
     QString WriteImport(const QString& name, const QString& text) {
         dir.Write(name, Gbk(text));
