@@ -719,7 +719,7 @@ TEST_F(PageTest, SearchModifyAndBackLeaveTheOtherRowsAlone) {
     Type(IDC_SEARCH_TEXT, "6222002");
     Click(IDC_FIND);
     EXPECT_FALSE(Enabled(IDC_CONFIRM));
-    EXPECT_FALSE(page.modifyMode);
+    EXPECT_FALSE(page.ModifyMode());
     Click(IDC_SHOW_ALL);
     EXPECT_EQ(Column(page.MainList(), 3), QStringList({"张三", "李四"}));
 }
@@ -781,7 +781,7 @@ TEST_F(PageTest, AnImportThatStoresNothingLeavesThePageLeavable) {
         .ExpectMessage(QStringLiteral("您所导入的文件中第1条，收款账号请输入数字"))
         .ExpectMessage(QStringLiteral("总共导入1条信息\r\n成功导入0条信息"));
     Click(IDC_IMPORT_TEXT);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
     EXPECT_EQ(page.CanLeavePage(), 0); // no question
 }
 
