@@ -2,6 +2,7 @@
 
 #include "bankdir/UpdateMessages.h"
 #include "bankdir/VeltraneDoc.h"
+#include "framework/FileUtil.h"
 #include "framework/ProgramDirectory.h"
 
 #include <QDateTime>
@@ -93,19 +94,6 @@ bool IsBankFileName(const QByteArray& name) {
             return true;
     }
     return false;
-}
-
-bool WriteAll(int fd, const char* data, qsizetype length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, static_cast<size_t>(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= n;
-    }
-    return true;
 }
 
 // Gives the file the entry's date and time (local time) as its access and write times.

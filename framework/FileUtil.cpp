@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
+#include <unistd.h>
 
 namespace vlt {
 
@@ -60,6 +62,19 @@ bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes, QStri
         if (error)
             *error = QStringLiteral("file too large");
         return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, qsizetype length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= n;
     }
     return true;
 }

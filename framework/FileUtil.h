@@ -13,5 +13,8 @@ bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString
 // Reads a whole file of at most maxBytes bytes. False when it cannot be read or is larger.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes,
                    QString* error = nullptr);
+// Writes all the bytes to a file descriptor, going on after a short write or an interruption.
+// False when the descriptor takes no more.
+bool WriteAll(int fd, const char* data, qsizetype length);
 
 } // namespace vlt
