@@ -639,6 +639,10 @@ TEST(WorkbookReaderProcess, AWorkbookThatCrashesTheLibrariesEndsInAnErrorHere) {
     const WorkbookReadResult xlsx = ReadActiveSheet(Fixture("hostile/charref-beyond-unicode.xlsx"));
     EXPECT_EQ(xlsx.error, WorkbookReadError::ReaderCrashed) << xlsx.detail.toStdString();
     EXPECT_TRUE(xlsx.detail.contains(QStringLiteral("signal 6"))) << xlsx.detail.toStdString();
+    // A copy of kinds.xls with two bytes changed, on which FreeXL's opening of the file ends
+    // its process (SIGSEGV).
+    const WorkbookReadResult xls = ReadActiveSheet(Fixture("hostile/freexl-crash.xls"));
+    EXPECT_EQ(xls.error, WorkbookReadError::ReaderCrashed) << xls.detail.toStdString();
     // The reader process is there for the next workbook.
     EXPECT_TRUE(ReadActiveSheet(Fixture("kinds.xlsx")).Ok());
 }

@@ -559,6 +559,9 @@ TEST_F(PageTest, AWorkbookThatCrashesItsReaderIsReportedAndTheBatchStays) {
         // orcus ends its process on the character reference "&#x110000;" (an assertion).
         {"charref-beyond-unicode.xlsx",
          QStringLiteral("导入Excel文件失败：读取该文件时读取程序异常终止，文件可能已损坏。")},
+        // FreeXL's opening of this copy of kinds.xls (two bytes changed) ends its process.
+        {"freexl-crash.xls",
+         QStringLiteral("导入Excel文件失败：读取该文件时读取程序异常终止，文件可能已损坏。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
