@@ -785,11 +785,12 @@ int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* tota
     CListCtrl* main = searchViewActive ? mainList() : nullptr;
     switch (spec_.excelImport) {
     case ExcelImport::Normal:
-        return ImportExcel(this, list, spec_.amountColumn, count, total, false, 1, main);
+        return ImportExcel(this, list, spec_.amountColumn, count, total, false, spec_.accountColumn,
+                           main, spec_.numberAccountRefused);
     case ExcelImport::Collection:
-        return ImportCollectionExcel(this, list, count, total, main);
+        return ImportCollectionExcel(this, list, spec_.accountColumn, count, total, main);
     case ExcelImport::Payroll:
-        return ImportPayrollExcel(this, list, count, total, main);
+        return ImportPayrollExcel(this, list, spec_.accountColumn, count, total, main);
     }
     return -1;
 }

@@ -72,10 +72,16 @@ struct BatchPageSpec {
     std::vector<FieldSpec> fields;     // the input fields, amount, purpose and remark included
     std::vector<int> inputBlockExtras; // further controls enabled with the input block
     std::vector<int> exportButtons;    // further buttons off and on together with "导出文本"
+    // The list columns of the record's account, name and amount. The workbook imports take the
+    // amount column's number cells as amounts and tell by the account and amount columns a
+    // record in a sheet's title or header rows.
     int accountColumn = 1;
     int nameColumn = 2;
     int amountColumn = -1;
     int purposeColumn = -1;
+    // A number cell in the account column is refused by the page's own digit check, as an
+    // amount text, instead of arriving as its digits.
+    bool numberAccountRefused = false;
     std::vector<CheckSpec> checks;
     std::vector<ExportCheckSpec> exportChecks;
     QString textExportTitle;

@@ -103,7 +103,7 @@ void BM_ImportPayroll50000(benchmark::State& state) {
         state.ResumeTiming();
         QString count;
         QString total;
-        if (vlt::ImportPayrollExcel(&page, page.list, &count, &total) != kRows)
+        if (vlt::ImportPayrollExcel(&page, page.list, 4, &count, &total) != kRows)
             state.SkipWithError("import failed");
     }
 }

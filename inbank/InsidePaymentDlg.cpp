@@ -33,6 +33,7 @@ const BatchPageSpec& CInsidePaymentDlg::PageSpec() {
         s.nameColumn = 3;
         s.amountColumn = 5;
         s.purposeColumn = 6;
+        s.numberAccountRefused = true;
         s.checks = {
             {CheckSpec::Required, IDC_IP_ACCOUNT, QStringLiteral("请保证收款账号不能为空")},
             {CheckSpec::Digits, IDC_IP_ACCOUNT, QStringLiteral("收款账号请输入数字")},

@@ -5,18 +5,25 @@
 #include "shell/BaseDialog.h"
 #include "shell/TextHelpers.h"
 
+#include <QLocale>
+#include <cmath>
+#include <optional>
+#include <vector>
+
 namespace vlt {
 
 namespace {
 
 struct ImportVariant {
-    int headerRows;   // rows skipped below the first used row
-    int columnOffset; // field k is read from sheet column k + 1 + columnOffset
-    int keyColumn;    // list column of the duplicate check; 0 for none
+    int headerRows;      // rows skipped below the first used row
+    int columnOffset;    // field k is read from sheet column k + 1 + columnOffset
+    bool duplicateCheck; // rows whose account repeats a row of the list are skipped
     int rowLimit;
     QString limitMessage;
     bool ownRefusalMessage; // a refused row also gets the import's own line message
-    int amountColumn;
+    int amountColumn;       // list columns; 0: the record has none
+    int accountColumn;
+    bool numberAccountRefused = false; // a number account arrives as "%.2f" for the page to refuse
 };
 
 QString ReadErrorMessage(WorkbookReadError error) {
@@ -53,20 +60,84 @@ QString ReadErrorMessage(WorkbookReadError error) {
     return QStringLiteral("Excel文件已损坏或内容无法识别，导入失败。");
 }
 
-// A cell as the field text the page receives: numbers with two decimals.
-QString FieldText(const SheetCell& cell) {
+// A number cell in the amount column as the amount's text: its value in whole fen with two
+// decimals ("0.30"), when it is one. A spreadsheet keeps and shows at most 15 significant digits;
+// what lies beyond them is the noise of binary fractions (0.1 + 0.2 is stored as
+// 0.30000000000000004), so the value is read to 15 significant digits. Any other value (a part
+// of a fen, a negative or an enormous number) gives its shortest exact text ("1234567.891"),
+// which the page's amount check refuses, in its order and with its wording; never a rounded fen.
+QString AmountCellText(double number) {
+    if (std::isfinite(number) && number >= 0) {
+        if (const std::optional<qint64> fen = AmountTextToFen(QString::number(number, 'g', 15)))
+            return FenToAmountText(*fen);
+    }
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+// A number cell in any other column (an account, a contract or identity number typed as a
+// number): its digits when it is a whole number of at most 15 digits, which the spreadsheet
+// holds exactly ("8001"). Nothing for a fraction or a longer number: the spreadsheet has already
+// rounded those digits away, and no text of ours would be the number the clerk typed.
+std::optional<QString> WholeNumberText(double number) {
+    constexpr double kLargest = 999'999'999'999'999.0; // 15 digits
+    if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > kLargest)
+        return std::nullopt;
+    return QString::number(static_cast<qint64>(number));
+}
+
+// The cell as the text of field k; nothing when the cell cannot be imported as a field
+// ("excel格式错误，..."): a date, a truth value, an error value, or a number that is no amount
+// and no whole number.
+std::optional<QString> FieldText(const SheetCell& cell, int k, const ImportVariant& v) {
     switch (cell.kind) {
+    case CellKind::Empty:
+        return QString();
     case CellKind::Text:
         return cell.text;
     case CellKind::Number:
-        return QString::asprintf("%.2f", cell.number);
+        if (k + 1 == v.amountColumn)
+            return AmountCellText(cell.number);
+        if (k + 1 == v.accountColumn && v.numberAccountRefused)
+            return QString::asprintf("%.2f", cell.number);
+        return WholeNumberText(cell.number);
     default:
-        return QString();
+        return std::nullopt;
     }
 }
 
-bool Importable(CellKind kind) {
-    return kind == CellKind::Text || kind == CellKind::Number || kind == CellKind::Empty;
+int SheetColumn(int k, const ImportVariant& v) {
+    return k + 1 + v.columnOffset;
+}
+
+// Whether a row that the layout skips as a title or header row holds a record after all (a
+// sheet that begins with its header row, or with its first payee): an amount in the amount
+// column and something in the account column. No title or header of a sheet has both.
+bool HoldsRecord(const SheetContent& sheet, int row, const ImportVariant& v) {
+    if (v.amountColumn <= 0 || v.accountColumn <= 0)
+        return false;
+    const SheetCell& account = sheet.Cell(row, SheetColumn(v.accountColumn - 1, v));
+    const SheetCell& amount = sheet.Cell(row, SheetColumn(v.amountColumn - 1, v));
+    const bool hasAccount = account.kind != CellKind::Empty &&
+                            !(account.kind == CellKind::Text && TrimSpaces(account.text).isEmpty());
+    const bool hasAmount =
+        amount.kind == CellKind::Number ||
+        (amount.kind == CellKind::Text && AmountTextToFen(TrimSpaces(amount.text)).has_value());
+    return hasAccount && hasAmount;
+}
+
+// The sheet rows to import, in order: the data rows below the title and header rows, and any
+// of those skipped rows that holds a record.
+std::vector<int> RowsToImport(const SheetContent& sheet, const ImportVariant& v) {
+    std::vector<int> rows;
+    const int firstData = sheet.FirstRow() + v.headerRows;
+    for (int row = std::max(1, sheet.FirstRow()); row < firstData && row <= sheet.LastRow();
+         ++row) {
+        if (HoldsRecord(sheet, row, v))
+            rows.push_back(row);
+    }
+    for (int row = firstData; row <= sheet.LastRow(); ++row)
+        rows.push_back(row);
+    return rows;
 }
 
 int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
@@ -83,14 +154,13 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     }
     const SheetContent& sheet = read.sheet;
     const int fields = list->GetColumnCount();
-    const int firstRow = sheet.FirstRow() + v.headerRows;
-    const int lastRow = sheet.LastRow();
+    const std::vector<int> rows = RowsToImport(sheet, v);
 
     // Every cell to be read is checked before anything is stored.
-    for (int row = firstRow; row <= lastRow; ++row) {
+    for (int row : rows) {
         for (int k = 0; k < fields; ++k) {
-            const int col = k + 1 + v.columnOffset;
-            if (!Importable(sheet.Cell(row, col).kind)) {
+            const int col = SheetColumn(k, v);
+            if (!FieldText(sheet.Cell(row, col), k, v)) {
                 MessageBox(page,
                            QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
                                .arg(row)
@@ -108,21 +178,21 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     };
     int rowsRead = 0;
     int rowsStored = 0;
-    for (int row = firstRow; row <= lastRow; ++row) {
+    for (int row : rows) {
         QStringList texts;
         bool present = false;
         for (int k = 0; k < fields; ++k) {
-            const SheetCell& cell = sheet.Cell(row, k + 1 + v.columnOffset);
-            texts << FieldText(cell);
+            const SheetCell& cell = sheet.Cell(row, SheetColumn(k, v));
+            texts << FieldText(cell, k, v).value_or(QString());
             present = present || (cell.kind == CellKind::Text && !cell.text.isEmpty());
         }
         if (!present)
             continue; // empty, or numbers only
         bool duplicate = false;
         for (int k = 0; k < fields && !duplicate; ++k) {
-            if (v.keyColumn > 0 && k == v.keyColumn - 1) {
+            if (v.duplicateCheck && k == v.accountColumn - 1) {
                 for (int r = 0; r < list->GetItemCount() && !duplicate; ++r)
-                    duplicate = list->GetItemText(r, v.keyColumn) == texts[k];
+                    duplicate = list->GetItemText(r, v.accountColumn) == texts[k];
                 if (duplicate)
                     break;
             }
@@ -179,24 +249,26 @@ const QString kLimit5000 = QStringLiteral("笔数超限，最多支持5000笔录
 } // namespace
 
 int ImportExcel(CBaseDialog* page, CListCtrl* list, int amountColumn, QString* count,
-                QString* total, bool rowNumberInFirstColumn, int keyColumn, CListCtrl* mainList) {
+                QString* total, bool rowNumberInFirstColumn, int accountColumn, CListCtrl* mainList,
+                bool numberAccountRefused) {
     const int offset = rowNumberInFirstColumn ? 1 : 0;
     return Import(page, list, mainList, count, total,
-                  {2 - offset, offset, amountColumn == 0 ? keyColumn : 0, 5000, kLimit5000, true,
-                   amountColumn});
+                  {2 - offset, offset, amountColumn == 0, 5000, kLimit5000, true, amountColumn,
+                   accountColumn, numberAccountRefused});
 }
 
-int ImportPayrollExcel(CBaseDialog* page, CListCtrl* list, QString* count, QString* total,
-                       CListCtrl* mainList) {
-    return Import(
-        page, list, mainList, count, total,
-        {1, 1, 0, 50000, QStringLiteral("笔数超限，最多支持50000笔录入，录入终止。"), false, 6});
-}
-
-int ImportCollectionExcel(CBaseDialog* page, CListCtrl* list, QString* count, QString* total,
-                          CListCtrl* mainList) {
+int ImportPayrollExcel(CBaseDialog* page, CListCtrl* list, int accountColumn, QString* count,
+                       QString* total, CListCtrl* mainList) {
     return Import(page, list, mainList, count, total,
-                  {1, 0, 0, 5000, QStringLiteral("已超过代发工具上限五千条!导入终止"), false, 4});
+                  {1, 1, false, 50000, QStringLiteral("笔数超限，最多支持50000笔录入，录入终止。"),
+                   false, 6, accountColumn});
+}
+
+int ImportCollectionExcel(CBaseDialog* page, CListCtrl* list, int accountColumn, QString* count,
+                          QString* total, CListCtrl* mainList) {
+    return Import(page, list, mainList, count, total,
+                  {1, 0, false, 5000, QStringLiteral("已超过代发工具上限五千条!导入终止"), false, 4,
+                   accountColumn});
 }
 
 } // namespace vlt

@@ -4,6 +4,7 @@
 #include "inbank/BatchPageFixture.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "res/InsidePaymentTemplate.h"
+#include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -482,6 +483,8 @@ TEST_F(PageTest, WorkbookExportReadsBackThroughTheWorkbookImport) {
     AddRow({"0062220001", "V1", "张三", "", "12", "货款", "=1+1"});
     AddRow(kLi);
     test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("before.txt"));
+    Click(IDC_EXPORT_TEXT);
     prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
     EXPECT_FALSE(page.hasUnsavedRows);
@@ -497,6 +500,57 @@ TEST_F(PageTest, WorkbookExportReadsBackThroughTheWorkbookImport) {
     EXPECT_EQ(page.mainList()->GetRowTexts(0),
               QStringList({"1", "0062220001", "V1", "张三", "", "12.00", "货款", "=1+1"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
+    // The bank file written from the imported rows is the one written before, to the byte.
+    prompter.ExpectSaveFile(dir.File("after.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
+}
+
+TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
+    // As a spreadsheet program saves what the clerk typed: the header row first, no title,
+    // amounts and some accounts typed as numbers.
+    const QStringList header = {"收款账户", "收款虚拟账号", "收款户名", "收款虚拟账号名",
+                                "转账金额", "付款用途",     "附言"};
+    const QString refusedAccount = dir.File("account.xlsx");
+    ASSERT_TRUE(test::WriteWithOpenpyxl(refusedAccount,
+                                        {header,
+                                         {"6222001", "", "张三", "", "#12.5", "货款"},
+                                         {"#6222020000000001", "", "李四", "", "#3", "货款"},
+                                         {"#62220005", "", "孙七", "", "8", "货款"}}));
+    test::ScriptedPrompter prompter;
+    // Accounts the spreadsheet holds as numbers, long or short, are refused by the page's digit
+    // check on this page, as they always were; the payee above them is kept.
+    prompter.ExpectOpenFile(refusedAccount)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第2条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第2行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，收款账号请输入数字"))
+        .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入1条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001"}));
+
+    const QString book = dir.File("book.xlsx");
+    ASSERT_TRUE(test::WriteWithOpenpyxl(
+        book, {header,
+               {"6222001", "", "张三", "", "#12.5", "货款"}, // row 2: the first payee
+               {"6222002", "", "李四", "", "#0.1+0.2", "拨款"},
+               {"6222003", "", "王五", "", "#1234567.891", "货款"},
+               {"6222004", "", "赵六", "", "#105.315", "货款"}, // the sheet shows 105.32
+               {"62220005", "", "孙七", "", "8", "货款"},
+               {"6222006", "", "周八", "", "12.345", "货款"}}));
+    prompter.ExpectOpenFile(book)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第3条，金额格式错误"))
+        .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第4条，金额格式错误"))
+        .ExpectMessage(QStringLiteral("导入文件中第4行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("您所导入的文件中第6条，金额格式错误"))
+        .ExpectMessage(QStringLiteral("导入文件中第6行格式错误，导入失败！"))
+        .ExpectMessage(QStringLiteral("总共导入6条信息\r\n成功导入3条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    EXPECT_EQ(Column(page.mainList(), 1),
+              QStringList({"6222001", "6222001", "6222002", "62220005"}));
+    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.50", "12.50", "0.30", "8.00"}));
+    EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "33.30");
 }
 
 TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {

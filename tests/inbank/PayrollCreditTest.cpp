@@ -8,6 +8,7 @@
 #include "res/PayrollCreditTemplate.h"
 #include "smenvelope/EnvelopeOpener.h"
 #include "support/EncryptionModules.h"
+#include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
@@ -273,6 +274,66 @@ TEST_F(PayrollPageTest, WorkbookExportChecksRowsAndImportsBack) {
                                                  "测试户", "1000.00", "工资", ""}));
     EXPECT_EQ(list->GetItemText(1, 2), QStringLiteral("港澳居民来往内地通行"));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "1020.50");
+}
+
+TEST_F(PayrollPageTest, TheProgramsOwnWorkbookComesBackToTheByte) {
+    AddRow(kFirst);
+    AddRow(kSecond);
+    AddRow({"800300000000001", "身份证", "110101199001010011", "6222020000000001234", "钱九", "0.3",
+            "工资", ""});
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("before.txt")).ExpectMessage(kTextDone);
+    Click(IDC_EXPORT_TEXT);
+    prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
+    Click(IDC_EXPORT_EXCEL);
+    ASSERT_EQ(page.CanLeavePage(), 0);
+    prompter.ExpectOpenFile(dir.File("batch.xlsx"))
+        .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入3条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    prompter.ExpectSaveFile(dir.File("after.txt")).ExpectMessage(kTextDone);
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
+}
+
+TEST_F(PayrollPageTest, NumbersTypedIntoAClerksWorkbookKeepEveryDigitOrAreRefused) {
+    const QStringList header = {"序号",       "签约专号", "证件类型", "证件号码", "收款方账号",
+                                "收款方户名", "金额",     "摘要",     "附言"};
+    // One payee: the contract number, the identity number and the account as given.
+    auto sheet = [&](const QString& contractNo, const QString& idNo, const QString& account) {
+        const QString path = dir.File("payroll.xlsx");
+        EXPECT_TRUE(test::WriteWithOpenpyxl(
+            path, {header, {"#1", contractNo, "01", idNo, account, "测试户", "#1000", "工资"}}));
+        return path;
+    };
+    test::ScriptedPrompter prompter;
+    // Whole numbers of at most 15 digits arrive as their digits, never with ".00".
+    prompter.ExpectOpenFile(sheet("#8001", "A1234567", "#622202000000001"))
+        .ExpectMessage(QStringLiteral("总共导入1条信息\r\n成功导入1条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    ASSERT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+              QStringList({"1", "8001", "身份证", "A1234567", "622202000000001", "测试户",
+                           "1000.00", "工资", ""}));
+
+    // Longer numbers, which the spreadsheet has already rounded, and fractions are refused
+    // with the cell named; nothing of the sheet is stored.
+    struct Case {
+        QString contractNo, idNo, account;
+        int column;
+    };
+    const std::vector<Case> cases = {
+        {"8001", "#110101199001010011", "62100", 4},
+        {"8001", "A1234567", "#6222020000000001", 5},
+        {"#8001.5", "A1234567", "62100", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        prompter.ExpectOpenFile(sheet(c.contractNo, c.idNo, c.account))
+            .ExpectMessage(QStringLiteral("excel格式错误，请将第2行,第%1列单元格设置成文本格式")
+                               .arg(c.column));
+        Click(IDC_IMPORT_EXCEL);
+        EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    }
 }
 
 TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {

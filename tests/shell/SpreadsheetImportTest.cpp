@@ -119,7 +119,7 @@ TEST(SpreadsheetImport, EveryExportLayoutImportsBack) {
              return p.ExportExcelWithTitle(p.list, "批量代发", 9, payroll, true);
          },
          [](WorkbookTestPage& p, QString* n, QString* t) {
-             return ImportPayrollExcel(&p, p.list, n, t);
+             return ImportPayrollExcel(&p, p.list, 4, n, t);
          },
          {Numbered(1, {"C1", "01", "110101199001011234", "0012", "张三", "1.50", "工资", ""})}},
         {"collection, headers only",
@@ -129,7 +129,7 @@ TEST(SpreadsheetImport, EveryExportLayoutImportsBack) {
              return p.ExportExcelGeneric(p.list, "行内收款", 6, collection, false);
          },
          [](WorkbookTestPage& p, QString* n, QString* t) {
-             return ImportCollectionExcel(&p, p.list, n, t);
+             return ImportCollectionExcel(&p, p.list, 1, n, t);
          },
          {}},
     };
@@ -154,7 +154,7 @@ TEST(SpreadsheetImport, EveryExportLayoutImportsBack) {
     }
 }
 
-TEST(SpreadsheetImport, ReadsEveryDataRowAndTurnsNumbersIntoTwoDecimals) {
+TEST(SpreadsheetImport, ReadsEveryDataRowAndTurnsNumbersIntoFieldTexts) {
     QTemporaryDir dir;
     // The used range starts at row 3: title in row 3, headers in row 4, data rows 5 to 10.
     const QString path = WriteSheet(dir, 3,
@@ -177,7 +177,7 @@ TEST(SpreadsheetImport, ReadsEveryDataRowAndTurnsNumbersIntoTwoDecimals) {
     const std::vector<QStringList> expected = {
         {"7", "0001", "", "甲", "", "1.00", "货款", ""},
         {"8", "0012", "", "张三", "", "12.50", "货款", ""},
-        {"9", "123.00", "", "李四", "", "3.00", "其他", ""},
+        {"9", "123", "", "李四", "", "3.00", "其他", ""}, // an amount only in the amount column
         {"10", "0014", "", "王五", "", "1.00", "其他", "最后一行"},
     };
     EXPECT_EQ(page.Rows(), expected);
@@ -187,6 +187,126 @@ TEST(SpreadsheetImport, ReadsEveryDataRowAndTurnsNumbersIntoTwoDecimals) {
     EXPECT_EQ(count, QStringLiteral("4"));
     EXPECT_EQ(total, QStringLiteral("17.50"));
     EXPECT_EQ(page.list->GetFirstSelectedRow(), 0);
+}
+
+TEST(SpreadsheetImport, NumberCellsAreAmountsOnlyInTheAmountColumnAndNeverLoseADigit) {
+    // One data row: the account cell and the amount cell as given (raw values of the file).
+    struct Case {
+        const char* account;
+        const char* amount;
+        QString storedAccount; // empty: the import is refused
+        QString storedAmount;
+        QString refusal;
+    };
+    const QString refused = QStringLiteral("excel格式错误，请将第4行,第%1列单元格设置成文本格式");
+    const std::vector<Case> cases = {
+        {"0012", "#12.5", "0012", "12.50", {}},
+        {"0012", "#0.30000000000000004", "0012", "0.30", {}}, // 0.1 + 0.2
+        {"0012", "#1234567.8899999999", "0012", "1234567.89", {}},
+        {"0012", "#9999999999.99", "0012", "9999999999.99", {}},
+        {"0012", "#0", "0012", "0.00", {}},
+        // Not a whole fen: the exact value, for the page's amount check to refuse.
+        {"0012", "#1234567.891", "0012", "1234567.891", {}},
+        {"0012", "#105.31499999999999773", "0012", "105.315", {}},
+        {"0012", "#0.004", "0012", "0.004", {}},
+        {"0012", "#-5", "0012", "-5", {}},
+        // Elsewhere: whole numbers of at most 15 digits as their digits, others refused.
+        {"#8001", "1.00", "8001", "1.00", {}},
+        {"#999999999999999", "1.00", "999999999999999", "1.00", {}},
+        {"#6222020000000001", "1.00", {}, {}, refused.arg(1)},
+        {"#110101199001010011", "1.00", {}, {}, refused.arg(1)},
+        {"#8001.5", "1.00", {}, {}, refused.arg(1)},
+        {"#1E+20", "1.00", {}, {}, refused.arg(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + " " + c.amount);
+        QTemporaryDir dir;
+        const QString path = WriteSheet(dir, 1,
+                                        WithTitle({{"0001", "", "甲", "", "1.00", "货款"},
+                                                   {QString::fromUtf8(c.account), "", "张三", "",
+                                                    QString::fromUtf8(c.amount), "货款"}}));
+        WorkbookTestPage page(kTransferColumns);
+        ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path);
+        QString count;
+        if (c.refusal.isEmpty()) {
+            prompter.ExpectMessage(Summary(2, 2));
+            EXPECT_EQ(ImportExcel(&page, page.list, 5, &count, nullptr, false), 2);
+            ASSERT_EQ(page.list->GetItemCount(), 2);
+            EXPECT_EQ(page.list->GetItemText(1, 1), c.storedAccount);
+            EXPECT_EQ(page.list->GetItemText(1, 5), c.storedAmount);
+        } else {
+            prompter.ExpectMessage(c.refusal);
+            EXPECT_EQ(ImportExcel(&page, page.list, 5, &count, nullptr, false), -1);
+            EXPECT_EQ(page.list->GetItemCount(), 0); // the good row before it is not stored
+        }
+    }
+    // The registers have no amount column: a number there is a whole number or refused.
+    QTemporaryDir dir;
+    const QString path =
+        WriteSheet(dir, 1, {{"同城票交名册"}, {"账号", "户名"}, {"#8001", "甲"}, {"#1.5", "乙"}});
+    WorkbookTestPage page({"序号", "账号", "户名"});
+    ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path).ExpectMessage(
+        QStringLiteral("excel格式错误，请将第4行,第1列单元格设置成文本格式"));
+    EXPECT_EQ(ImportExcel(&page, page.list, 0, nullptr, nullptr, false), -1);
+}
+
+TEST(SpreadsheetImport, ASkippedTitleOrHeaderRowThatHoldsARecordIsImported) {
+    const std::vector<QStringList> payees = {{"0012", "", "张三", "", "#12.5", "货款"},
+                                             {"0013", "", "李四", "", "2.00", "货款"}};
+    const QStringList header = kTransferColumns.mid(1);
+    struct Case {
+        const char* what;
+        std::vector<QStringList> sheet;
+        int stored;
+    };
+    std::vector<QStringList> headerFirst = payees;
+    headerFirst.insert(headerFirst.begin(), header);
+    // A title row that names the account and amount columns' contents holds no record.
+    std::vector<QStringList> titled = WithTitle(payees);
+    titled[0] = {"批量行内转账", "", "", "", "金额：元"};
+    const std::vector<Case> cases = {
+        {"the header row first", headerFirst, 2},
+        {"neither title nor header", payees, 2},
+        {"the program's own layout", WithTitle(payees), 2},
+        {"a title with words in the amount column", titled, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = WriteSheet(dir, 1, c.sheet);
+        WorkbookTestPage page(kTransferColumns);
+        ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path).ExpectMessage(Summary(c.stored, c.stored));
+        EXPECT_EQ(ImportExcel(&page, page.list, 5, nullptr, nullptr, false, 1), c.stored);
+        EXPECT_EQ(page.Rows(),
+                  (std::vector<QStringList>{{"1", "0012", "", "张三", "", "12.50", "货款", ""},
+                                            {"2", "0013", "", "李四", "", "2.00", "货款", ""}}));
+    }
+    {
+        // The payroll layout skips one header row; a sheet without it keeps its first payee.
+        QTemporaryDir dir;
+        const QString path = WriteSheet(dir, 2,
+                                        {{"1", "C1", "01", "A1", "0012", "张三", "#1.5", "工资"},
+                                         {"2", "C2", "01", "A2", "0013", "李四", "2", "工资"}});
+        WorkbookTestPage page(
+            {"序号", "合同号", "证件类型", "证件号码", "账号", "户名", "金额", "摘要", "附言"});
+        ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path).ExpectMessage(Summary(2, 2));
+        EXPECT_EQ(ImportPayrollExcel(&page, page.list, 4, nullptr, nullptr), 2);
+        EXPECT_EQ(page.list->GetItemText(0, 6), QStringLiteral("1.50"));
+        EXPECT_EQ(page.list->GetItemText(1, 4), QStringLiteral("0013"));
+    }
+    {
+        // A register's sheet has no amount: its title and header rows are skipped as before.
+        QTemporaryDir dir;
+        const QString path = WriteSheet(dir, 1, {{"A1", "张三"}, {"B2", "甲"}, {"C3", "乙"}});
+        WorkbookTestPage page({"序号", "账号", "户名"});
+        ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path).ExpectMessage(Summary(1, 1));
+        EXPECT_EQ(ImportExcel(&page, page.list, 0, nullptr, nullptr, false), 1);
+    }
 }
 
 TEST(SpreadsheetImport, ACellOfAnotherKindStopsTheImportBeforeAnyRowIsStored) {
@@ -243,7 +363,7 @@ TEST(SpreadsheetImport, RefusedRowsAreReportedAndTakeNoNumber) {
         prompter.ExpectOpenFile(collectionPath)
             .ExpectMessage(QStringLiteral("您所导入的文件中第1条，请保证收款账号不能为空"))
             .ExpectMessage(Summary(2, 1));
-        EXPECT_EQ(ImportCollectionExcel(&page, page.list, nullptr, nullptr), 1);
+        EXPECT_EQ(ImportCollectionExcel(&page, page.list, 1, nullptr, nullptr), 1);
     }
 }
 
@@ -303,12 +423,12 @@ TEST(SpreadsheetImport, StopsAtTheRowLimitOfTheMainList) {
         {"search view counts the main list", 4999, true, transferSheet, importExcel, limit5000, 1},
         {"collection", 4999, false, collectionSheet,
          [](WorkbookTestPage& p, CListCtrl* into, CListCtrl* main) {
-             return ImportCollectionExcel(&p, into, nullptr, nullptr, main);
+             return ImportCollectionExcel(&p, into, 1, nullptr, nullptr, main);
          },
          QStringLiteral("已超过代发工具上限五千条!导入终止"), 1},
         {"payroll", 49998, false, payrollSheet,
          [](WorkbookTestPage& p, CListCtrl* into, CListCtrl* main) {
-             return ImportPayrollExcel(&p, into, nullptr, nullptr, main);
+             return ImportPayrollExcel(&p, into, 4, nullptr, nullptr, main);
          },
          QStringLiteral("笔数超限，最多支持50000笔录入，录入终止。"), 2},
     };
@@ -369,7 +489,7 @@ TEST(SpreadsheetImport, AWorkbookThatCannotBeReadIsReportedAndChangesNothing) {
     WorkbookTestPage page(kTransferColumns);
     ScriptedPrompter prompter;
     prompter.ExpectOpenFile(std::nullopt);
-    EXPECT_EQ(ImportPayrollExcel(&page, page.list, nullptr, nullptr), -1);
+    EXPECT_EQ(ImportPayrollExcel(&page, page.list, 4, nullptr, nullptr), -1);
     ASSERT_EQ(prompter.Shown().size(), 1u);
     EXPECT_EQ(prompter.Shown()[0].file.filter, QStringLiteral("Excel 工作簿(*.xls *.xlsx *.et)"));
 }
