@@ -10,8 +10,10 @@
 #include <QUrl>
 #include <cctype>
 #include <charconv>
+#include <exception>
 #include <list>
 #include <map>
+#include <new>
 #include <minizip/unzip.h>
 #include <optional>
 #include <orcus/sax_parser.hpp>
@@ -158,7 +160,11 @@ void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visi
     try {
         orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), data.size(), handler);
         parser.parse();
-    } catch (const orcus::general_error& e) {
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        // orcus's own errors, and what the standard library throws inside it: a character
+        // reference without digits ("&#x;") or beyond an int reaches std::stoi.
         Throw(WorkbookReadError::Damaged,
               name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }

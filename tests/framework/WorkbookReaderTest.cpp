@@ -258,6 +258,19 @@ TEST(WorkbookReader, RefusesWhatItCannotRead) {
          WorkbookReadError::NotAWorkbook},
         {"cut-off .xls", write(QStringLiteral("cut.xls"), xlsBytes.left(2048)),
          WorkbookReadError::NotAWorkbook},
+        // Found by fuzzing: orcus hands these character references to std::stoi, whose
+        // exception is no error of orcus's own.
+        {"character reference without digits",
+         file.Write(
+             XlsxParts(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x;</t></is></c></row>)"),
+             QStringLiteral("nodigits.xlsx")),
+         WorkbookReadError::Damaged},
+        {"character reference beyond an int",
+         file.Write(
+             XlsxParts(
+                 R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#99999999999;</t></is></c></row>)"),
+             QStringLiteral("huge.xlsx")),
+         WorkbookReadError::Damaged},
         {".et holding an .xlsx", file.Write(XlsxParts(), QStringLiteral("book.et")),
          WorkbookReadError::EtNotXls},
         {".et holding text", write(QStringLiteral("text.et"), "hello"),
