@@ -2,6 +2,9 @@
 
 #include "bankdir/RoutingTables.h"
 #include "bankdir/UpdateInfoDlg.h"
+#include "crossbank/OutAndInPaymentDlg.h"
+#include "framework/Prompter.h"
+#include "inbank/InsideCollectionDlg.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "registers/AccountListDlg.h"
@@ -18,8 +21,12 @@ Program::~Program() {
 
 ShellHooks Program::Hooks() {
     ShellHooks hooks;
-    hooks.startup.openBankDatabase = [this] { doc_.OpenBankDatabase(); };
-    hooks.startup.startLoader = [this] { StartLoader(); };
+    // A database that fails to open is said once; the run goes on, and each lookup then says
+    // its own failure.
+    hooks.startup.openBankDatabase = [this](QWidget* owner) {
+        ReportFailure(owner, doc_.OpenBankDatabase());
+    };
+    hooks.startup.startLoader = [this](QWidget* owner) { StartLoader(owner); };
     hooks.updateBankFiles = [this](QWidget* owner) { RunBankFileUpdate(owner, doc_); };
     hooks.addVerifyInfo = [](QWidget* owner) {
         CVerifyInforDlg dlg(owner);
@@ -32,6 +39,12 @@ ShellHooks Program::Hooks() {
 std::map<int, PageFactory> Program::PageFactories() {
     std::map<int, PageFactory> pages;
     pages[PAGE_INSIDE_PAYMENT] = [](QWidget* parent) { return new CInsidePaymentDlg(parent); };
+    pages[PAGE_INSIDE_COLLECTION] = [](QWidget* parent) {
+        return new CInsideCollectionDlg(parent);
+    };
+    pages[PAGE_OUT_AND_IN_PAYMENT] = [](QWidget* parent) {
+        return new COutAndInPaymentDlg(parent);
+    };
     pages[PAGE_PAYROLL_CREDIT] = [](QWidget* parent) { return new CPayrollCreditDlg(parent); };
     pages[PAGE_ACCOUNT_LIST] = [this](QWidget* parent) {
         return new CAccountListDlg(doc_, parent);
@@ -39,10 +52,16 @@ std::map<int, PageFactory> Program::PageFactories() {
     return pages;
 }
 
-void Program::StartLoader() {
+void Program::StartLoader(QWidget* owner) {
     if (loader_.joinable())
         return;
-    loader_ = std::jthread([](std::stop_token stop) { LoadRoutingTablesAtStartup(stop); });
+    // The worker tells the clerk of a routing file it cannot read without waiting for the box.
+    const QPointer<QWidget> boxOwner(owner);
+    loader_ = std::jthread([boxOwner](std::stop_token stop) {
+        LoadRoutingTablesAtStartup(stop, [&boxOwner](const Outcome& failure) {
+            PostMessageBox(boxOwner, failure.message);
+        });
+    });
 }
 
 void Program::StopWorkers() {

@@ -18,10 +18,8 @@ public:
     // Stops and joins the workers (idempotent).
     void StopWorkers();
 
-    CVeltraneDoc& Document() { return doc_; }
-
 private:
-    void StartLoader();
+    void StartLoader(QWidget* owner);
     CVeltraneDoc doc_;
     std::jthread loader_;
 };

@@ -2,10 +2,13 @@
 // The lookups of the bank directory, as pages, registers and lookup dialogs see them. They are
 // handed one (the document) when they are made, instead of searching the main window for it.
 //
-// Every lookup gives 0, or -1 after it has shown a database error. A list is appended to the
+// Every lookup shows nothing: it goes well, or gives a failed outcome with the database's error
+// text, which the caller says with its own window as the box's owner. A list is appended to the
 // caller's list (which is not emptied first), in the order the database gives the rows. A single
 // value is taken from the last row found; when there is none (or the lookup fails) the caller's
 // text keeps its old value. A NULL value reads as an empty text.
+
+#include "framework/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,31 +36,32 @@ public:
     virtual ~BankDirectory() = default;
 
     // Banks by name and number.
-    virtual int GetBankNames(QStringList& bankNames) = 0;
-    virtual int GetBankNoByName(const QString& bankName, QString& bankNo) = 0;
-    virtual int GetBankNameByNo(const QString& bankNo, QString& bankName) = 0;
+    virtual Outcome GetBankNames(QStringList& bankNames) = 0;
+    virtual Outcome GetBankNoByName(const QString& bankName, QString& bankNo) = 0;
+    virtual Outcome GetBankNameByNo(const QString& bankNo, QString& bankName) = 0;
 
     // Large/small-value directory: provinces, their cities, banks and branches.
-    virtual int GetApsProvinceNames(QStringList& provinceNames) = 0;
-    virtual int GetApsCityNames(const QString& provinceName, QStringList& cityNames) = 0;
-    virtual int GetApsBankNames(QStringList& bankNames) = 0;
-    virtual int GetApsBranchNames(const QString& cityName, const QString& bankName,
-                                  QStringList& branchNames) = 0;
-    virtual int GetApsBranchNo(const QString& branchName, QString& branchNo) = 0;
+    virtual Outcome GetApsProvinceNames(QStringList& provinceNames) = 0;
+    virtual Outcome GetApsCityNames(const QString& provinceName, QStringList& cityNames) = 0;
+    virtual Outcome GetApsBankNames(QStringList& bankNames) = 0;
+    virtual Outcome GetApsBranchNames(const QString& cityName, const QString& bankName,
+                                      QStringList& branchNames) = 0;
+    virtual Outcome GetApsBranchNo(const QString& branchName, QString& branchNo) = 0;
     // The branches of GetApsBranchNames, each with its own number, so that a branch chosen from
     // the list is answered from its own row even where two branches share a name.
-    virtual int GetApsBranches(const QString& cityName, const QString& bankName,
-                               std::vector<ApsBranch>& branches) = 0;
+    virtual Outcome GetApsBranches(const QString& cityName, const QString& bankName,
+                                   std::vector<ApsBranch>& branches) = 0;
 
     // Same-city clearing: bank categories, their clearing banks and the clearing house of one.
-    virtual int GetSameCityBankNames(QStringList& categoryNames) = 0;
-    virtual int GetClearingBankNames(const QString& categoryName,
-                                     QStringList& clearingBankNames) = 0;
-    virtual int GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
-                                     QString& clearingHouseNo, QString& clearingHouseBankNo) = 0;
+    virtual Outcome GetSameCityBankNames(QStringList& categoryNames) = 0;
+    virtual Outcome GetClearingBankNames(const QString& categoryName,
+                                         QStringList& clearingBankNames) = 0;
+    virtual Outcome GetClearingHouseInfo(const QString& clearingBankName,
+                                         QString& clearingHouseName, QString& clearingHouseNo,
+                                         QString& clearingHouseBankNo) = 0;
     // The clearing banks of GetClearingBankNames, each with its clearing house and number.
-    virtual int GetClearingBanks(const QString& categoryName,
-                                 std::vector<ClearingBank>& clearingBanks) = 0;
+    virtual Outcome GetClearingBanks(const QString& categoryName,
+                                     std::vector<ClearingBank>& clearingBanks) = 0;
 };
 
 } // namespace vlt

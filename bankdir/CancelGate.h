@@ -57,11 +57,6 @@ public:
 
     void Cancel() { Release(true); }
 
-    bool IsCancelled() const {
-        std::lock_guard lock(mutex_);
-        return cancelled_;
-    }
-
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -94,7 +94,8 @@ bool CLHHBookSearch::OnInitDialog() {
 void CLHHBookSearch::FillCategoryBox() {
     CComboBox* box = CategoryBox();
     box->ResetContent();
-    const CategoryFileResult file = LoadBankCodeFile(tables_, LoadContext{this, {}});
+    const CategoryFileResult file = LoadBankCodeFile(tables_);
+    ReportFailure(this, file.outcome);
     if (!file.opened)
         return; // no entries at all, not even "请选择"
     box->setItemData(box->AddString(kNoCategory), 0);
@@ -208,6 +209,18 @@ void CLHHBookSearch::paintEvent(QPaintEvent* event) {
                      DluToPixelsY(20, u));
     p.drawText(hint, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                QStringLiteral("两个关键字之间用空格分开；双击查询结果选定收款行。"));
+}
+
+std::optional<RoutingChoice> ChooseRoutingBank(QWidget* parent, const QString& keywords,
+                                               const QString& mode, RoutingTables& tables) {
+    CLHHBookSearch lookup(parent, tables);
+    lookup.bankName = keywords;
+    lookup.mode = mode;
+    if (lookup.DoModal() != IDOK)
+        return std::nullopt;
+    if (lookup.bankName.isEmpty() && lookup.bankNo.isEmpty())
+        return std::nullopt;
+    return RoutingChoice{lookup.bankName, lookup.bankNo};
 }
 
 } // namespace vlt

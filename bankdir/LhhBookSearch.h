@@ -10,6 +10,8 @@
 #include "bankdir/RoutingTables.h"
 #include "framework/Dialog.h"
 
+#include <optional>
+
 namespace vlt {
 
 class CComboBox;
@@ -56,5 +58,17 @@ private:
 
     RoutingTables& tables_;
 };
+
+// The bank a clerk chose in the lookup.
+struct RoutingChoice {
+    QString bankName;
+    QString bankNo;
+};
+
+// Runs the lookup over `tables` with the keywords preset (and "实时" as mode for the real-time
+// table). Nothing when the clerk left it without choosing a bank.
+std::optional<RoutingChoice> ChooseRoutingBank(QWidget* parent, const QString& keywords,
+                                               const QString& mode = QString(),
+                                               RoutingTables& tables = ProcessRoutingTables());
 
 } // namespace vlt

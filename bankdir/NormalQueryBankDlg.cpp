@@ -1,6 +1,7 @@
 #include "bankdir/NormalQueryBankDlg.h"
 
 #include "framework/Controls.h"
+#include "framework/Prompter.h"
 #include "res/BankLookupTemplates.h"
 
 #include <QPushButton>
@@ -23,7 +24,7 @@ bool CNormalQueryBankDlg::OnInitDialog() {
     AttachCompletion(categoryAc_, IDC_NQ_CATEGORY);
     AttachCompletion(bankAc_, IDC_NQ_BANK);
     QStringList categories;
-    directory_.GetSameCityBankNames(categories);
+    ReportFailure(this, directory_.GetSameCityBankNames(categories));
     FillBox(categoryAc_, categories);
 
     connect(CategoryBox(), &QComboBox::activated, this, &CNormalQueryBankDlg::OnCategoryChanged);
@@ -44,7 +45,7 @@ void CNormalQueryBankDlg::DoDataExchange(CDataExchange& dx) {
 
 void CNormalQueryBankDlg::LoadClearingBanks(const QString& category) {
     banks_.clear();
-    directory_.GetClearingBanks(category, banks_);
+    ReportFailure(this, directory_.GetClearingBanks(category, banks_));
     QStringList names;
     for (const ClearingBank& b : banks_)
         names.append(b.clearingBankName);

@@ -1,6 +1,7 @@
 #include "bankdir/QuickQueryBankDlg.h"
 
 #include "framework/Controls.h"
+#include "framework/Prompter.h"
 #include "res/BankLookupTemplates.h"
 
 #include <QPushButton>
@@ -55,13 +56,13 @@ void CQuickQueryBankDlg::OnBoxFocus(int controlId) {
 
 void CQuickQueryBankDlg::OnBankBoxFocus() {
     QStringList banks;
-    directory_.GetApsBankNames(banks);
+    ReportFailure(this, directory_.GetApsBankNames(banks));
     FillBox(bankAc_, banks);
 }
 
 void CQuickQueryBankDlg::OnProvinceBoxFocus() {
     QStringList provinces;
-    directory_.GetApsProvinceNames(provinces);
+    ReportFailure(this, directory_.GetApsProvinceNames(provinces));
     FillBox(provinceAc_, provinces);
 }
 
@@ -69,7 +70,7 @@ void CQuickQueryBankDlg::LoadCities(const QString& province) {
     if (province.isEmpty())
         return;
     QStringList cities;
-    directory_.GetApsCityNames(province, cities);
+    ReportFailure(this, directory_.GetApsCityNames(province, cities));
     FillBox(cityAc_, cities);
     UpdateData(false);
 }
@@ -79,7 +80,7 @@ void CQuickQueryBankDlg::LoadBranches(const QString& city) {
     if (city.isEmpty() || bank.isEmpty())
         return;
     branches_.clear();
-    directory_.GetApsBranches(city, bank, branches_);
+    ReportFailure(this, directory_.GetApsBranches(city, bank, branches_));
     QStringList names;
     for (const ApsBranch& b : branches_)
         names.append(b.branchName);

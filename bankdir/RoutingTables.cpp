@@ -2,12 +2,8 @@
 
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
-#include "framework/Prompter.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QThread>
-#include <deque>
 
 namespace vlt {
 
@@ -143,38 +139,9 @@ LineParse ParseBankCodeLine(const QString& line, CategoryLine& out) {
     return p;
 }
 
-// ---------------------------------------------------------------- telling the clerk
+// ---------------------------------------------------------------- loading
 
 namespace {
-
-// Shows the boxes the loaders ask for from worker threads, on the user-interface thread, one
-// after the other: a box asked for while another is open waits until that one is closed.
-void ShowWorkerBox(const QString& text) {
-    static std::deque<QString> waiting;
-    static bool showing = false;
-    waiting.push_back(text);
-    if (showing)
-        return; // the box on show runs its own event loop; this one follows it
-    showing = true;
-    while (!waiting.empty()) {
-        const QString next = waiting.front();
-        waiting.pop_front();
-        MessageBox(nullptr, next);
-    }
-    showing = false;
-}
-
-void Tell(const LoadContext& ctx, const QString& text) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        MessageBox(ctx.owner, text);
-        return;
-    }
-    // The worker does not wait for the clerk: it goes on loading, and it never holds up the
-    // program's exit. A box still queued when the program ends is not shown.
-    QMetaObject::invokeMethod(
-        app, [text] { ShowWorkerBox(text); }, Qt::QueuedConnection);
-}
 
 QString MissingFileText(const QString& name) {
     return QStringLiteral("打开%1文件失败，请在工具的批量转账收款账户名册中更新联行号文件")
@@ -187,84 +154,84 @@ QString BadFileText(const QString& name) {
 
 // Reads the file line by line until its first empty line or its end, handing each line to
 // `take`, which answers false for a malformed line; that ends the reading with the bad-file
-// message. Gives false when the file cannot be opened (after the missing-file message).
+// message. *complete tells whether the file was read to its end without a malformed line.
 template <class Take>
-bool LoadLines(const QString& name, const LoadContext& ctx, bool* complete, Take take) {
+Outcome LoadLines(const QString& name, std::stop_token stop, bool* complete, Take take) {
     *complete = false;
     QFile file(ProgramFile(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        Tell(ctx, MissingFileText(name));
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::Failed(MissingFileText(name), file.fileName(), kRoutingFileMissing);
     QByteArray bytes;
     int lineNo = 0;
     for (;;) {
-        if (ctx.stop.stop_requested())
-            return true;
-        if (ReadAnsiLine(file, bytes) == LineRead::TooLong) {
-            Tell(ctx, BadFileText(name));
-            return true;
-        }
+        if (stop.stop_requested())
+            return {};
+        if (ReadAnsiLine(file, bytes) == LineRead::TooLong)
+            return Outcome::Failed(BadFileText(name), file.fileName(), kRoutingFileMalformed);
         if (bytes.isEmpty())
             break;
         ++lineNo;
-        if (!take(lineNo, FromAnsiLossy(bytes))) {
-            Tell(ctx, BadFileText(name));
-            return true;
-        }
+        if (!take(lineNo, FromAnsiLossy(bytes)))
+            return Outcome::Failed(BadFileText(name), file.fileName(), kRoutingFileMalformed);
     }
     *complete = true;
-    return true;
+    return {};
 }
 
 } // namespace
 
-void LoadBankNumberFile(RoutingTables& tables, const LoadContext& ctx) {
+Outcome LoadBankNumberFile(RoutingTables& tables, std::stop_token stop) {
     if (tables.HasBanks())
-        return;
+        return {};
     bool complete = false;
-    LoadLines(QStringLiteral("EntBankNo3.txt"), ctx, &complete, [&](int, const QString& line) {
-        std::optional<RoutingBankRecord> r = ParseBankNumberLine(line);
-        if (!r)
-            return false;
-        tables.InsertBank(*r);
-        return true;
-    });
+    return LoadLines(QStringLiteral("EntBankNo3.txt"), stop, &complete,
+                     [&](int, const QString& line) {
+                         std::optional<RoutingBankRecord> r = ParseBankNumberLine(line);
+                         if (!r)
+                             return false;
+                         tables.InsertBank(*r);
+                         return true;
+                     });
 }
 
-void LoadBankAreaFile(RoutingTables& tables, const LoadContext& ctx) {
+Outcome LoadBankAreaFile(RoutingTables& tables, std::stop_token stop) {
     bool complete = false;
-    LoadLines(QStringLiteral("EntBankArea.txt"), ctx, &complete, [&](int, const QString& line) {
-        AreaLine a;
-        const LineParse p = ParseBankAreaLine(line, a);
-        if (p == LineParse::Parsed)
-            tables.InsertArea(a.areaCode, a.city, a.province);
-        return p != LineParse::Malformed;
-    });
+    return LoadLines(QStringLiteral("EntBankArea.txt"), stop, &complete,
+                     [&](int, const QString& line) {
+                         AreaLine a;
+                         const LineParse p = ParseBankAreaLine(line, a);
+                         if (p == LineParse::Parsed)
+                             tables.InsertArea(a.areaCode, a.city, a.province);
+                         return p != LineParse::Malformed;
+                     });
 }
 
-CategoryFileResult LoadBankCodeFile(RoutingTables& tables, const LoadContext& ctx) {
+CategoryFileResult LoadBankCodeFile(RoutingTables& tables) {
     CategoryFileResult result;
-    result.opened = LoadLines(QStringLiteral("EntBankCode.txt"), ctx, &result.complete,
-                              [&](int lineNo, const QString& line) {
-                                  CategoryLine c;
-                                  const LineParse p = ParseBankCodeLine(line, c);
-                                  if (p == LineParse::Parsed) {
-                                      result.names.emplace_back(lineNo, c.name);
-                                      tables.InsertCategory(c.code, c.name);
-                                  }
-                                  return p != LineParse::Malformed;
-                              });
+    result.outcome = LoadLines(QStringLiteral("EntBankCode.txt"), {}, &result.complete,
+                               [&](int lineNo, const QString& line) {
+                                   CategoryLine c;
+                                   const LineParse p = ParseBankCodeLine(line, c);
+                                   if (p == LineParse::Parsed) {
+                                       result.names.emplace_back(lineNo, c.name);
+                                       tables.InsertCategory(c.code, c.name);
+                                   }
+                                   return p != LineParse::Malformed;
+                               });
+    result.opened = result.outcome.code != kRoutingFileMissing;
     return result;
 }
 
-void LoadRoutingTablesAtStartup(std::stop_token stop) {
-    LoadContext ctx{nullptr, stop};
+void LoadRoutingTablesAtStartup(std::stop_token stop,
+                                const std::function<void(const Outcome&)>& report) {
     RoutingTables& tables = ProcessRoutingTables();
-    LoadBankNumberFile(tables, ctx);
-    if (stop.stop_requested())
-        return;
-    LoadBankAreaFile(tables, ctx);
+    for (auto load : {&LoadBankNumberFile, &LoadBankAreaFile}) {
+        if (stop.stop_requested())
+            return;
+        const Outcome outcome = load(tables, stop);
+        if (!outcome.Ok() && report)
+            report(outcome);
+    }
 }
 
 // ---------------------------------------------------------------- lookups

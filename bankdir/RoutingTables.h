@@ -7,9 +7,12 @@
 // thread while the lookup dialog may already read it, so every access goes through
 // RoutingTablesLock. Entries are only ever added: for a key read twice the first line wins.
 
+#include "framework/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,7 +21,6 @@
 #include <vector>
 
 class QIODevice;
-class QWidget;
 
 namespace vlt {
 
@@ -83,32 +85,33 @@ LineParse ParseBankCodeLine(const QString& line, CategoryLine& out);
 
 // ---------------------------------------------------------------- loading
 
-// Failures of the loaders are told to the clerk in message boxes owned by `owner`. Called on a
-// thread other than the user-interface thread, a loader has its boxes shown on the
-// user-interface thread (with no owner, one after the other) and goes on without waiting for
-// them. A stop request ends a load between two lines.
-struct LoadContext {
-    QWidget* owner = nullptr;
-    std::stop_token stop;
-};
+// The loaders show no box: a file that cannot be opened or is not of its form gives a failed
+// outcome with the message for the clerk and the file's path, and the caller says it. The
+// lines read before a malformed one stay in the tables. A stop request ends a load between two
+// lines (a stopped load has not failed).
+constexpr int kRoutingFileMissing = -2;   // the file cannot be opened
+constexpr int kRoutingFileMalformed = -1; // a line lacks a "|" or is too long
 
 // "EntBankNo3.txt", unless the bank tables already hold entries.
-void LoadBankNumberFile(RoutingTables& tables, const LoadContext& ctx = {});
+Outcome LoadBankNumberFile(RoutingTables& tables, std::stop_token stop = {});
 // "EntBankArea.txt".
-void LoadBankAreaFile(RoutingTables& tables, const LoadContext& ctx = {});
-// "EntBankCode.txt". Gives false when the file cannot be opened; otherwise every category line
-// read, in file order, with its line number from 1 (codes already known included), and whether
-// the file was read to its end without a malformed line.
+Outcome LoadBankAreaFile(RoutingTables& tables, std::stop_token stop = {});
+// "EntBankCode.txt": every category line read, in file order, with its line number from 1
+// (codes already known included), whether the file could be opened, and whether it was read to
+// its end without a malformed line.
 struct CategoryFileResult {
     bool opened = false;
     bool complete = false;
     std::vector<std::pair<int, QString>> names; // line number, category name
+    Outcome outcome;
 };
-CategoryFileResult LoadBankCodeFile(RoutingTables& tables, const LoadContext& ctx = {});
+CategoryFileResult LoadBankCodeFile(RoutingTables& tables);
 
 // What the start-up worker does: "EntBankNo3.txt", then "EntBankArea.txt", into the
-// process-wide tables. Returns when both are done or `stop` is requested.
-void LoadRoutingTablesAtStartup(std::stop_token stop = {});
+// process-wide tables, handing each failure to `report` (on the worker's thread) as it
+// happens. Returns when both are done or `stop` is requested.
+void LoadRoutingTablesAtStartup(std::stop_token stop,
+                                const std::function<void(const Outcome&)>& report);
 
 // ---------------------------------------------------------------- lookups
 

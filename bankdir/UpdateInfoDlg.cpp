@@ -3,7 +3,7 @@
 #include "bankdir/BankUpdate.h"
 #include "bankdir/UpdateMessages.h"
 #include "framework/Prompter.h"
-#include "res/UpdateInfoDlg.h"
+#include "res/UpdateInfoTemplate.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,7 +1,6 @@
 #include "bankdir/VeltraneDoc.h"
 
 #include "framework/ProgramDirectory.h"
-#include "framework/Prompter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +101,11 @@ QString FileLabel(const QString& path) {
 
 const QString kUnchanged = QStringLiteral("银行信息未作改动。");
 
+// A database error as the clerk is told it: the library's own text.
+Outcome DatabaseFailure(const CppSQLite3Exception& e, int code = -1) {
+    return Outcome::Failed(e.MessageText(), CVeltraneDoc::DatabasePath(), code);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- bank files
@@ -156,10 +160,6 @@ QString CVeltraneDoc::DatabasePath() {
     return ProgramFile(QStringLiteral("VLT.WDB"));
 }
 
-void CVeltraneDoc::ShowError(const QString& text) {
-    vlt::MessageBox(owner_.data(), text);
-}
-
 void CVeltraneDoc::RollbackQuietly() {
     try {
         db_.RunSql("rollback transaction;");
@@ -168,30 +168,28 @@ void CVeltraneDoc::RollbackQuietly() {
     }
 }
 
-int CVeltraneDoc::OpenBankDatabase() {
+Outcome CVeltraneDoc::OpenBankDatabase() {
     try {
         db_.OpenFile(DatabasePath());
         // Every start makes the tables that are missing, so a half-made file is completed.
         for (const BankTable& table : kTables)
             db_.RunSql(table.create);
     } catch (const CppSQLite3Exception& e) {
-        ShowError(e.MessageText());
-        return 0;
+        return DatabaseFailure(e);
     }
-    return 1;
+    return {};
 }
 
-int CVeltraneDoc::ClearBankTable(int tableIndex) {
+Outcome CVeltraneDoc::ClearBankTable(int tableIndex) {
     if (!ValidIndex(tableIndex))
-        return -1;
+        return Outcome::Failed(QString());
     try {
         CppSQLite3Statement clear = db_.Prepare(kTables[tableIndex].clear);
         clear.Run();
     } catch (const CppSQLite3Exception& e) {
-        ShowError(e.MessageText());
-        return -1;
+        return DatabaseFailure(e);
     }
-    return 0;
+    return {};
 }
 
 namespace {
@@ -211,9 +209,9 @@ void BindFields(CppSQLite3Statement& insert, const char* text, qsizetype length)
 
 } // namespace
 
-int CVeltraneDoc::InsertBankRow(const QList<QByteArray>& fields, int tableIndex) {
+Outcome CVeltraneDoc::InsertBankRow(const QList<QByteArray>& fields, int tableIndex) {
     if (!ValidIndex(tableIndex))
-        return -1;
+        return Outcome::Failed(QString());
     try {
         CppSQLite3Statement insert = db_.Prepare(kTables[tableIndex].insert);
         int parameter = 1;
@@ -221,10 +219,9 @@ int CVeltraneDoc::InsertBankRow(const QList<QByteArray>& fields, int tableIndex)
             insert.BindUtf8(parameter++, field.constData(), static_cast<int>(field.size()));
         insert.Run();
     } catch (const CppSQLite3Exception& e) {
-        ShowError(e.MessageText());
-        return -1;
+        return DatabaseFailure(e);
     }
-    return 0;
+    return {};
 }
 
 CVeltraneDoc::LoadResult CVeltraneDoc::LoadTable(int tableIndex, BankFileReader& reader,
@@ -285,19 +282,19 @@ CVeltraneDoc::LoadResult CVeltraneDoc::LoadTable(int tableIndex, BankFileReader&
     return LoadResult::BadLine;
 }
 
-int CVeltraneDoc::ImportBankFile(const QString& path, int tableIndex) {
+Outcome CVeltraneDoc::ImportBankFile(const QString& path, int tableIndex) {
     if (path.isEmpty() || !ValidIndex(tableIndex))
-        return -1;
+        return Outcome::Failed(QString(), path, kNoBankFile);
     BankFileReader reader(path);
     if (!reader.IsOpen()) {
-        ShowError(QStringLiteral("无法打开银行信息文件“%1”。").arg(FileLabel(path)) + kUnchanged);
-        return -2;
+        return Outcome::Failed(QStringLiteral("无法打开银行信息文件“%1”。").arg(FileLabel(path)) +
+                                   kUnchanged,
+                               path, kBankFileUnreadable);
     }
     try {
         db_.RunSql("begin transaction;");
     } catch (const CppSQLite3Exception& e) {
-        ShowError(e.MessageText());
-        return -5;
+        return DatabaseFailure(e, kBankTransactionFailed);
     }
     QString error;
     switch (LoadTable(tableIndex, reader, path, &error)) {
@@ -305,25 +302,21 @@ int CVeltraneDoc::ImportBankFile(const QString& path, int tableIndex) {
         break;
     case LoadResult::CannotClear:
         RollbackQuietly();
-        ShowError(error);
-        return -3;
+        return Outcome::Failed(error, DatabasePath(), kBankTableNotCleared);
     case LoadResult::BadLine:
         RollbackQuietly();
-        ShowError(error + QLatin1Char('\n') + kUnchanged);
-        return -4;
+        return Outcome::Failed(error + QLatin1Char('\n') + kUnchanged, path, kBadBankLine);
     case LoadResult::Failed:
         RollbackQuietly();
-        ShowError(error);
-        return -5;
+        return Outcome::Failed(error, DatabasePath(), kBankTransactionFailed);
     }
     try {
         db_.RunSql("commit transaction;");
     } catch (const CppSQLite3Exception& e) {
         RollbackQuietly();
-        ShowError(e.MessageText());
-        return -5;
+        return DatabaseFailure(e, kBankTransactionFailed);
     }
-    return 0;
+    return {};
 }
 
 bool CVeltraneDoc::ReplaceBankTables(const BankFileSet& paths, QString* error) {
@@ -366,8 +359,8 @@ bool CVeltraneDoc::ReplaceBankTables(const BankFileSet& paths, QString* error) {
 
 // ---------------------------------------------------------------- lookups
 
-int CVeltraneDoc::QueryList(const char* sql, const QStringList& args, const char* column,
-                            QStringList& out) {
+Outcome CVeltraneDoc::QueryList(const char* sql, const QStringList& args, const char* column,
+                                QStringList& out) {
     try {
         CppSQLite3Statement statement = db_.Prepare(sql);
         for (int i = 0; i < args.size(); ++i)
@@ -380,14 +373,13 @@ int CVeltraneDoc::QueryList(const char* sql, const QStringList& args, const char
         }
         out += found;
     } catch (const CppSQLite3Exception& e) {
-        ShowError(e.MessageText());
-        return -1;
+        return DatabaseFailure(e);
     }
-    return 0;
+    return {};
 }
 
-int CVeltraneDoc::QueryValues(const char* sql, const QStringList& args,
-                              std::initializer_list<Column> columns) {
+Outcome CVeltraneDoc::QueryValues(const char* sql, const QStringList& args,
+                                  std::initializer_list<Column> columns) {
     try {
         CppSQLite3Statement statement = db_.Prepare(sql);
         for (int i = 0; i < args.size(); ++i)
@@ -408,15 +400,14 @@ int CVeltraneDoc::QueryValues(const char* sql, const QStringList& args,
                 *c.value = last[k++];
         }
     } catch (const CppSQLite3Exception& e) {
-        ShowError(e.MessageText());
-        return -1;
+        return DatabaseFailure(e);
     }
-    return 0;
+    return {};
 }
 
-int CVeltraneDoc::QueryRows(const char* sql, const QStringList& args,
-                            std::initializer_list<const char*> columns,
-                            std::vector<QStringList>& rows) {
+Outcome CVeltraneDoc::QueryRows(const char* sql, const QStringList& args,
+                                std::initializer_list<const char*> columns,
+                                std::vector<QStringList>& rows) {
     try {
         CppSQLite3Statement statement = db_.Prepare(sql);
         for (int i = 0; i < args.size(); ++i)
@@ -432,69 +423,69 @@ int CVeltraneDoc::QueryRows(const char* sql, const QStringList& args,
         }
         rows.insert(rows.end(), found.begin(), found.end());
     } catch (const CppSQLite3Exception& e) {
-        ShowError(e.MessageText());
-        return -1;
+        return DatabaseFailure(e);
     }
-    return 0;
+    return {};
 }
 
-int CVeltraneDoc::GetBankNames(QStringList& bankNames) {
+Outcome CVeltraneDoc::GetBankNames(QStringList& bankNames) {
     return QueryList("SELECT bank_name AS bank_name FROM TORGENT;", {}, "bank_name", bankNames);
 }
 
-int CVeltraneDoc::GetBankNoByName(const QString& bankName, QString& bankNo) {
+Outcome CVeltraneDoc::GetBankNoByName(const QString& bankName, QString& bankNo) {
     return QueryValues("SELECT bank_no AS bank_no FROM TORGENT WHERE bank_name=?;", {bankName},
                        {{"bank_no", &bankNo}});
 }
 
-int CVeltraneDoc::GetBankNameByNo(const QString& bankNo, QString& bankName) {
+Outcome CVeltraneDoc::GetBankNameByNo(const QString& bankNo, QString& bankName) {
     return QueryValues("SELECT bank_name AS bank_name FROM TORGENT WHERE bank_no=?;", {bankNo},
                        {{"bank_name", &bankName}});
 }
 
-int CVeltraneDoc::GetApsProvinceNames(QStringList& provinceNames) {
+Outcome CVeltraneDoc::GetApsProvinceNames(QStringList& provinceNames) {
     return QueryList("SELECT province_name AS province_name FROM TAPS_PROVINCE;", {},
                      "province_name", provinceNames);
 }
 
-int CVeltraneDoc::GetApsCityNames(const QString& provinceName, QStringList& cityNames) {
+Outcome CVeltraneDoc::GetApsCityNames(const QString& provinceName, QStringList& cityNames) {
     return QueryList("SELECT c.city_name AS city_name FROM TAPS_CITY c, TAPS_PROVINCE p "
                      "WHERE c.province_no=p.province_no AND province_name=?;",
                      {provinceName}, "city_name", cityNames);
 }
 
-int CVeltraneDoc::GetApsBankNames(QStringList& bankNames) {
+Outcome CVeltraneDoc::GetApsBankNames(QStringList& bankNames) {
     return QueryList("SELECT bank_name AS bank_name FROM TAPS_BANK;", {}, "bank_name", bankNames);
 }
 
-int CVeltraneDoc::GetApsBranchNames(const QString& cityName, const QString& bankName,
-                                    QStringList& branchNames) {
+Outcome CVeltraneDoc::GetApsBranchNames(const QString& cityName, const QString& bankName,
+                                        QStringList& branchNames) {
     return QueryList("SELECT b.branch_name AS branch_name FROM TAPS_BRANCH b, TAPS_CITY c, "
                      "TAPS_BANK a WHERE b.city_no=c.city_no AND b.bank_no=a.bank_no "
                      "AND c.city_name=? AND a.bank_name=?;",
                      {cityName, bankName}, "branch_name", branchNames);
 }
 
-int CVeltraneDoc::GetApsBranchNo(const QString& branchName, QString& branchNo) {
+Outcome CVeltraneDoc::GetApsBranchNo(const QString& branchName, QString& branchNo) {
     return QueryValues("SELECT branch_no AS branch_no FROM TAPS_BRANCH WHERE branch_name=?;",
                        {branchName}, {{"branch_no", &branchNo}});
 }
 
-int CVeltraneDoc::GetSameCityBankNames(QStringList& categoryNames) {
+Outcome CVeltraneDoc::GetSameCityBankNames(QStringList& categoryNames) {
     return QueryList("SELECT bank_name AS bank_name FROM TSAME_CITY_BANK;", {}, "bank_name",
                      categoryNames);
 }
 
-int CVeltraneDoc::GetClearingBankNames(const QString& categoryName,
-                                       QStringList& clearingBankNames) {
+Outcome CVeltraneDoc::GetClearingBankNames(const QString& categoryName,
+                                           QStringList& clearingBankNames) {
     return QueryList("SELECT t.clearing_house_bank_name AS clearing_house_bank_name "
                      "FROM TSAME_CITY_TRANSFER t, TSAME_CITY_BANK s "
                      "WHERE t.bank_no=s.bank_no AND s.bank_name=?;",
                      {categoryName}, "clearing_house_bank_name", clearingBankNames);
 }
 
-int CVeltraneDoc::GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
-                                       QString& clearingHouseNo, QString& clearingHouseBankNo) {
+Outcome CVeltraneDoc::GetClearingHouseInfo(const QString& clearingBankName,
+                                           QString& clearingHouseName, QString& clearingHouseNo,
+                                           QString& clearingHouseBankNo) {
     return QueryValues("SELECT clearing_house_name AS clearing_house_name, "
                        "clearing_house_no AS clearing_house_no, "
                        "clearing_house_bank_no AS clearing_house_bank_no "
@@ -505,23 +496,23 @@ int CVeltraneDoc::GetClearingHouseInfo(const QString& clearingBankName, QString&
                         {"clearing_house_bank_no", &clearingHouseBankNo}});
 }
 
-int CVeltraneDoc::GetApsBranches(const QString& cityName, const QString& bankName,
-                                 std::vector<ApsBranch>& branches) {
+Outcome CVeltraneDoc::GetApsBranches(const QString& cityName, const QString& bankName,
+                                     std::vector<ApsBranch>& branches) {
     std::vector<QStringList> rows;
-    const int rc = QueryRows("SELECT b.branch_name AS branch_name, b.branch_no AS branch_no "
-                             "FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a "
-                             "WHERE b.city_no=c.city_no AND b.bank_no=a.bank_no "
-                             "AND c.city_name=? AND a.bank_name=?;",
-                             {cityName, bankName}, {"branch_name", "branch_no"}, rows);
+    const Outcome rc = QueryRows("SELECT b.branch_name AS branch_name, b.branch_no AS branch_no "
+                                 "FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a "
+                                 "WHERE b.city_no=c.city_no AND b.bank_no=a.bank_no "
+                                 "AND c.city_name=? AND a.bank_name=?;",
+                                 {cityName, bankName}, {"branch_name", "branch_no"}, rows);
     for (const QStringList& r : rows)
         branches.push_back({r[0], r[1]});
     return rc;
 }
 
-int CVeltraneDoc::GetClearingBanks(const QString& categoryName,
-                                   std::vector<ClearingBank>& clearingBanks) {
+Outcome CVeltraneDoc::GetClearingBanks(const QString& categoryName,
+                                       std::vector<ClearingBank>& clearingBanks) {
     std::vector<QStringList> rows;
-    const int rc = QueryRows(
+    const Outcome rc = QueryRows(
         "SELECT t.clearing_house_bank_name AS clearing_house_bank_name, "
         "t.clearing_house_name AS clearing_house_name, t.clearing_house_no AS clearing_house_no, "
         "t.clearing_house_bank_no AS clearing_house_bank_no "

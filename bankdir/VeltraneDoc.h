@@ -7,9 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <cstdio>
 
@@ -58,47 +56,53 @@ public:
     CVeltraneDoc(const CVeltraneDoc&) = delete;
     CVeltraneDoc& operator=(const CVeltraneDoc&) = delete;
 
-    // The window that owns the document's message boxes.
-    void SetOwnerWindow(QWidget* owner) { owner_ = owner; }
+    // The document shows no box: every operation gives an outcome whose failure carries the
+    // message for the clerk (the database's error text, or what could not be imported), and its
+    // caller says it.
 
-    // Opens the database, creating the file and any missing table. 1 when it is open; 0 after
-    // the error was shown.
-    int OpenBankDatabase();
-    bool IsDatabaseOpen() const { return db_.IsOpen(); }
+    // Opens the database, creating the file and any missing table.
+    Outcome OpenBankDatabase();
 
     // Replaces the rows of one table by the lines of a bank file, all or nothing: any line that
-    // cannot be inserted leaves the table as it was. 0 done; -1 empty path or bad index; -2 the
-    // file cannot be opened; -3 the table could not be cleared; -4 a line could not be inserted;
-    // -5 the transaction failed. Every failure is shown.
-    int ImportBankFile(const QString& path, int tableIndex);
-    // Deletes every row of a table. 0, or -1 after the error was shown.
-    int ClearBankTable(int tableIndex);
-    // Inserts one row (fields in UTF-8, in column order; missing ones stay NULL). 0, or -1 after
-    // the error was shown.
-    int InsertBankRow(const QList<QByteArray>& fields, int tableIndex);
+    // cannot be inserted leaves the table as it was. Failure codes: kNoBankFile (an empty path
+    // or a bad index, with no message), kBankFileUnreadable, kBankTableNotCleared, kBadBankLine,
+    // kBankTransactionFailed.
+    enum : int {
+        kNoBankFile = -1,
+        kBankFileUnreadable = -2,
+        kBankTableNotCleared = -3,
+        kBadBankLine = -4,
+        kBankTransactionFailed = -5,
+    };
+    Outcome ImportBankFile(const QString& path, int tableIndex);
+    // Deletes every row of a table.
+    Outcome ClearBankTable(int tableIndex);
+    // Inserts one row (fields in UTF-8, in column order; missing ones stay NULL).
+    Outcome InsertBankRow(const QList<QByteArray>& fields, int tableIndex);
 
     // Replaces all seven tables, each from the bank file at the same index, in one transaction:
     // all or none. Shows nothing (it runs on the update worker); on failure *error says why.
     using BankFileSet = std::array<QString, kBankTableCount>;
     bool ReplaceBankTables(const BankFileSet& paths, QString* error);
 
-    int GetBankNames(QStringList& bankNames) override;
-    int GetBankNoByName(const QString& bankName, QString& bankNo) override;
-    int GetBankNameByNo(const QString& bankNo, QString& bankName) override;
-    int GetApsProvinceNames(QStringList& provinceNames) override;
-    int GetApsCityNames(const QString& provinceName, QStringList& cityNames) override;
-    int GetApsBankNames(QStringList& bankNames) override;
-    int GetApsBranchNames(const QString& cityName, const QString& bankName,
-                          QStringList& branchNames) override;
-    int GetApsBranchNo(const QString& branchName, QString& branchNo) override;
-    int GetApsBranches(const QString& cityName, const QString& bankName,
-                       std::vector<ApsBranch>& branches) override;
-    int GetSameCityBankNames(QStringList& categoryNames) override;
-    int GetClearingBankNames(const QString& categoryName, QStringList& clearingBankNames) override;
-    int GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
-                             QString& clearingHouseNo, QString& clearingHouseBankNo) override;
-    int GetClearingBanks(const QString& categoryName,
-                         std::vector<ClearingBank>& clearingBanks) override;
+    Outcome GetBankNames(QStringList& bankNames) override;
+    Outcome GetBankNoByName(const QString& bankName, QString& bankNo) override;
+    Outcome GetBankNameByNo(const QString& bankNo, QString& bankName) override;
+    Outcome GetApsProvinceNames(QStringList& provinceNames) override;
+    Outcome GetApsCityNames(const QString& provinceName, QStringList& cityNames) override;
+    Outcome GetApsBankNames(QStringList& bankNames) override;
+    Outcome GetApsBranchNames(const QString& cityName, const QString& bankName,
+                              QStringList& branchNames) override;
+    Outcome GetApsBranchNo(const QString& branchName, QString& branchNo) override;
+    Outcome GetApsBranches(const QString& cityName, const QString& bankName,
+                           std::vector<ApsBranch>& branches) override;
+    Outcome GetSameCityBankNames(QStringList& categoryNames) override;
+    Outcome GetClearingBankNames(const QString& categoryName,
+                                 QStringList& clearingBankNames) override;
+    Outcome GetClearingHouseInfo(const QString& clearingBankName, QString& clearingHouseName,
+                                 QString& clearingHouseNo, QString& clearingHouseBankNo) override;
+    Outcome GetClearingBanks(const QString& categoryName,
+                             std::vector<ClearingBank>& clearingBanks) override;
 
 private:
     struct Column {
@@ -107,18 +111,18 @@ private:
     };
     enum class LoadResult { Done, CannotClear, BadLine, Failed };
 
-    void ShowError(const QString& text);
     void RollbackQuietly();
     LoadResult LoadTable(int tableIndex, BankFileReader& reader, const QString& path,
                          QString* error);
-    int QueryList(const char* sql, const QStringList& args, const char* column, QStringList& out);
-    int QueryValues(const char* sql, const QStringList& args, std::initializer_list<Column> cols);
+    Outcome QueryList(const char* sql, const QStringList& args, const char* column,
+                      QStringList& out);
+    Outcome QueryValues(const char* sql, const QStringList& args,
+                        std::initializer_list<Column> cols);
     // Every result row, the named columns in order.
-    int QueryRows(const char* sql, const QStringList& args, std::initializer_list<const char*> cols,
-                  std::vector<QStringList>& rows);
+    Outcome QueryRows(const char* sql, const QStringList& args,
+                      std::initializer_list<const char*> cols, std::vector<QStringList>& rows);
 
     CppSQLite3DB db_;
-    QPointer<QWidget> owner_;
 };
 
 } // namespace vlt

@@ -1,6 +1,8 @@
 #include "batchpage/BatchPage.h"
 
+#include "bankdir/LhhBookSearch.h"
 #include "framework/Codec.h"
+#include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
 #include "registers/GetBookSearch.h"
 #include "registers/RegisterRecords.h"
@@ -24,6 +26,7 @@ using namespace bp;
 
 namespace {
 
+// What the clerk may type into the purpose box; a longer imported purpose is kept whole.
 constexpr int kPurposeChars = 63;
 
 // The value of the longest leading part of a text that forms a decimal number (blanks skipped,
@@ -95,14 +98,14 @@ const QStringList& PaymentPurposeList() {
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent)
     : CBaseDialog(*spec.tmpl, parent), spec_(spec) {}
 
-CListCtrl* CBatchPageDlg::mainList() const {
+CListCtrl* CBatchPageDlg::MainList() const {
     return Item<CListCtrl>(IDC_MAIN_LIST);
 }
-CListCtrl* CBatchPageDlg::searchList() const {
+CListCtrl* CBatchPageDlg::SearchList() const {
     return Item<CListCtrl>(IDC_SEARCH_LIST);
 }
 CListCtrl* CBatchPageDlg::ShownList() const {
-    return searchViewActive ? searchList() : mainList();
+    return searchViewActive ? SearchList() : MainList();
 }
 
 QString CBatchPageDlg::Value(int id) const {
@@ -122,14 +125,6 @@ const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
     return nullptr;
 }
 
-const FieldSpec* CBatchPageDlg::FieldOfId(int id) const {
-    for (const FieldSpec& f : spec_.fields) {
-        if (f.id == id)
-            return &f;
-    }
-    return nullptr;
-}
-
 QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {
     if (tmpl.id == IDC_AMOUNT)
         return new CAmountEdit(parent);
@@ -143,7 +138,7 @@ void CBatchPageDlg::DoDataExchange(CDataExchange& dx) {
             if (!box)
                 continue;
             if (dx.Saving()) {
-                values_[f.id] = box->GetWindowText().left(kPurposeChars);
+                values_[f.id] = box->GetWindowText(); // whole, as an import or a row put it
             } else {
                 QSignalBlocker block(box);
                 QSignalBlocker blockEdit(box->lineEdit());
@@ -176,7 +171,7 @@ bool CBatchPageDlg::OnInitDialog() {
         if (auto* box = Item<CComboBox>(f.id))
             box->SetLimitText(f.limit > 0 ? f.limit : kPurposeChars);
     }
-    for (CListCtrl* list : {mainList(), searchList()}) {
+    for (CListCtrl* list : {MainList(), SearchList()}) {
         list->SetSingleSelection(false);
         list->horizontalHeader()->setSectionsMovable(true);
         int used = 0;
@@ -193,7 +188,7 @@ bool CBatchPageDlg::OnInitDialog() {
         if (last >= 0 && free > list->GetColumnWidth(last))
             list->setColumnWidth(last, free);
     }
-    searchList()->hide();
+    SearchList()->hide();
     WireControls();
     rowCount = QStringLiteral("0");
     totalAmount = QStringLiteral("0.00");
@@ -237,7 +232,11 @@ void CBatchPageDlg::WireControls() {
     button(IDC_ADD_TO_REGISTER, &CBatchPageDlg::OnBnClickedAddToRegister);
     button(IDC_OPEN_REGISTER, &CBatchPageDlg::OnBnClickedOpenRegister);
     button(IDC_PICK_PAYEE, &CBatchPageDlg::OnBnClickedPickPayee);
-    for (CListCtrl* list : {mainList(), searchList()}) {
+    for (size_t i = 0; i < spec_.lookups.size(); ++i) {
+        if (auto* b = Item<QAbstractButton>(spec_.lookups[i].button))
+            connect(b, &QAbstractButton::clicked, this, [this, i] { RunLookup(i); });
+    }
+    for (CListCtrl* list : {MainList(), SearchList()}) {
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
             if (!settingUp_)
                 LoadSelectedRow(list);
@@ -286,8 +285,8 @@ void CBatchPageDlg::EnableBrowsing(bool withRow) {
     EnableExports();
     EnableItem(IDC_MODIFY, withRow);
     EnableItem(IDC_DELETE, withRow);
-    mainList()->setEnabled(true);
-    searchList()->setEnabled(true);
+    MainList()->setEnabled(true);
+    SearchList()->setEnabled(true);
 }
 
 void CBatchPageDlg::ShowTotals(CListCtrl* list) {
@@ -324,8 +323,8 @@ void CBatchPageDlg::ResetPage(bool clearInputs) {
     DisableInputBlock();
     for (int id : {IDC_ADD, IDC_IMPORT_TEXT, IDC_IMPORT_EXCEL})
         EnableItem(id, true);
-    mainList()->setEnabled(true);
-    searchList()->setEnabled(true);
+    MainList()->setEnabled(true);
+    SearchList()->setEnabled(true);
     ResetSearchOptions();
     if (clearInputs) {
         ClearInputs(ClearOnReset);
@@ -356,6 +355,10 @@ void CBatchPageDlg::OnBnClickedModify() {
     EnableItem(IDC_CONFIRM, true);
     EnableItem(IDC_CANCEL, true);
     modifyMode = true;
+    if (spec_.modifyLocksLists) {
+        MainList()->setEnabled(false);
+        SearchList()->setEnabled(false);
+    }
 }
 
 void CBatchPageDlg::OnBnClickedConfirm() {
@@ -368,7 +371,7 @@ void CBatchPageDlg::OnBnClickedConfirm() {
     CListCtrl* shown = ShownList();
     const int selected = shown->GetFirstSelectedRow();
     settingUp_ = true; // the program's own selections load nothing
-    CommitInputRecord(this, mainList(), searchList());
+    CommitInputRecord(this, MainList(), SearchList());
     // The stored row is the selected row afterwards.
     const int stored = modifying ? selected : shown->GetItemCount() - 1;
     shown->SelectRow(stored, true);
@@ -403,7 +406,7 @@ void CBatchPageDlg::OnBnClickedDelete() {
                    Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
     settingUp_ = true;
-    DeleteSelectedRow(searchList(), mainList(), this);
+    DeleteSelectedRow(SearchList(), MainList(), this);
     settingUp_ = false;
     CListCtrl* shown = ShownList();
     if (shown->GetItemCount() > 0) {
@@ -471,11 +474,18 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
 }
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
+    return RunChecks(lineNo, fromImport) && CheckFieldCharacters(lineNo, fromImport);
+}
+
+bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
     auto fail = [&](const QString& text) {
         MessageBox(this, CheckMessage(text, lineNo, fromImport));
         return false;
     };
     for (const CheckSpec& c : spec_.checks) {
+        if ((c.onlyWhenChecked && !IsChecked(c.onlyWhenChecked)) ||
+            (c.unlessChecked && IsChecked(c.unlessChecked)))
+            continue;
         QString& value = values_[c.id];
         switch (c.kind) {
         case CheckSpec::Required:
@@ -496,9 +506,9 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
             if (value.isEmpty())
                 return fail(c.message);
             if (!IsAmountText(value) || !AmountTextToFen(value))
-                return fail(QStringLiteral("金额格式错误"));
+                return fail(c.malformed);
             if (!IsPositiveAmount(value))
-                return fail(QStringLiteral("转账金额不能为0"));
+                return fail(c.zero);
             value = TidyAmount(value);
             break;
         case CheckSpec::MaxLength:
@@ -512,7 +522,7 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
             break;
         }
     }
-    return CheckFieldCharacters(lineNo, fromImport);
+    return true;
 }
 
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
@@ -541,7 +551,10 @@ bool CBatchPageDlg::CheckExportRow(int row) {
     for (const ExportCheckSpec& c : spec_.exportChecks) {
         const QString cell = TrimSpaces(list->GetItemText(row, c.column));
         QString failure;
-        if (cell.isEmpty()) {
+        if (c.kind == ExportCheckSpec::MaxLength) {
+            if (cell.size() > c.limit)
+                failure = c.message.arg(c.limit);
+        } else if (cell.isEmpty()) {
             failure = c.message;
         } else if (c.kind == ExportCheckSpec::Amount) {
             if (!IsAmountText(cell) || !AmountTextToFen(cell))
@@ -562,10 +575,7 @@ bool CBatchPageDlg::CheckExportRow(int row) {
 void CBatchPageDlg::StoreRecordInRow(int row) {
     CListCtrl* list = ShownList();
     for (const FieldSpec& f : spec_.fields) {
-        QString value = values_[f.id];
-        if (f.id == IDC_PURPOSE)
-            value = value.left(kPurposeChars);
-        list->SetItemText(row, f.column, value);
+        list->SetItemText(row, f.column, values_[f.id]);
     }
     hasUnsavedRows = true;
     AppendRegisterIfNew();
@@ -588,8 +598,8 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
     // The search list held some of the main list's rows when the import began; the rows it gains
     // go to the main list too when the import ends.
-    if (list == searchList())
-        return std::max(0, mainList()->GetItemCount() - searchRowsAtImport_);
+    if (list == SearchList())
+        return std::max(0, MainList()->GetItemCount() - searchRowsAtImport_);
     return 0;
 }
 
@@ -610,8 +620,8 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
         StoreRecordInRow(row);
         if (searchViewActive) {
             // The batch is the main list: a row taken in the search view lands there too.
-            const int mainRow = mainList()->InsertItem(mainList()->GetItemCount(),
-                                                       QString::number(NextRowNumber(mainList())));
+            const int mainRow = MainList()->InsertItem(MainList()->GetItemCount(),
+                                                       QString::number(NextRowNumber(MainList())));
             searchViewActive = false;
             StoreRecordInRow(mainRow);
             searchViewActive = true;
@@ -679,8 +689,8 @@ void CBatchPageDlg::OnBnClickedFuzzySearch() {
 }
 
 void CBatchPageDlg::SearchRows() {
-    CListCtrl* main = mainList();
-    CListCtrl* found = searchList();
+    CListCtrl* main = MainList();
+    CListCtrl* found = SearchList();
     main->hide();
     found->show();
     settingUp_ = true;
@@ -721,18 +731,18 @@ void CBatchPageDlg::SearchRows() {
 }
 
 void CBatchPageDlg::ShowMainList() {
-    mainList()->show();
-    searchList()->hide();
+    MainList()->show();
+    SearchList()->hide();
     ResetSearchOptions();
     searchViewActive = false;
-    ShowTotals(mainList());
+    ShowTotals(MainList());
     UpdateData(false);
 }
 
 // ------------------------------------------------------------------ files
 
 void CBatchPageDlg::OnBnClickedPrint() {
-    if (spec_.printNeedsMainRows && mainList()->GetItemCount() == 0)
+    if (spec_.printNeedsMainRows && MainList()->GetItemCount() == 0)
         return;
     PrintListCtrl(ShownList(), spec_.printTitle);
 }
@@ -782,7 +792,7 @@ void CBatchPageDlg::OnBnClickedExportExcel() {
 }
 
 int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
-    CListCtrl* main = searchViewActive ? mainList() : nullptr;
+    CListCtrl* main = searchViewActive ? MainList() : nullptr;
     switch (spec_.excelImport) {
     case ExcelImport::Normal:
         return ImportExcel(this, list, spec_.amountColumn, count, total, false, spec_.accountColumn,
@@ -814,7 +824,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     QString count, total;
     settingUp_ = true;
     holdRegisterLines_ = true;
-    searchRowsAtImport_ = searchList()->GetItemCount();
+    searchRowsAtImport_ = SearchList()->GetItemCount();
     const int result = (this->*routine)(list, &count, &total);
     holdRegisterLines_ = false;
     FlushRegisterLines();
@@ -832,13 +842,13 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
     EnableBrowsing(list->GetFirstSelectedRow() >= 0);
     if (searchViewActive) {
         std::vector<QStringList> rows;
-        int next = NextRowNumber(mainList());
+        int next = NextRowNumber(MainList());
         for (int r = rowsBefore; r < list->GetItemCount(); ++r) {
             QStringList cells = list->GetRowTexts(r);
             cells[0] = QString::number(next++);
             rows.push_back(std::move(cells));
         }
-        mainList()->AppendRows(std::move(rows));
+        MainList()->AppendRows(std::move(rows));
     }
     rowCount = count;
     totalAmount = total;
@@ -853,10 +863,10 @@ void CBatchPageDlg::ClearPage() {
     searchViewActive = false;
     modifyMode = false;
     settingUp_ = true;
-    mainList()->show();
-    mainList()->DeleteAllItems();
-    searchList()->hide();
-    searchList()->DeleteAllItems();
+    MainList()->show();
+    MainList()->DeleteAllItems();
+    SearchList()->hide();
+    SearchList()->DeleteAllItems();
     settingUp_ = false;
     ClearInputs(ClearOnReset);
     values_[IDC_SEARCH_FROM].clear();
@@ -879,7 +889,7 @@ int CBatchPageDlg::CanLeavePage() {
                                      spec_.leaveCaption, Buttons::YesNoCancel, Icon::Question);
     if (answer == Answer::Yes) {
         // The batch is the main list, whichever list is shown.
-        if (ExportText(mainList(), spec_.leaveExportTitle, true)) {
+        if (ExportText(MainList(), spec_.leaveExportTitle, true)) {
             if (!spec_.textExportReports)
                 MessageBox(this, QStringLiteral("导出文本成功"));
             clear();
@@ -909,20 +919,20 @@ void CBatchPageDlg::ReloadRegister() {
     if (spec_.registerFile.isEmpty())
         return;
     const RegisterFileRead read =
-        ReadRegisterFile(GetExeDirectory() + spec_.registerFile,
+        ReadRegisterFile(ProgramFile(spec_.registerFile),
                          static_cast<int>(spec_.registerFields.size()), FieldRule::AtLeast);
     for (const QStringList& fields : read.rows) {
         // Of two lines with the same account the first wins; an empty account enters nothing.
         if (!fields.isEmpty() && !fields.first().isEmpty())
             registerAccounts_.insert(fields.first());
     }
-    ShowRegisterReadProblem(this, read);
+    ReportFailure(this, RegisterReadOutcome(read));
 }
 
 QStringList CBatchPageDlg::RegisterLineFields() const {
     QStringList fields;
     for (int id : spec_.registerFields)
-        fields << Value(id);
+        fields << (id == kEmptySlot ? QString() : Value(id));
     return fields;
 }
 
@@ -949,11 +959,17 @@ void CBatchPageDlg::FlushRegisterLines() {
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, QByteArray());
     const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
-    if (!AppendRecordLines(GetExeDirectory() + spec_.registerFile, lines)) {
-        // Nothing is shown; the payees stay unknown, so the next row for them tries again.
-        for (const QString& account : accounts)
-            registerAccounts_.erase(account);
-    }
+    const Outcome written = AppendRecordLines(ProgramFile(spec_.registerFile), lines);
+    if (written)
+        return;
+    // The rows stay stored; the payees stay unknown, so the next row for them tries again.
+    for (const QString& account : accounts)
+        registerAccounts_.erase(account);
+    const QString notSaved =
+        accounts.size() == 1
+            ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
+            : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
+    MessageBox(this, notSaved + written.message + QStringLiteral("录入的记录已保留在列表中。"));
 }
 
 // ------------------------------------------------------------------ further buttons
@@ -967,8 +983,8 @@ void CBatchPageDlg::OnBnClickedExit() {
 
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
-    const QString path = GetExeDirectory() + spec_.registerFile;
-    if (AppendRegisterRecordIfNew(path, RegisterLineFields()) == 1)
+    const QString path = ProgramFile(spec_.registerFile);
+    if (ReportFailure(this, AppendRegisterRecordIfNew(path, RegisterLineFields())))
         MessageBox(this, QStringLiteral("添加账户名册成功"));
     ShownList()->setFocus();
 }
@@ -992,6 +1008,32 @@ void CBatchPageDlg::OnBnClickedPickPayee() {
         values_[spec_.pickAccountField] = picker.account;
     if (spec_.pickNameField)
         values_[spec_.pickNameField] = picker.payeeName;
+    if (spec_.pickBankNameField)
+        values_[spec_.pickBankNameField] = picker.bankName;
+    if (spec_.pickBankNoField)
+        values_[spec_.pickBankNoField] = picker.bankNo;
+    UpdateData(false);
+    OnPayeePicked(picker.ownBankFlag);
+}
+
+void CBatchPageDlg::RunLookup(size_t index) {
+    const LookupSpec& lookup = spec_.lookups.at(index);
+    UpdateData(true);
+    QStringList results;
+    switch (lookup.kind) {
+    case LookupSpec::Routing: {
+        const QString keywords = lookup.keywordField ? TrimSpaces(Value(lookup.keywordField)) : "";
+        const std::optional<RoutingChoice> bank = ChooseRoutingBank(this, keywords, lookup.mode);
+        if (!bank)
+            return;
+        results = {bank->bankName, bank->bankNo};
+        break;
+    }
+    }
+    for (size_t i = 0; i < lookup.resultFields.size() && i < size_t(results.size()); ++i) {
+        if (lookup.resultFields[i])
+            values_[lookup.resultFields[i]] = results[qsizetype(i)];
+    }
     UpdateData(false);
 }
 

@@ -53,14 +53,42 @@ struct CheckSpec {
     QString message; // the short text (for Amount: the empty-field text)
     bool trim = true;
     int limit = 0;
+    // The Amount check's texts for a malformed and for a zero amount.
+    QString malformed = QStringLiteral("金额格式错误");
+    QString zero = QStringLiteral("转账金额不能为0");
+    // The check is made only while this radio or check box is checked (0: always) ...
+    int onlyWhenChecked = 0;
+    // ... and not while this one is (0: never skipped).
+    int unlessChecked = 0;
 };
 
 // One check of a shown row before a workbook export.
 struct ExportCheckSpec {
-    enum Kind { Required, Amount } kind;
+    enum Kind {
+        Required,
+        Amount,
+        MaxLength, // longer than `limit` characters: the message takes the limit as %d
+    } kind;
     int column;
     QString message; // short text; the export wording puts "您所导出的记录中第%d条，" first
+    int limit = 0;
 };
+
+// A lookup dialog that a button of the input block opens.
+struct LookupSpec {
+    enum Kind {
+        Routing, // the routing-number lookup; results: the bank's full name, its number
+    } kind;
+    int button;
+    QString mode;     // Routing: "实时" searches the real-time table only
+    int keywordField; // its trimmed text presets the lookup's keywords (0: none)
+    // The fields that take the lookup's results, in the lookup's order (0: result not taken).
+    // A lookup left without a choice changes nothing.
+    std::vector<int> resultFields;
+};
+
+// A slot of a register line that writes an empty field.
+constexpr int kEmptySlot = 0;
 
 enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
 enum class ExcelImport { Normal, Collection, Payroll };
@@ -96,7 +124,8 @@ struct BatchPageSpec {
     QString excelTitle;
     ExcelImport excelImport = ExcelImport::Normal;
     // The register the page keeps: its file in the program's directory and the fields of a
-    // register line built from the page's input values (by control id). Empty file: none.
+    // register line built from the page's input values (by control id, kEmptySlot for an
+    // empty field). Empty file: none.
     QString registerFile;
     std::vector<int> registerFields;
     // Register columns (of a register's list) taken by AcceptRegisterSelection, per field id.
@@ -107,6 +136,12 @@ struct BatchPageSpec {
     // `pickNameField` (0: not copied).
     int pickAccountField = 0;
     int pickNameField = 0;
+    // ... the bank name into `pickBankNameField`, the bank number into `pickBankNoField`.
+    int pickBankNameField = 0;
+    int pickBankNoField = 0;
+    std::vector<LookupSpec> lookups;
+    // "修改" disables both lists until "确定", "取消" or a reset.
+    bool modifyLocksLists = false;
 };
 
 class CBatchPageDlg : public CBaseDialog {
@@ -116,8 +151,8 @@ public:
 
     const BatchPageSpec& Spec() const { return spec_; }
 
-    CListCtrl* mainList() const;
-    CListCtrl* searchList() const;
+    CListCtrl* MainList() const;
+    CListCtrl* SearchList() const;
     // The search list while the search view is shown, else the main list.
     CListCtrl* ShownList() const;
 
@@ -135,11 +170,11 @@ public:
     int AcceptRegisterSelection(CListCtrl* registerList) override;
     int RowsBesides(const CListCtrl* list) const override;
 
-    // ---- the handlers of the frame's controls
-    void OnBnClickedAdd();
-    void OnBnClickedConfirm();
-    void OnBnClickedModify();
-    void OnBnClickedCancel();
+    // ---- the handlers of the frame's controls; a page may extend the row steps
+    virtual void OnBnClickedAdd();
+    virtual void OnBnClickedConfirm();
+    virtual void OnBnClickedModify();
+    virtual void OnBnClickedCancel();
     void OnBnClickedDelete();
     void OnBnClickedPrint();
     void OnBnClickedImportText();
@@ -153,13 +188,15 @@ public:
     void OnBnClickedFuzzySearch();
     void SearchRows();
     void ShowMainList();
-    void LoadSelectedRow(CListCtrl* list);
+    virtual void LoadSelectedRow(CListCtrl* list);
     void OnEnUpdateAmount();
     void OnEnKillfocusAmount();
     void OnBnClickedExit();
     void OnBnClickedAddToRegister();
     void OnBnClickedOpenRegister();
     void OnBnClickedPickPayee();
+    // The button of the page's lookup `index` (spec's lookups).
+    void RunLookup(size_t index);
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();
@@ -200,6 +237,13 @@ protected:
     void FinishImport(int rowsBefore, const QString& count, const QString& total);
     // Runs an import routine into the shown list and settles the page after it.
     void RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*));
+    // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
+    // payee book holds it ("是", "否" or anything else).
+    virtual void OnPayeePicked(const QString& ownBankFlag) { (void)ownBankFlag; }
+    // The checks of the spec, in order; shows the first failure.
+    bool RunChecks(int lineNo, bool fromImport);
+    bool IsChecked(int id) const;
+    void SetChecks(std::initializer_list<std::pair<int, bool>> checks);
     // The message of a check, with the import wording when fromImport.
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
@@ -208,7 +252,6 @@ protected:
     // shows the value in the box.
     void SetPurposeText(const QString& value);
     const FieldSpec* FieldOfColumn(int column) const;
-    const FieldSpec* FieldOfId(int id) const;
 
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
@@ -225,9 +268,7 @@ private:
     void WireControls();
     void ResetSearchOptions();
     void SelectSearchField(int radioId);
-    void SetChecks(std::initializer_list<std::pair<int, bool>> checks);
     void ShowSearchFields(bool byAmount, bool fuzzy);
-    bool IsChecked(int id) const;
 
     const BatchPageSpec& spec_;
     std::map<int, QString> values_;

@@ -102,7 +102,7 @@ void BM_ImportBranchFile(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        if (g_doc->ImportBankFile(branchFile, 4) != 0) {
+        if (!g_doc->ImportBankFile(branchFile, 4)) {
             state.SkipWithError("import failed");
             return;
         }
@@ -135,9 +135,10 @@ void BM_ReplaceAllSevenTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllSevenTables)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void RunLookup(benchmark::State& state, const std::function<int(vlt::CVeltraneDoc&)>& lookup) {
+void RunLookup(benchmark::State& state,
+               const std::function<vlt::Outcome(vlt::CVeltraneDoc&)>& lookup) {
     for (auto _ : state) {
-        if (lookup(*g_doc) != 0) {
+        if (!lookup(*g_doc)) {
             state.SkipWithError("lookup failed");
             return;
         }
@@ -146,7 +147,7 @@ void RunLookup(benchmark::State& state, const std::function<int(vlt::CVeltraneDo
 
 void RegisterLookups() {
     using Doc = vlt::CVeltraneDoc;
-    const std::pair<const char*, std::function<int(Doc&)>> lookups[] = {
+    const std::pair<const char*, std::function<vlt::Outcome(Doc&)>> lookups[] = {
         {"Lookup/GetBankNames",
          [](Doc& d) {
              QStringList l;
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
     WriteBankFiles();
     g_doc = std::make_unique<vlt::CVeltraneDoc>();
     QString error;
-    if (g_doc->OpenBankDatabase() != 1 || !g_doc->ReplaceBankTables(BankFiles(), &error))
+    if (!g_doc->OpenBankDatabase() || !g_doc->ReplaceBankTables(BankFiles(), &error))
         return 1;
     RegisterLookups();
     benchmark::Initialize(&argc, argv);

@@ -64,7 +64,7 @@ void Import5000(benchmark::State& state) {
         CInsidePaymentDlg page;
         page.Create(nullptr);
         page.OnBnClickedImportText();
-        benchmark::DoNotOptimize(page.mainList()->GetItemCount());
+        benchmark::DoNotOptimize(page.MainList()->GetItemCount());
     }
 }
 BENCHMARK(Import5000)->Unit(benchmark::kMillisecond);
@@ -79,7 +79,7 @@ void FuzzySearchAndReturn(benchmark::State& state) {
         page.OnBnClickedFuzzySearch();
         page.SetDlgItemText(bp::IDC_SEARCH_TEXT, QStringLiteral("收款人00"));
         page.SearchRows();
-        benchmark::DoNotOptimize(page.searchList()->GetItemCount());
+        benchmark::DoNotOptimize(page.SearchList()->GetItemCount());
         page.ShowMainList();
     }
 }

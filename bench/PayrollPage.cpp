@@ -97,7 +97,7 @@ void BM_PageImportText(benchmark::State& state) {
         s.Clear();
         state.ResumeTiming();
         s.Click(bp::IDC_IMPORT_TEXT);
-        if (s.page->mainList()->GetItemCount() != kRows)
+        if (s.page->MainList()->GetItemCount() != kRows)
             state.SkipWithError("not every row was imported");
     }
 }

@@ -171,13 +171,6 @@ int CComboBox::AddString(const QString& text) {
     return lo;
 }
 
-int CComboBox::InsertString(int index, const QString& text) {
-    if (index < 0 || index > count())
-        index = count();
-    insertItem(index, text);
-    return index;
-}
-
 int CComboBox::SetCurSel(int index) {
     if (index < 0 || index >= count()) {
         setCurrentIndex(-1);
@@ -203,12 +196,6 @@ int CComboBox::FindFrom(int startAfter, const std::function<bool(const QString&)
 int CComboBox::FindString(int startAfter, const QString& prefix) const {
     return FindFrom(startAfter, [&](const QString& item) {
         return item.startsWith(prefix, Qt::CaseInsensitive);
-    });
-}
-
-int CComboBox::FindStringExact(int startAfter, const QString& text) const {
-    return FindFrom(startAfter, [&](const QString& item) {
-        return item.compare(text, Qt::CaseInsensitive) == 0;
     });
 }
 
@@ -434,8 +421,6 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), model_(new ListModel
                 for (int r : rows)
                     emit rowSelected(r);
             });
-    connect(this, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
     connect(model_, &ListModel::checkChanged, this, &CListCtrl::checkChanged);
 }
 

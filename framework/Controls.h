@@ -23,10 +23,8 @@ public:
     explicit CEdit(QWidget* parent = nullptr);
 
     void SetLimitText(int maxChars); // 0: no limit
-    int GetLimitText() const { return limit_; }
     QString GetWindowText() const { return text(); }
     void SetWindowText(const QString& value) { setText(value); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
 
     // Inserts typed text as the user would: filtered and cut to the room the limit leaves.
     // Returns the part that was inserted.
@@ -60,9 +58,7 @@ public:
     // A sorted box keeps the entries that AddString adds in the order of their texts, without
     // regard to case (Chinese by pinyin); an entry goes after those that compare equal.
     void SetSorted(bool sorted) { sorted_ = sorted; }
-    bool IsSorted() const { return sorted_; }
     int AddString(const QString& text);
-    int InsertString(int index, const QString& text);
     void ResetContent() { clear(); }
     int GetCount() const { return count(); }
     int GetCurSel() const { return currentIndex(); }
@@ -71,7 +67,6 @@ public:
     // The first entry after `startAfter` (-1: from the top) that begins with `prefix`, compared
     // without regard to case, wrapping round to the top; -1 when there is none.
     int FindString(int startAfter, const QString& prefix) const;
-    int FindStringExact(int startAfter, const QString& text) const;
     // FindString, then selects the entry found (the selection is unchanged when none is found).
     int SelectString(int startAfter, const QString& prefix);
     QString GetWindowText() const;
@@ -190,7 +185,6 @@ public:
 signals:
     // A row became selected (by the user or the program): the selection notice.
     void rowSelected(int row);
-    void rowDoubleClicked(int row);
     void checkChanged(int row, bool checked);
 
 private:

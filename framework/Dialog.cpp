@@ -299,14 +299,6 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-CDialog* DialogOf(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* d = qobject_cast<CDialog*>(w))
-            return d;
-    }
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- data exchange
 
 void DDX_Text(CDataExchange& dx, int id, QString& value) {

@@ -55,7 +55,6 @@ public:
     ~CDialog() override;
 
     const DialogTemplate& Template() const { return *template_; }
-    int TemplateId() const { return template_->id; }
 
     // Creates the dialog as a modeless child of `parent` (hidden), builds its controls and runs
     // OnInitDialog. False when the dialog cannot be created.
@@ -63,7 +62,6 @@ public:
     // Runs the dialog modally through the prompter; gives IDOK, IDCANCEL or EndDialog's code.
     int DoModal();
     void EndDialog(int result);
-    bool IsModal() const { return modal_; }
 
     // Reads the controls into the members (true) or writes the members into the controls
     // (false, with the controls' notifications blocked).
@@ -114,8 +112,5 @@ private:
     bool shown_ = false;
     bool modal_ = false;
 };
-
-// Finds the innermost CDialog that holds a widget (the widget itself included).
-CDialog* DialogOf(QWidget* widget);
 
 } // namespace vlt

@@ -1,11 +1,15 @@
 #include "framework/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QThread>
+#include <deque>
+#include <utility>
 
 namespace vlt {
 
@@ -29,6 +33,44 @@ void Prompter::Install(Prompter* prompter) {
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
                   Icon icon) {
     return Prompter::Instance().Message(owner, text, caption, buttons, icon);
+}
+
+bool ReportFailure(QWidget* owner, const Outcome& outcome) {
+    if (!outcome.Ok() && !outcome.message.isEmpty())
+        MessageBox(owner, outcome.message);
+    return outcome.Ok();
+}
+
+namespace {
+
+// Shows the boxes posted from other threads, one after the other: a box posted while another
+// is open waits until that one is closed (the open box runs its own event loop, in which the
+// next posting arrives).
+void ShowPostedBox(QPointer<QWidget> owner, const QString& text) {
+    static std::deque<std::pair<QPointer<QWidget>, QString>> waiting;
+    static bool showing = false;
+    waiting.emplace_back(std::move(owner), text);
+    if (showing)
+        return;
+    showing = true;
+    while (!waiting.empty()) {
+        auto [next, nextText] = std::move(waiting.front());
+        waiting.pop_front();
+        MessageBox(next.data(), nextText);
+    }
+    showing = false;
+}
+
+} // namespace
+
+void PostMessageBox(const QPointer<QWidget>& owner, const QString& text) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        MessageBox(owner.data(), text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [owner, text] { ShowPostedBox(owner, text); }, Qt::QueuedConnection);
 }
 
 Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& caption,

@@ -2,8 +2,12 @@
 // Every message box, file dialog, print dialog and modal lookup of the program goes through one
 // Prompter. The real one shows Qt dialogs; tests install a scripted one.
 
+#include "framework/Outcome.h"
+
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <optional>
 
 class QWidget;
@@ -51,6 +55,17 @@ public:
 // Shorthands for the common boxes.
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption = QString(),
                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+
+// Shows the outcome's message in a box owned by `owner`, when it failed with one. True when
+// the outcome went well.
+bool ReportFailure(QWidget* owner, const Outcome& outcome);
+
+// A box asked for from any thread. On the user-interface thread it is shown at once; from
+// another thread it is shown on the user-interface thread later, and the caller does not wait
+// for it. Boxes asked for while one is open follow it, one after the other. A box whose owner
+// is gone by then has no owner; a box still waiting when the program ends is not shown. The
+// guard on the owner is to be made on the user-interface thread, where the owner lives.
+void PostMessageBox(const QPointer<QWidget>& owner, const QString& text);
 
 // The Qt dialogs.
 class QtPrompter : public Prompter {

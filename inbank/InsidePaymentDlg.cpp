@@ -1,5 +1,6 @@
 #include "inbank/InsidePaymentDlg.h"
 
+#include "inbank/InBankChecks.h"
 #include "res/InsidePaymentTemplate.h"
 #include "shell/PageCodes.h"
 
@@ -34,15 +35,7 @@ const BatchPageSpec& CInsidePaymentDlg::PageSpec() {
         s.amountColumn = 5;
         s.purposeColumn = 6;
         s.numberAccountRefused = true;
-        s.checks = {
-            {CheckSpec::Required, IDC_IP_ACCOUNT, QStringLiteral("请保证收款账号不能为空")},
-            {CheckSpec::Digits, IDC_IP_ACCOUNT, QStringLiteral("收款账号请输入数字")},
-            {CheckSpec::Required, IDC_IP_NAME, QStringLiteral("请输入户名")},
-            {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("请输入转账金额")},
-            {CheckSpec::Required, IDC_PURPOSE, QStringLiteral("请输入付款用途"), false},
-            {CheckSpec::MaxLength, IDC_REMARK, QStringLiteral("请保证附言内容最多为%1字符"), true,
-             64},
-        };
+        s.checks = InBankRecordChecks(IDC_IP_ACCOUNT, IDC_IP_NAME);
         s.exportChecks = {
             {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
             {ExportCheckSpec::Required, 3, QStringLiteral("请输入户名")},

@@ -87,6 +87,8 @@ const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
             {ExportCheckSpec::Required, 4, QStringLiteral("请保证收款账号不能为空")},
             {ExportCheckSpec::Required, 5, QStringLiteral("请输入户名")},
             {ExportCheckSpec::Amount, 6, QStringLiteral("请输入转账金额")},
+            {ExportCheckSpec::MaxLength, kRemarkColumn,
+             QStringLiteral("请保证附言内容最多为%1字符"), kRemarkLimit},
         };
         s.textExportTitle = kBatchTitle;
         s.textExportReports = true;
@@ -163,18 +165,6 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
     if (!WriteFileAtomic(*path, *bytes))
         return false;
     MessageBox(this, QStringLiteral("导出文本成功"));
-    return true;
-}
-
-bool CPayrollCreditDlg::CheckExportRow(int row) {
-    if (!CBatchPageDlg::CheckExportRow(row))
-        return false;
-    if (TrimSpaces(ShownList()->GetItemText(row, kRemarkColumn)).size() > kRemarkLimit) {
-        MessageBox(this, QStringLiteral("您所导出的记录中第%1条，请保证附言内容最多为%2字符")
-                             .arg(row + 1)
-                             .arg(kRemarkLimit));
-        return false;
-    }
     return true;
 }
 

@@ -17,7 +17,6 @@ public:
     void SetField(int index, const QString& value) override;
     // Every column from the row number on, the identity type as its code; reports its success.
     bool ExportText(CListCtrl* list, const QString& name, bool askFileName) override;
-    bool CheckExportRow(int row) override;
 
     // "加密导出".
     void OnBnClickedEncryptedExport();

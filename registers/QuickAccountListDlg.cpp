@@ -219,14 +219,12 @@ void CQuickAccountListDlg::OnRouteClicked(bool hvps) {
 
 void CQuickAccountListDlg::OnBnClickedQuery() {
     UpdateData(true);
-    CLHHBookSearch lookup(this);
-    lookup.bankName = TrimSpaces(Value(kBankNameColumn));
-    if (lookup.DoModal() != IDOK)
+    const std::optional<RoutingChoice> bank =
+        ChooseRoutingBank(this, TrimSpaces(Value(kBankNameColumn)));
+    if (!bank)
         return;
-    if (lookup.bankName.isEmpty() && lookup.bankNo.isEmpty())
-        return;
-    SetValue(kBankNameColumn, lookup.bankName);
-    SetValue(kBankNoColumn, lookup.bankNo);
+    SetValue(kBankNameColumn, bank->bankName);
+    SetValue(kBankNoColumn, bank->bankNo);
     UpdateData(false);
 }
 

@@ -298,7 +298,7 @@ void CRegisterDlg::LoadRegister() {
     UpdateData(false);
     settingUp_ = false;
 
-    ShowRegisterReadProblem(this, read);
+    ReportFailure(this, RegisterReadOutcome(read));
     if (readOnly_)
         MessageBox(this, QStringLiteral("无法读取名册文件“%1”，名册只能查看，不能修改。")
                              .arg(QString::fromUtf8(spec_.fileName)));
@@ -638,7 +638,7 @@ void CRegisterDlg::FillBankNames() {
         return;
     const QString text = box->GetWindowText();
     QStringList names;
-    directory_->GetBankNames(names);
+    ReportFailure(this, directory_->GetBankNames(names));
     QSignalBlocker block(box);
     QSignalBlocker blockEdit(box->lineEdit());
     box->ResetContent();
@@ -656,7 +656,7 @@ void CRegisterDlg::OnBankNameChosen(int index) {
     const QString bankName = box->GetLBText(index);
     if (bankName.isEmpty())
         return;
-    directory_->GetBankNoByName(bankName, values_[spec_.bankNoColumn]);
+    ReportFailure(this, directory_->GetBankNoByName(bankName, values_[spec_.bankNoColumn]));
     UpdateData(false);
 }
 

@@ -80,7 +80,6 @@ public:
             return std::nullopt;
         return RegisterFields(record);
     }
-    const RegisterMap<R>& Map() const { return map_; }
 
 private:
     RegisterMap<R> map_;
@@ -165,8 +164,6 @@ public:
 
     // Writes the list into the file; false when it could not be written (nothing is said).
     bool SaveRegister();
-    // The file could not be read: the register changes nothing.
-    bool IsReadOnly() const { return readOnly_; }
 
 protected:
     bool OnInitDialog() override;

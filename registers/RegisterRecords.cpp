@@ -1,6 +1,6 @@
 #include "registers/RegisterRecords.h"
 
-#include "framework/Prompter.h"
+#include "framework/ProgramDirectory.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
@@ -61,12 +61,13 @@ bool FieldsOfLine(const QString& line, int fieldCount, FieldRule rule, int older
 } // namespace
 
 QString RegisterFilePath(const char* fileName) {
-    return GetExeDirectory() + QString::fromUtf8(fileName);
+    return ProgramFile(QString::fromUtf8(fileName));
 }
 
 RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule rule, int rowLimit,
                                   int olderFieldCount) {
     RegisterFileRead read;
+    read.path = path;
     QFile file(path);
     if (!file.exists())
         return read;
@@ -102,24 +103,22 @@ RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule
     }
 }
 
-QString RegisterReadMessage(const RegisterFileRead& read) {
+Outcome RegisterReadOutcome(const RegisterFileRead& read) {
+    QString message;
     switch (read.stop) {
-    case RegisterReadStop::BadLine:
-        return QStringLiteral("导入文件格式错误，导入失败！");
-    case RegisterReadStop::RowLimit:
-        return QStringLiteral("已超过代发工具上限五千条!导入终止");
     case RegisterReadStop::None:
+        return {};
+    case RegisterReadStop::BadLine:
+        message = QStringLiteral("导入文件格式错误，导入失败！");
+        break;
+    case RegisterReadStop::RowLimit:
+        message = QStringLiteral("已超过代发工具上限五千条!导入终止");
+        break;
     case RegisterReadStop::EmptyLine:
     case RegisterReadStop::Unreadable:
         break;
     }
-    return QString();
-}
-
-void ShowRegisterReadProblem(QWidget* owner, const RegisterFileRead& read) {
-    const QString message = RegisterReadMessage(read);
-    if (!message.isEmpty())
-        MessageBox(owner, message);
+    return Outcome::Failed(message, read.path);
 }
 
 } // namespace vlt

@@ -11,7 +11,7 @@
 // Use:
 //   // a page that keeps a register map, each time it is shown
 //   RegisterFileRead read = LoadRegisterMap(registerMap);
-//   ShowRegisterReadProblem(this, read);       // "导入文件格式错误，导入失败！" and the like
+//   ReportFailure(this, RegisterReadOutcome(read)); // "导入文件格式错误，导入失败！" and the like
 //   // a page storing a row
 //   UrgentAccountRecord r{account, name, bankNo, bankName};
 //   if (!LookupRegisterRecord(r, registerMap)) { /* append r's line */
@@ -24,14 +24,14 @@
 //   if (!read.Complete()) { /* the file holds more than was listed: never rewrite it from
 //                              the list */ }
 
+#include "framework/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstddef>
 #include <map>
 #include <vector>
-
-class QWidget;
 
 namespace vlt {
 
@@ -271,6 +271,7 @@ enum class RegisterReadStop {
 };
 
 struct RegisterFileRead {
+    QString path; // the file read
     // The lines read, in the file's order, each as exactly the layout's number of fields.
     // Lines with the same account are all here.
     std::vector<QStringList> rows;
@@ -303,12 +304,11 @@ RegisterFileRead LoadRegisterMap(RegisterMap<R>& map, FieldRule rule = FieldRule
     return read;
 }
 
-// The message that tells the clerk why a register was read only in part: "导入文件格式错误，
-// 导入失败！" for a bad line, "已超过代发工具上限五千条!导入终止" at the row limit; nothing
-// (empty) otherwise: an empty line ends a register quietly, and an unreadable file is an empty
-// register to the reader (a caller about to rewrite the file says why it will not).
-QString RegisterReadMessage(const RegisterFileRead& read);
-// Shows that message, when there is one, in a box with the application's title.
-void ShowRegisterReadProblem(QWidget* owner, const RegisterFileRead& read);
+// Whether the whole register was read, and if not, the message that tells the clerk why
+// (about the file read): "导入文件格式错误，导入失败！" for a bad line, "已超过代发工具上限五千条!
+// 导入终止" at the row limit; no message otherwise: an empty line ends a register quietly, and
+// an unreadable file is an empty register to the reader (a caller about to rewrite the file
+// says why it will not).
+Outcome RegisterReadOutcome(const RegisterFileRead& read);
 
 } // namespace vlt

@@ -4,17 +4,29 @@ namespace vlt {
 
 using namespace bp;
 
-std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> controls, int top,
+std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> inputBlock, int top,
                                                bool withExit, const char* registerButton,
                                                bool withAddToRegister) {
+    BatchPageLayout layout;
+    layout.accountRadio = "账号";
+    layout.exit = withExit;
+    layout.registerButton = registerButton;
+    layout.addToRegister = withAddToRegister;
+    return BatchPageControls(std::move(inputBlock), top, layout);
+}
+
+std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> controls, int top,
+                                               const BatchPageLayout& layout) {
+    const int width = layout.width;
     const char* captions[] = {"新增", "确定",     "修改",     "取消",      "删除",
                               "打印", "导入文本", "导出文本", "导入Excel", "导出Excel"};
     for (int i = 0; i < 10; ++i)
         controls.push_back(
             {bp::kTenButtons[i], Ctl::Button, 5 + i * 52, top + 2, 48, 14, captions[i]});
     const int s = top + 20;
-    controls.push_back({0, Ctl::Group, 5, s, 520, 30, "查询"});
-    controls.push_back({IDC_FIELD_ACCOUNT, Ctl::Radio, 12, s + 13, 30, 10, "账号", GroupStart});
+    controls.push_back({0, Ctl::Group, 5, s, width, 30, "查询"});
+    controls.push_back(
+        {IDC_FIELD_ACCOUNT, Ctl::Radio, 12, s + 13, 30, 10, layout.accountRadio, GroupStart});
     controls.push_back({IDC_FIELD_NAME, Ctl::Radio, 44, s + 13, 30, 10, "名称"});
     controls.push_back({IDC_FIELD_AMOUNT, Ctl::Radio, 76, s + 13, 30, 10, "金额"});
     controls.push_back({IDC_EXACT_SEARCH, Ctl::Radio, 116, s + 13, 44, 10, "精确搜索", GroupStart});
@@ -30,23 +42,23 @@ std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> cont
     controls.push_back({IDC_ROW_COUNT, Ctl::Static, 36, t + 2, 50, 8, "0"});
     controls.push_back({0, Ctl::Static, 92, t + 2, 30, 8, "总金额："});
     controls.push_back({IDC_TOTAL_AMOUNT, Ctl::Static, 123, t + 2, 100, 8, "0.00"});
-    int x = 525;
-    if (withExit) {
+    int x = 5 + width;
+    if (layout.exit) {
         x -= 48;
         controls.push_back({IDC_EXIT, Ctl::Button, x, t, 48, 13, "退出"});
     }
-    if (registerButton) {
+    if (layout.registerButton) {
         x -= 102;
-        controls.push_back({IDC_OPEN_REGISTER, Ctl::Button, x, t, 98, 13, registerButton});
+        controls.push_back({IDC_OPEN_REGISTER, Ctl::Button, x, t, 98, 13, layout.registerButton});
     }
-    if (withAddToRegister) {
+    if (layout.addToRegister) {
         x -= 52;
         controls.push_back({IDC_ADD_TO_REGISTER, Ctl::Button, x, t, 48, 13, "添加到名册"});
     }
     const int listTop = t + 16;
-    const int listHeight = 374 - listTop;
-    controls.push_back({IDC_MAIN_LIST, Ctl::List, 5, listTop, 520, listHeight, ""});
-    controls.push_back({IDC_SEARCH_LIST, Ctl::List, 5, listTop, 520, listHeight, "", Hidden});
+    const int listHeight = layout.bottom - listTop;
+    controls.push_back({IDC_MAIN_LIST, Ctl::List, 5, listTop, width, listHeight, ""});
+    controls.push_back({IDC_SEARCH_LIST, Ctl::List, 5, listTop, width, listHeight, "", Hidden});
     return controls;
 }
 

@@ -50,9 +50,23 @@ inline constexpr int kTenButtons[10] = {
     IDC_PRINT, IDC_IMPORT_TEXT, IDC_EXPORT_TEXT, IDC_IMPORT_EXCEL, IDC_EXPORT_EXCEL};
 } // namespace bp
 
+// How a page lays out the shared part of its template.
+struct BatchPageLayout {
+    const char* accountRadio = "帐号"; // the search block's account radio
+    int width = 520;                   // of the search block and the lists (dialog units)
+    int bottom = 374;                  // where the lists end
+    // The optional buttons on the line of the totals; a page leaves out those it does not offer.
+    bool exit = false;
+    const char* registerButton = nullptr; // its caption
+    bool addToRegister = false;
+};
+
 // The shared part of every batch page's template: the ten buttons, the search block, the
 // totals and the two lists, laid below the page's input block which ends at `top` (dialog
 // units). The page's own controls come first.
+std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> inputBlock, int top,
+                                               const BatchPageLayout& layout);
+// The same with the search radio "账号" and the width of the in-bank transfer page.
 std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> inputBlock, int top,
                                                bool withExit = false,
                                                const char* registerButton = nullptr,

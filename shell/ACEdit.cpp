@@ -451,16 +451,6 @@ int CACEdit::GetCount() const {
     return static_cast<CComboBox*>(box_.data())->GetCount();
 }
 
-int CACEdit::DeleteString(int index) {
-    if (kind_ != ComboBox)
-        return -1;
-    auto* combo = static_cast<CComboBox*>(box_.data());
-    if (index < 0 || index >= combo->GetCount())
-        return -1;
-    combo->removeItem(index);
-    return combo->GetCount();
-}
-
 int CACEdit::AddString(const QString& text) {
     if (kind_ != ComboBox)
         return -1;

@@ -66,7 +66,6 @@ public:
     int VisibleRows() const { return visibleRows_; }
     int RowHeight() const { return rowHeight_; }
     bool ScrollBarShown() const;
-    bool UserSized() const { return userSized_; }
     // Where match `index` is drawn (list coordinates), and the sizing grip.
     QRect RowRect(int index) const;
     QRect GripRect() const;
@@ -134,7 +133,6 @@ public:
     // none) leaves the control unattached, and it never shows a list.
     void InitAutoComplete();
     void SetModeFlags(int flags);
-    int GetModeFlags() const { return mode_; }
     int GetKind() const { return kind_; }
     bool IsAttached() const { return kind_ != NotAttached; }
 
@@ -143,7 +141,6 @@ public:
 
     // The combo box's own entries (for an edit: -1 and nothing done).
     int GetCount() const;
-    int DeleteString(int index); // the entries left, or -1
     int AddString(const QString& text);
     void ShowDropDown(bool show = true);
     int GetCurSel() const;

@@ -21,7 +21,6 @@ public:
     // Forgets the candidates and the matches.
     void Clear();
     int CandidateCount() const { return static_cast<int>(texts_.size()); }
-    const QString& Candidate(int i) const { return texts_[i]; }
 
     // Replaces the matches by those of `typed`; gives their number. Candidates added later join
     // the matches only at the next lookup.

@@ -26,8 +26,9 @@ private:
 
 // What the first showing of the navigation view starts.
 struct StartupHooks {
-    std::function<void()> openBankDatabase; // on the user-interface thread
-    std::function<void()> startLoader;      // starts the start-up worker
+    // Both run on the user-interface thread; `owner` is the window that owns their boxes.
+    std::function<void(QWidget* owner)> openBankDatabase;
+    std::function<void(QWidget* owner)> startLoader; // starts the start-up worker
 };
 
 // The navigation view: one button per business. A button disables itself, enables the others

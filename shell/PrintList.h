@@ -48,7 +48,6 @@ struct ListPrintLayout {
     int pageCount = 0;
 
     PrintPlace RowPlace(int row) const;
-    int FirstRowOfPage(int page) const { return page * linesPerPage; }
 };
 
 // Lays the list out on the page. `headers` and `widths` are indexed by list column: a column's

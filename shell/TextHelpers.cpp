@@ -1,10 +1,8 @@
 #include "shell/TextHelpers.h"
 
 #include "framework/Controls.h"
-#include "framework/ProgramDirectory.h"
 
 #include <QDate>
-#include <QFile>
 
 namespace vlt {
 
@@ -59,14 +57,6 @@ QString FenText(__int128 fen) {
 }
 
 } // namespace
-
-QString GetExeDirectory() {
-    return ProgramDirectory();
-}
-
-QByteArray GetExeDirectoryAnsi() {
-    return QFile::encodeName(GetExeDirectory());
-}
 
 int CountBarFields(const QString& line) {
     const int bars = static_cast<int>(line.count(QLatin1Char('|')));

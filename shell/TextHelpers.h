@@ -1,5 +1,5 @@
 #pragma once
-// Small text, amount and path helpers shared by every page, register and file routine.
+// Small text and amount helpers shared by every page, register and file routine.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -9,11 +9,6 @@
 namespace vlt {
 
 class CListCtrl;
-
-// The program's directory, ending in "/": the base of every data file's path.
-QString GetExeDirectory();
-// The same path as the file system's 8-bit bytes, for C interfaces that take a char path.
-QByteArray GetExeDirectoryAnsi();
 
 // The number of "|" in a record line (its field count), but 1 when there is none.
 int CountBarFields(const QString& line);

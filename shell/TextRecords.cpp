@@ -2,7 +2,6 @@
 
 #include "framework/Codec.h"
 #include "framework/FileUtil.h"
-#include "framework/Prompter.h"
 #include "shell/BaseDialog.h"
 #include "shell/ExportPath.h"
 #include "shell/TextHelpers.h"
@@ -224,7 +223,28 @@ QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName) {
     return QString();
 }
 
-bool AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines) {
+namespace {
+
+QString RegisterFileLabel(const QString& filePath) {
+    return QFileInfo(filePath).fileName();
+}
+
+Outcome CannotRead(const QString& filePath) {
+    return Outcome::Failed(
+        QStringLiteral("名册文件“%1”无法读取。").arg(RegisterFileLabel(filePath)), filePath);
+}
+
+// Reads a register file whole before an append; a missing file is an empty one.
+Outcome ReadForAppend(const QString& filePath, QByteArray& content) {
+    content.clear();
+    if (QFile::exists(filePath) && !ReadWholeFile(filePath, content, kMaxRegisterFileBytes))
+        return CannotRead(filePath);
+    return {};
+}
+
+} // namespace
+
+Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines) {
     // Empty lines at the end would hide the new records from every reader: they go, and a last
     // line without CR LF is ended so that two records are never glued together.
     while (content.endsWith("\r\n\r\n"))
@@ -234,19 +254,23 @@ bool AppendRecordLines(const QString& filePath, QByteArray content, const QByteA
     if (!content.isEmpty() && !content.endsWith("\r\n"))
         content += "\r\n";
     content += lines;
-    return WriteFileAtomic(filePath, content);
+    if (!WriteFileAtomic(filePath, content)) {
+        return Outcome::Failed(
+            QStringLiteral("名册文件“%1”无法写入。").arg(RegisterFileLabel(filePath)), filePath);
+    }
+    return {};
 }
 
-bool AppendRecordLines(const QString& filePath, const QByteArray& lines) {
+Outcome AppendRecordLines(const QString& filePath, const QByteArray& lines) {
     QByteArray content;
-    if (QFile::exists(filePath) && !ReadWholeFile(filePath, content, kMaxRegisterFileBytes))
-        return false;
+    if (Outcome read = ReadForAppend(filePath, content); !read)
+        return read;
     return AppendRecordLines(filePath, std::move(content), lines);
 }
 
-int AppendRegisterRecordIfNew(const QString& filePath, const QString& record) {
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record) {
     if (filePath.isEmpty() || record.isEmpty())
-        return 0;
+        return Outcome::Failed(QString(), filePath);
     // The record must stay one line, of a length the readers take.
     RecordFault fault;
     std::optional<QByteArray> line;
@@ -260,47 +284,47 @@ int AppendRegisterRecordIfNew(const QString& filePath, const QString& record) {
         else if (line->size() > kRecordLineMaxBytes || record.size() > kRecordLineMaxChars)
             fault.kind = RecordFault::LineTooLong;
     }
-    if (fault.kind != RecordFault::None) {
-        QString message;
-        switch (fault.kind) {
-        case RecordFault::LineBreak:
-            message = QStringLiteral("名册记录中含有换行符，无法写入名册文件。");
-            break;
-        case RecordFault::NotAnsi:
-            message = QStringLiteral("名册记录中的字符“%1”无法保存到名册文件。").arg(fault.badChar);
-            break;
-        default:
-            message = QStringLiteral("名册记录过长，无法写入名册文件。");
-            break;
-        }
-        MessageBox(nullptr, message);
-        return 0;
+    switch (fault.kind) {
+    case RecordFault::None:
+    case RecordFault::Separator:
+        break;
+    case RecordFault::LineBreak:
+        return Outcome::Failed(QStringLiteral("名册记录中含有换行符，无法写入名册文件。"),
+                               filePath);
+    case RecordFault::NotAnsi:
+        return Outcome::Failed(
+            QStringLiteral("名册记录中的字符“%1”无法保存到名册文件。").arg(fault.badChar),
+            filePath);
+    case RecordFault::LineTooLong:
+        return Outcome::Failed(QStringLiteral("名册记录过长，无法写入名册文件。"), filePath);
     }
 
-    QByteArray content;
-    if (QFile::exists(filePath) && !ReadWholeFile(filePath, content, kMaxRegisterFileBytes))
-        return 0;
     const QString key = FirstField(record);
+    // What was not saved, put before the reason when the file cannot be read or written.
+    const QString notSaved = QStringLiteral("账号“%1”未能添加到名册：").arg(key);
+    QByteArray content;
+    if (Outcome read = ReadForAppend(filePath, content); !read)
+        return Outcome::Failed(notSaved + read.message, filePath);
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);
     for (;;) {
         QByteArray bytes;
         if (ReadCrLfLine(&buffer, &bytes) < 0 || bytes.isEmpty())
             break;
-        if (FirstField(FromAnsiLossy(bytes)) == key) {
-            MessageBox(nullptr, QStringLiteral("该账号信息已经存在"));
-            return 0;
-        }
+        if (FirstField(FromAnsiLossy(bytes)) == key)
+            return Outcome::Failed(QStringLiteral("该账号信息已经存在"), filePath);
     }
     buffer.close();
-    return AppendRecordLines(filePath, std::move(content), *line + "\r\n") ? 1 : 0;
+    if (Outcome written = AppendRecordLines(filePath, std::move(content), *line + "\r\n"); !written)
+        return Outcome::Failed(notSaved + written.message, filePath);
+    return {};
 }
 
-int AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields) {
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields) {
     for (const QString& field : fields) {
         if (field.contains(QLatin1Char('|'))) {
-            MessageBox(nullptr, QStringLiteral("名册记录中含有分隔符“|”，无法写入名册文件。"));
-            return 0;
+            return Outcome::Failed(QStringLiteral("名册记录中含有分隔符“|”，无法写入名册文件。"),
+                                   filePath);
         }
     }
     QString record;

@@ -3,6 +3,8 @@
 // ended by CR LF, no header, in the ANSI code page (GBK). Batch text files, text imports and the
 // payee registers all use this format.
 
+#include "framework/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -70,21 +72,23 @@ std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, Re
 // The message for a fault; fieldName names the field's column ("户名").
 QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName);
 
-// Appends encoded record lines (each ended by CR LF) to a record file, which is created when
+// Appends encoded record lines (each ended by CR LF) to a register file, which is created when
 // missing: empty lines at its end are dropped and a last line without CR LF is ended first.
-// The file is rewritten through a temporary file. False when it cannot be read or written.
-bool AppendRecordLines(const QString& filePath, const QByteArray& lines);
+// The file is rewritten through a temporary file. Fails, naming the file, when it cannot be read
+// or written (the file is then as it was).
+Outcome AppendRecordLines(const QString& filePath, const QByteArray& lines);
 // The same with the file's present content already read.
-bool AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines);
+Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines);
 
 // Appends the record (its fields each followed by "|") with CR LF to the register file unless
-// a line of the file begins with the same first field ("该账号信息已经存在" then). The file is
-// created when missing; a last line without CR LF is ended first. A record that holds CR or LF,
-// a character GBK cannot hold, or is longer than a record line may be is refused with a message.
-// Returns 1 when appended, 0 otherwise.
-int AppendRegisterRecordIfNew(const QString& filePath, const QString& record);
+// a line of the file begins with the same first field (fails with "该账号信息已经存在" then).
+// The file is created when missing; a last line without CR LF is ended first. A record that
+// holds CR or LF, a character GBK cannot hold, or is longer than a record line may be is refused
+// with a message; so is a file that cannot be read or written, the message naming the account
+// and the file. An empty path or record fails without a message. Shows nothing.
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record);
 // The same for a record given as its fields; a field that holds "|" is refused too.
-int AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields);
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields);
 
 // Appends to *out field number fieldNumber (from 1) of every line whose field contains text.
 // 0 when a field was collected, -1 for an empty path, -2 when the file cannot be opened or

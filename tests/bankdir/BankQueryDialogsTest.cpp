@@ -32,7 +32,7 @@ namespace {
 class ComboLookupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(doc_.OpenBankDatabase(), 1);
+        ASSERT_TRUE(doc_.OpenBankDatabase().Ok());
         CVeltraneDoc::BankFileSet files;
         for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
             files[i] = QStringLiteral(VLT_TEST_DATA_DIR "/bankdir/lookup/") +
@@ -68,14 +68,14 @@ protected:
 
 TEST_F(ComboLookupTest, RowQueriesKeepEachNameWithItsOwnValues) {
     std::vector<ApsBranch> branches{{"kept", "0"}};
-    EXPECT_EQ(doc_.GetApsBranches(QStringLiteral("北京市"), QStringLiteral("澄湾银行"), branches),
-              0);
+    EXPECT_TRUE(
+        doc_.GetApsBranches(QStringLiteral("北京市"), QStringLiteral("澄湾银行"), branches).Ok());
     const std::vector<ApsBranch> beijing{{"kept", "0"}, {"营业部", "313100000013"}};
     EXPECT_EQ(branches, beijing);
 
     // Two clearing banks of one name, each with its own clearing house (in the library's order).
     std::vector<ClearingBank> banks;
-    EXPECT_EQ(doc_.GetClearingBanks(QStringLiteral("城市商业银行"), banks), 0);
+    EXPECT_TRUE(doc_.GetClearingBanks(QStringLiteral("城市商业银行"), banks).Ok());
     std::sort(banks.begin(), banks.end(), [](const ClearingBank& a, const ClearingBank& b) {
         return a.clearingBankNo < b.clearingBankNo;
     });
@@ -84,10 +84,11 @@ TEST_F(ComboLookupTest, RowQueriesKeepEachNameWithItsOwnValues) {
     EXPECT_EQ(banks, city);
 
     ASSERT_TRUE(ExecSql(dir_.File("VLT.WDB"), "DROP TABLE TAPS_BRANCH;"));
-    p_.ExpectMessage(QStringLiteral("no such table"), Answer::Ok, true);
     branches.clear();
-    EXPECT_EQ(doc_.GetApsBranches(QStringLiteral("北京市"), QStringLiteral("澄湾银行"), branches),
-              -1);
+    const Outcome failed =
+        doc_.GetApsBranches(QStringLiteral("北京市"), QStringLiteral("澄湾银行"), branches);
+    EXPECT_FALSE(failed.Ok());
+    EXPECT_TRUE(failed.message.contains(QStringLiteral("no such table")));
     EXPECT_TRUE(branches.empty());
 }
 
@@ -255,6 +256,12 @@ TEST_F(ComboLookupTest, ADatabaseErrorIsShownAndTheDialogGoesOn) {
         QTest::mouseClick(d.Item<QPushButton>(IDC_QUERY_CANCEL), Qt::LeftButton);
     });
     EXPECT_EQ(result, IDCANCEL);
+    // The box belongs to the dialog that asked.
+    const auto box = std::find_if(p_.Shown().begin(), p_.Shown().end(), [](const auto& b) {
+        return b.kind == vlt::test::ShownBox::Message;
+    });
+    ASSERT_NE(box, p_.Shown().end());
+    EXPECT_EQ(box->owner, &d);
 }
 
 // ---------------------------------------------------------------- large/small-value branches

@@ -1,12 +1,14 @@
 #pragma once
 // Working the lookup dialogs through their controls.
 
+#include "bankdir/LhhBookSearch.h"
 #include "framework/Controls.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QListView>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -59,6 +61,22 @@ inline void PressEnter(QWidget* w) {
 inline void ClickInto(CComboBox* box) {
     QWidget* target = box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+}
+
+// A script for the routing lookup that a page or register opens: checks the keywords and the
+// mode it was given, hands back the bank (both texts empty: none chosen) and ends with `result`.
+inline std::function<int(QDialog&)> RoutingLookupScript(const QString& keywords, int result,
+                                                        const QString& bankName,
+                                                        const QString& bankNo,
+                                                        const QString& mode = QString()) {
+    return [=](QDialog& d) {
+        auto& lookup = dynamic_cast<CLHHBookSearch&>(d);
+        EXPECT_EQ(lookup.bankName, keywords); // searched trimmed
+        EXPECT_EQ(lookup.mode, mode);
+        lookup.bankName = bankName;
+        lookup.bankNo = bankNo;
+        return result;
+    };
 }
 
 } // namespace vlt::test

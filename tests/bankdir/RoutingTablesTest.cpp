@@ -4,8 +4,6 @@
 #include "support/TempProgramDir.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
@@ -242,32 +240,29 @@ TEST(RoutingLoad, MissingAndMalformedFilesAreReported) {
                 bytes += QByteArray(1100, 'x') + "|a|b|\n" + Gbk("3010|南京市|江苏省|\n");
             dir.Write(file, bytes);
         }
-        ScriptedPrompter p;
-        if (c.message)
-            p.ExpectMessage(QString::fromUtf8(c.message));
         RoutingTables t;
         size_t entries = 0;
-        bool complete = true;
+        Outcome outcome;
         if (file == "EntBankNo3.txt") {
-            LoadBankNumberFile(t);
+            outcome = LoadBankNumberFile(t);
             entries = t.BankNameByNumber.size();
         } else if (file == "EntBankArea.txt") {
-            LoadBankAreaFile(t);
+            outcome = LoadBankAreaFile(t);
             entries = t.CityByAreaCode.size();
         } else {
             const CategoryFileResult r = LoadBankCodeFile(t);
+            outcome = r.outcome;
             entries = t.BankCategoryByCode.size();
-            complete = r.complete;
+            EXPECT_EQ(r.complete, c.complete);
+            EXPECT_EQ(r.opened, c.content != nullptr);
             EXPECT_EQ(r.names.size(), c.entries);
         }
         EXPECT_EQ(entries, c.entries);
-        if (file == "EntBankCode.txt") {
-            EXPECT_EQ(complete, c.complete);
-        }
+        EXPECT_EQ(outcome.Ok(), c.message == nullptr);
+        EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
         if (c.message) {
-            ASSERT_EQ(p.Shown().size(), 1u);
-            EXPECT_EQ(p.Shown()[0].caption, ApplicationTitle());
-            EXPECT_EQ(p.Shown()[0].buttons, Buttons::Ok);
+            EXPECT_EQ(outcome.code, c.content ? kRoutingFileMalformed : kRoutingFileMissing);
+            EXPECT_EQ(outcome.subject, dir.File(file));
         }
     }
 }
@@ -306,47 +301,36 @@ TEST(RoutingStartup, WorkerLoadsBothFilesIntoTheProcessTables) {
     ClearProcessTables();
     TempProgramDir dir;
     CopyRoutingFixtures(dir);
-    ScriptedPrompter p;
-    std::jthread worker([](std::stop_token stop) { LoadRoutingTablesAtStartup(stop); });
+    int failures = 0;
+    std::jthread worker([&failures](std::stop_token stop) {
+        LoadRoutingTablesAtStartup(stop, [&failures](const Outcome&) { ++failures; });
+    });
     worker.join();
+    EXPECT_EQ(failures, 0);
     EXPECT_EQ(ProcessRoutingTables().RoutingBankByNumber.size(), 10u);
     EXPECT_EQ(ProcessRoutingTables().CityByAreaCode.size(), 6u);
     EXPECT_TRUE(ProcessRoutingTables().BankCategoryByCode.empty());
     ClearProcessTables();
 }
 
-// A prompter whose boxes run an event loop while they are open, as real ones do.
-class NestingPrompter : public ScriptedPrompter {
-public:
-    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
-                   Icon icon) override {
-        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
-        ++depth;
-        maxDepth = std::max(maxDepth, depth);
-        vlt::test::ProcessPosted();
-        const Answer a = ScriptedPrompter::Message(owner, text, caption, buttons, icon);
-        --depth;
-        return a;
-    }
-    int depth = 0;
-    int maxDepth = 0;
-    bool onUiThread = true;
-};
-
-TEST(RoutingStartup, WorkerBoxesAreShownOnTheUiThreadOneAfterTheOther) {
+TEST(RoutingStartup, WorkerHandsOnEachFailureInTheOrderOfTheFiles) {
     ClearProcessTables();
     TempProgramDir dir; // no routing files at all
-    NestingPrompter p;
-    p.ExpectMessage(kMissingNo3).ExpectMessage(kMissingArea);
-    // The worker waits for no box: it ends although the user-interface thread shows nothing.
-    std::jthread worker([](std::stop_token stop) { LoadRoutingTablesAtStartup(stop); });
+    std::vector<Outcome> failures;
+    std::thread::id reportedOn;
+    std::jthread worker([&](std::stop_token stop) {
+        LoadRoutingTablesAtStartup(stop, [&](const Outcome& failure) {
+            failures.push_back(failure);
+            reportedOn = std::this_thread::get_id();
+        });
+    });
+    const std::thread::id workerId = worker.get_id();
     worker.join();
-    EXPECT_TRUE(p.Shown().empty());
-    vlt::test::ProcessPosted();
-    ASSERT_EQ(p.Shown().size(), 2u);
-    EXPECT_EQ(p.Shown()[0].caption, ApplicationTitle());
-    EXPECT_EQ(p.maxDepth, 1); // the second box came after the first was closed
-    EXPECT_TRUE(p.onUiThread);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].message, kMissingNo3);
+    EXPECT_EQ(failures[0].subject, dir.File("EntBankNo3.txt"));
+    EXPECT_EQ(failures[1].message, kMissingArea);
+    EXPECT_EQ(reportedOn, workerId); // as it happens, on the worker
 }
 
 TEST(RoutingStartup, StopRequestEndsTheLoad) {
@@ -356,7 +340,7 @@ TEST(RoutingStartup, StopRequestEndsTheLoad) {
     ScriptedPrompter p;
     std::stop_source stop;
     stop.request_stop();
-    LoadRoutingTablesAtStartup(stop.get_token());
+    LoadRoutingTablesAtStartup(stop.get_token(), [](const Outcome&) { ADD_FAILURE(); });
     EXPECT_TRUE(ProcessRoutingTables().BankNameByNumber.empty());
     EXPECT_TRUE(ProcessRoutingTables().CityByAreaCode.empty());
 }

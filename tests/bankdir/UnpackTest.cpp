@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(outer_.path()).mkdir(QStringLiteral("prog")));
         SetProgramDirectory(outer_.path() + QStringLiteral("/prog"));
-        ASSERT_EQ(doc.OpenBankDatabase(), 1);
+        ASSERT_TRUE(doc.OpenBankDatabase().Ok());
         test::WriteTaggedBankFiles(Prog(), QStringLiteral("old"));
         QString error;
         ASSERT_TRUE(doc.ReplaceBankTables(test::BankFilesIn(Prog()), &error))

@@ -1,6 +1,6 @@
 #include "bankdir/UpdateInfoDlg.h"
 #include "bankdir/VeltraneDoc.h"
-#include "res/UpdateInfoDlg.h"
+#include "res/UpdateInfoTemplate.h"
 
 #include "bankdir/BankDirTestUtil.h"
 #include "bankdir/TestHttpsServer.h"
@@ -44,7 +44,7 @@ class UpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("no_proxy", "127.0.0.1");
-        ASSERT_EQ(doc.OpenBankDatabase(), 1);
+        ASSERT_TRUE(doc.OpenBankDatabase().Ok());
         test::WriteTaggedBankFiles(dir.Path(), QStringLiteral("old"));
         QString error;
         ASSERT_TRUE(doc.ReplaceBankTables(test::BankFilesIn(dir.Path()), &error));

@@ -18,7 +18,7 @@ using Rows = std::vector<QStringList>;
 
 class DocTest : public ::testing::Test {
 protected:
-    void Open() { ASSERT_EQ(doc.OpenBankDatabase(), 1); }
+    void Open() { ASSERT_TRUE(doc.OpenBankDatabase().Ok()); }
     QString Db() const { return dir.File(QStringLiteral("VLT.WDB")); }
     QString BankFile(int index) const {
         return dir.File(QString::fromLatin1(CVeltraneDoc::BankFileName(index)));
@@ -63,19 +63,19 @@ TEST_F(DocTest, ANewFileGetsTheSevenEmptyTables) {
 
     // Empty tables: lists stay as they were, single values keep their old text.
     QStringList list{QStringLiteral("old")};
-    EXPECT_EQ(doc.GetBankNames(list), 0);
-    EXPECT_EQ(doc.GetApsProvinceNames(list), 0);
-    EXPECT_EQ(doc.GetApsCityNames(QStringLiteral("x"), list), 0);
-    EXPECT_EQ(doc.GetApsBankNames(list), 0);
-    EXPECT_EQ(doc.GetApsBranchNames(QStringLiteral("x"), QStringLiteral("y"), list), 0);
-    EXPECT_EQ(doc.GetSameCityBankNames(list), 0);
-    EXPECT_EQ(doc.GetClearingBankNames(QStringLiteral("x"), list), 0);
+    EXPECT_TRUE(doc.GetBankNames(list).Ok());
+    EXPECT_TRUE(doc.GetApsProvinceNames(list).Ok());
+    EXPECT_TRUE(doc.GetApsCityNames(QStringLiteral("x"), list).Ok());
+    EXPECT_TRUE(doc.GetApsBankNames(list).Ok());
+    EXPECT_TRUE(doc.GetApsBranchNames(QStringLiteral("x"), QStringLiteral("y"), list).Ok());
+    EXPECT_TRUE(doc.GetSameCityBankNames(list).Ok());
+    EXPECT_TRUE(doc.GetClearingBankNames(QStringLiteral("x"), list).Ok());
     EXPECT_EQ(list, QStringList{QStringLiteral("old")});
     QString a = QStringLiteral("a"), b = QStringLiteral("b"), c = QStringLiteral("c");
-    EXPECT_EQ(doc.GetBankNoByName(QStringLiteral("x"), a), 0);
-    EXPECT_EQ(doc.GetBankNameByNo(QStringLiteral("x"), a), 0);
-    EXPECT_EQ(doc.GetApsBranchNo(QStringLiteral("x"), a), 0);
-    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("x"), a, b, c), 0);
+    EXPECT_TRUE(doc.GetBankNoByName(QStringLiteral("x"), a).Ok());
+    EXPECT_TRUE(doc.GetBankNameByNo(QStringLiteral("x"), a).Ok());
+    EXPECT_TRUE(doc.GetApsBranchNo(QStringLiteral("x"), a).Ok());
+    EXPECT_TRUE(doc.GetClearingHouseInfo(QStringLiteral("x"), a, b, c).Ok());
     EXPECT_EQ(QStringList({a, b, c}), QStringList({"a", "b", "c"}));
 }
 
@@ -84,15 +84,15 @@ TEST_F(DocTest, AnExistingFileOpensAsItIs) {
     const QByteArray before = dir.Read(QStringLiteral("VLT.WDB"));
     Open();
     QStringList banks;
-    EXPECT_EQ(doc.GetBankNames(banks), 0);
+    EXPECT_TRUE(doc.GetBankNames(banks).Ok());
     EXPECT_EQ(banks, (QStringList{QStringLiteral("澄湾银行"), QStringLiteral("中国工商银行")}));
     QString no;
-    EXPECT_EQ(doc.GetApsBranchNo(QStringLiteral("澄湾银行北京分行"), no), 0);
+    EXPECT_TRUE(doc.GetApsBranchNo(QStringLiteral("澄湾银行北京分行"), no).Ok());
     EXPECT_EQ(no, QStringLiteral("313100000013"));
     QString house, houseNo, houseBankNo;
-    EXPECT_EQ(
-        doc.GetClearingHouseInfo(QStringLiteral("工商银行北京营业部"), house, houseNo, houseBankNo),
-        0);
+    EXPECT_TRUE(
+        doc.GetClearingHouseInfo(QStringLiteral("工商银行北京营业部"), house, houseNo, houseBankNo)
+            .Ok());
     EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
               QStringList({QStringLiteral("北京票据交换所"), "0001", "102100000021"}));
     EXPECT_EQ(dir.Read(QStringLiteral("VLT.WDB")), before);
@@ -108,11 +108,11 @@ TEST_F(DocTest, AHalfMadeFileGetsItsMissingTablesAndKeepsItsRows) {
     EXPECT_EQ(tables, (Rows{{"7"}}));
     EXPECT_EQ(TableRows(Db(), "TORGENT"), (Rows{{"001", QStringLiteral("甲银行")}}));
     QStringList names;
-    EXPECT_EQ(doc.GetSameCityBankNames(names), 0);
+    EXPECT_TRUE(doc.GetSameCityBankNames(names).Ok());
     EXPECT_TRUE(names.isEmpty());
 }
 
-TEST_F(DocTest, AFailedOpenIsShownAndEveryLaterLookupFailsWithItsOwnMessage) {
+TEST_F(DocTest, AFailedOpenIsToldAndEveryLaterLookupFailsWithItsOwnMessage) {
     struct Case {
         const char* what;
         std::function<void(test::TempProgramDir&)> prepare;
@@ -134,12 +134,15 @@ TEST_F(DocTest, AFailedOpenIsShownAndEveryLaterLookupFailsWithItsOwnMessage) {
         test::TempProgramDir own;
         c.prepare(own);
         const QByteArray before = own.Read(QStringLiteral("VLT.WDB"));
-        test::ScriptedPrompter p;
-        p.ExpectMessage(c.openMessage).ExpectMessage(c.lookupMessage);
         CVeltraneDoc d;
-        EXPECT_EQ(d.OpenBankDatabase(), 0);
+        const Outcome opened = d.OpenBankDatabase();
+        EXPECT_FALSE(opened.Ok());
+        EXPECT_EQ(opened.message, c.openMessage);
+        EXPECT_EQ(opened.subject, own.File(QStringLiteral("VLT.WDB")));
         QStringList names{QStringLiteral("kept")};
-        EXPECT_EQ(d.GetBankNames(names), -1);
+        const Outcome looked = d.GetBankNames(names);
+        EXPECT_FALSE(looked.Ok());
+        EXPECT_EQ(looked.message, c.lookupMessage);
         EXPECT_EQ(names, QStringList{QStringLiteral("kept")});
         EXPECT_EQ(own.Read(QStringLiteral("VLT.WDB")), before);
     }
@@ -179,14 +182,14 @@ TEST_F(DocTest, ImportReadsTheBankFileFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBankFile(2, "old|old|old\n");
-        ASSERT_EQ(doc.ImportBankFile(BankFile(2), 2), 0);
+        ASSERT_TRUE(doc.ImportBankFile(BankFile(2), 2).Ok());
         WriteBankFile(2, c.bytes);
-        EXPECT_EQ(doc.ImportBankFile(BankFile(2), 2), 0);
+        EXPECT_TRUE(doc.ImportBankFile(BankFile(2), 2).Ok());
         EXPECT_EQ(TableRows(Db(), "TAPS_CITY"), c.rows);
     }
 }
 
-TEST_F(DocTest, ABadLineRollsTheWholeTableBackAndIsReportedOnce) {
+TEST_F(DocTest, ABadLineRollsTheWholeTableBackAndIsToldOnce) {
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -209,53 +212,73 @@ TEST_F(DocTest, ABadLineRollsTheWholeTableBackAndIsReportedOnce) {
     };
     Open();
     WriteBankFile(2, "old1|甲|01\nold2|乙|02\n");
-    ASSERT_EQ(doc.ImportBankFile(BankFile(2), 2), 0);
+    ASSERT_TRUE(doc.ImportBankFile(BankFile(2), 2).Ok());
     const Rows old = TableRows(Db(), "TAPS_CITY");
     ASSERT_EQ(old.size(), 2u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        prompter.ExpectMessage(c.message);
         WriteBankFile(2, c.bytes);
-        EXPECT_EQ(doc.ImportBankFile(BankFile(2), 2), -4);
+        const Outcome imported = doc.ImportBankFile(BankFile(2), 2);
+        EXPECT_EQ(imported.code, CVeltraneDoc::kBadBankLine);
+        EXPECT_EQ(imported.message, c.message);
+        EXPECT_EQ(imported.subject, BankFile(2));
         EXPECT_EQ(TableRows(Db(), "TAPS_CITY"), old);
     }
-    EXPECT_EQ(prompter.MessagesShown().size(), std::size(cases));
 }
 
 TEST_F(DocTest, AnImportThatCannotStartLeavesTheTableAlone) {
     Open();
     WriteBankFile(0, "001|甲银行\n");
-    ASSERT_EQ(doc.ImportBankFile(BankFile(0), 0), 0);
+    ASSERT_TRUE(doc.ImportBankFile(BankFile(0), 0).Ok());
 
-    EXPECT_EQ(doc.ImportBankFile(QString(), 0), -1); // no box
-    EXPECT_EQ(doc.ImportBankFile(BankFile(0), 7), -1);
-
-    prompter.ExpectMessage(QStringLiteral("无法打开银行信息文件“nothere.txt”。银行信息未作改动。"));
-    EXPECT_EQ(doc.ImportBankFile(dir.File(QStringLiteral("nothere.txt")), 0), -2);
+    struct Case {
+        const char* what;
+        QString path;
+        int table;
+        int code;
+        QString message; // empty: refused without a message
+    };
+    const QString unknown = QStringLiteral("无法打开银行信息文件“nothere.txt”。银行信息未作改动。");
+    const Case cases[] = {
+        {"no path", QString(), 0, CVeltraneDoc::kNoBankFile, {}},
+        {"no such table", BankFile(0), 7, CVeltraneDoc::kNoBankFile, {}},
+        {"no such file", dir.File(QStringLiteral("nothere.txt")), 0,
+         CVeltraneDoc::kBankFileUnreadable, unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome imported = doc.ImportBankFile(c.path, c.table);
+        EXPECT_EQ(imported.code, c.code);
+        EXPECT_EQ(imported.message, c.message);
+    }
     EXPECT_EQ(TableRows(Db(), "TORGENT"), (Rows{{"001", QStringLiteral("甲银行")}}));
 
     // A table that went missing cannot be cleared; the transaction is rolled back.
     ASSERT_TRUE(test::ExecSql(Db(), "DROP TABLE TAPS_BANK;"));
-    prompter.ExpectMessage(QStringLiteral("SQLITE_ERROR[1]: no such table: TAPS_BANK"));
     WriteBankFile(3, "313|澄湾银行\n");
-    EXPECT_EQ(doc.ImportBankFile(BankFile(3), 3), -3);
+    const Outcome cleared = doc.ImportBankFile(BankFile(3), 3);
+    EXPECT_EQ(cleared.code, CVeltraneDoc::kBankTableNotCleared);
+    EXPECT_EQ(cleared.message, QStringLiteral("SQLITE_ERROR[1]: no such table: TAPS_BANK"));
     // The connection is usable afterwards: no transaction was left open.
-    EXPECT_EQ(doc.ImportBankFile(BankFile(0), 0), 0);
+    EXPECT_TRUE(doc.ImportBankFile(BankFile(0), 0).Ok());
 }
 
-TEST_F(DocTest, SingleRowsAndClearingReportTheirErrors) {
+TEST_F(DocTest, SingleRowsAndClearingGiveTheirErrors) {
     Open();
-    EXPECT_EQ(doc.InsertBankRow({"001", QStringLiteral("甲银行").toUtf8()}, 0), 0);
-    EXPECT_EQ(doc.InsertBankRow({"002"}, 0), 0);
+    EXPECT_TRUE(doc.InsertBankRow({"001", QStringLiteral("甲银行").toUtf8()}, 0).Ok());
+    EXPECT_TRUE(doc.InsertBankRow({"002"}, 0).Ok());
     EXPECT_EQ(TableRows(Db(), "TORGENT"),
               (Rows{{"001", QStringLiteral("甲银行")}, {"002", kNull}}));
-    prompter.ExpectMessage(QStringLiteral("SQLITE_RANGE[25]: Error binding string param"));
-    EXPECT_EQ(doc.InsertBankRow({"1", "2", "3"}, 0), -1);
-    EXPECT_EQ(doc.ClearBankTable(0), 0);
+    const Outcome tooMany = doc.InsertBankRow({"1", "2", "3"}, 0);
+    EXPECT_FALSE(tooMany.Ok());
+    EXPECT_EQ(tooMany.message, QStringLiteral("SQLITE_RANGE[25]: Error binding string param"));
+    EXPECT_EQ(tooMany.subject, Db());
+    EXPECT_TRUE(doc.ClearBankTable(0).Ok());
     EXPECT_TRUE(TableRows(Db(), "TORGENT").empty());
     ASSERT_TRUE(test::ExecSql(Db(), "DROP TABLE TORGENT;"));
-    prompter.ExpectMessage(QStringLiteral("SQLITE_ERROR[1]: no such table: TORGENT"));
-    EXPECT_EQ(doc.ClearBankTable(0), -1);
+    const Outcome cleared = doc.ClearBankTable(0);
+    EXPECT_FALSE(cleared.Ok());
+    EXPECT_EQ(cleared.message, QStringLiteral("SQLITE_ERROR[1]: no such table: TORGENT"));
 }
 
 // ---------------------------------------------------------------- replacing all seven tables
@@ -316,7 +339,7 @@ protected:
 TEST_F(LookupTest, ListsAreAppendedInTheOrderOfTheRows) {
     struct Case {
         const char* what;
-        std::function<int(CVeltraneDoc&, QStringList&)> query;
+        std::function<Outcome(CVeltraneDoc&, QStringList&)> query;
         QStringList expected;
         bool joined = false; // rows of a join come in the order the library's plan gives
     };
@@ -355,7 +378,7 @@ TEST_F(LookupTest, ListsAreAppendedInTheOrderOfTheRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList list{QStringLiteral("before")};
-        EXPECT_EQ(c.query(doc, list), 0);
+        EXPECT_TRUE(c.query(doc, list).Ok());
         ASSERT_FALSE(list.isEmpty());
         EXPECT_EQ(list.front(), QStringLiteral("before"));
         QStringList added = list.mid(1), expected = c.expected;
@@ -370,7 +393,7 @@ TEST_F(LookupTest, ListsAreAppendedInTheOrderOfTheRows) {
 TEST_F(LookupTest, SingleValuesComeFromTheLastRowAndStayWithoutOne) {
     struct Case {
         const char* what;
-        std::function<int(CVeltraneDoc&, QString&)> query;
+        std::function<Outcome(CVeltraneDoc&, QString&)> query;
         QString expected;
     };
     const Case cases[] = {
@@ -392,29 +415,33 @@ TEST_F(LookupTest, SingleValuesComeFromTheLastRowAndStayWithoutOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString value = QStringLiteral("before");
-        EXPECT_EQ(c.query(doc, value), 0);
+        EXPECT_TRUE(c.query(doc, value).Ok());
         EXPECT_EQ(value, c.expected);
     }
 
     QString house = "h", houseNo = "n", houseBankNo = "b";
-    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("工行营业部"), house, houseNo, houseBankNo),
-              0);
+    EXPECT_TRUE(
+        doc.GetClearingHouseInfo(QStringLiteral("工行营业部"), house, houseNo, houseBankNo).Ok());
     EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
               QStringList({QStringLiteral("上海交换所"), "h3", "c3"}));
-    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("无"), house, houseNo, houseBankNo), 0);
+    EXPECT_TRUE(doc.GetClearingHouseInfo(QStringLiteral("无"), house, houseNo, houseBankNo).Ok());
     EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
               QStringList({QStringLiteral("上海交换所"), "h3", "c3"}));
 }
 
-TEST_F(LookupTest, AFailingLookupShowsItsErrorAndChangesNothing) {
+TEST_F(LookupTest, AFailingLookupGivesItsErrorAndChangesNothing) {
     ASSERT_TRUE(test::ExecSql(Db(), "DROP TABLE TSAME_CITY_TRANSFER;"));
     const QString missing = QStringLiteral("SQLITE_ERROR[1]: ");
-    prompter.ExpectMessage(missing, Answer::Ok, true).ExpectMessage(missing, Answer::Ok, true);
     QStringList list{QStringLiteral("before")};
-    EXPECT_EQ(doc.GetClearingBankNames(QStringLiteral("国有商业银行"), list), -1);
-    EXPECT_EQ(list, QStringList{QStringLiteral("before")});
     QString a = "a", b = "b", c = "c";
-    EXPECT_EQ(doc.GetClearingHouseInfo(QStringLiteral("工行营业部"), a, b, c), -1);
+    for (const Outcome& failed :
+         {doc.GetClearingBankNames(QStringLiteral("国有商业银行"), list),
+          doc.GetClearingHouseInfo(QStringLiteral("工行营业部"), a, b, c)}) {
+        EXPECT_FALSE(failed.Ok());
+        EXPECT_TRUE(failed.message.startsWith(missing)) << failed.message.toStdString();
+        EXPECT_EQ(failed.subject, Db());
+    }
+    EXPECT_EQ(list, QStringList{QStringLiteral("before")});
     EXPECT_EQ(QStringList({a, b, c}), QStringList({"a", "b", "c"}));
 }
 

@@ -1,11 +1,18 @@
-// The scripted prompter that answers the boxes of every widget test.
+// The prompter: the scripted one that answers the boxes of every widget test, and the helpers
+// that say an outcome and show the boxes posted from workers.
 
 #include "support/ScriptedPrompter.h"
 #include "framework/Prompter.h"
+#include "support/TempProgramDir.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QThread>
+#include <algorithm>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 using namespace vlt;
 
@@ -55,4 +62,68 @@ TEST(ScriptedPrompter, FailsOnAnUnexpectedBoxAWrongTextOrAnUnmetExpectation) {
             p.ExpectSaveFile(QStringLiteral("/tmp/y"));
         },
         "never shown");
+}
+
+namespace {
+
+// A prompter whose boxes run an event loop while they are open, as real ones do.
+class NestingPrompter : public test::ScriptedPrompter {
+public:
+    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override {
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        test::ProcessPosted();
+        const Answer a = ScriptedPrompter::Message(owner, text, caption, buttons, icon);
+        --depth;
+        return a;
+    }
+    int depth = 0;
+    int maxDepth = 0;
+    bool onUiThread = true;
+};
+
+} // namespace
+
+TEST(ReportFailure, ShowsTheMessageOfAFailureOnly) {
+    test::ScriptedPrompter p;
+    QWidget owner;
+    p.ExpectMessage(QStringLiteral("无法打开"));
+    EXPECT_TRUE(ReportFailure(&owner, Outcome{}));
+    EXPECT_FALSE(ReportFailure(&owner, Outcome::Failed(QString()))); // a quiet failure
+    EXPECT_FALSE(ReportFailure(&owner, Outcome::Failed(QStringLiteral("无法打开"))));
+    ASSERT_EQ(p.Shown().size(), 1u);
+    EXPECT_EQ(p.Shown()[0].owner, &owner);
+}
+
+TEST(PostMessageBox, BoxesFromAWorkerAreShownOnTheUiThreadOneAfterTheOther) {
+    NestingPrompter p;
+    auto owner = std::make_unique<QWidget>();
+    const QPointer<QWidget> guarded(owner.get());
+    p.ExpectMessage(QStringLiteral("第一")).ExpectMessage(QStringLiteral("第二"));
+    // The worker waits for no box: it ends although the user-interface thread shows nothing.
+    std::thread worker([&guarded] {
+        PostMessageBox(guarded, QStringLiteral("第一"));
+        PostMessageBox(guarded, QStringLiteral("第二"));
+    });
+    worker.join();
+    EXPECT_TRUE(p.Shown().empty());
+    test::ProcessPosted();
+    ASSERT_EQ(p.Shown().size(), 2u);
+    EXPECT_EQ(p.Shown()[0].text, QStringLiteral("第一"));
+    EXPECT_EQ(p.Shown()[0].owner, owner.get());
+    EXPECT_EQ(p.Shown()[0].caption, ApplicationTitle());
+    EXPECT_EQ(p.maxDepth, 1); // the second box came after the first was closed
+    EXPECT_TRUE(p.onUiThread);
+
+    // An owner closed before the box comes leaves the box without one.
+    p.Clear();
+    p.ExpectMessage(QStringLiteral("第三"));
+    std::thread late([&guarded] { PostMessageBox(guarded, QStringLiteral("第三")); });
+    late.join();
+    owner.reset();
+    test::ProcessPosted();
+    ASSERT_EQ(p.Shown().size(), 1u);
+    EXPECT_EQ(p.Shown()[0].owner, nullptr);
 }

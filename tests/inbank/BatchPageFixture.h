@@ -3,8 +3,10 @@
 // controls as a clerk drives it.
 
 #include "framework/Controls.h"
+#include "res/BatchPageControls.h"
 #include "shell/AppWindows.h"
 #include "shell/PageCodes.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
 #include <QApplication>
@@ -99,6 +101,17 @@ protected:
     QString WriteImport(const QString& name, const QString& text) {
         dir.Write(name, Gbk(text));
         return dir.File(name);
+    }
+
+    // "导入文本" of a file of these lines, expecting the messages and then the summary.
+    void ImportLines(const QString& lines, const std::vector<QString>& messages = {}) {
+        const QString path = WriteImport("in.txt", lines);
+        ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path);
+        for (const QString& m : messages)
+            prompter.ExpectMessage(m);
+        prompter.ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+        Click(bp::IDC_IMPORT_TEXT);
     }
 
     TempProgramDir dir;

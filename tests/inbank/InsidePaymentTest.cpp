@@ -7,6 +7,7 @@
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -56,7 +57,7 @@ TEST_F(PageTest, TheRoadOfOneBatch) {
     Type(IDC_REMARK, "备注");
     Click(IDC_CONFIRM);
 
-    CListCtrl* list = page.mainList();
+    CListCtrl* list = page.MainList();
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetRowTexts(0),
               QStringList({"1", "6222001", "", "张三", "", "12.00", "货款", "备注"}));
@@ -98,16 +99,16 @@ TEST_F(PageTest, ControlStatesFollowTheActions) {
     EXPECT_EQ(state(), idle);
     AddRow(kZhang);
     EXPECT_EQ(state(), browsingRow); // the stored row is the selected row
-    EXPECT_EQ(page.mainList()->GetFirstSelectedRow(), 0);
+    EXPECT_EQ(page.MainList()->GetFirstSelectedRow(), 0);
     Click(IDC_MODIFY);
     EXPECT_EQ(state(), editing);
     EXPECT_TRUE(page.modifyMode);
     Click(IDC_CANCEL);
     EXPECT_EQ(state(), browsingRow);
     EXPECT_FALSE(page.modifyMode);
-    page.mainList()->ClearSelection();
+    page.MainList()->ClearSelection();
     EXPECT_EQ(state(), browsingNoRow);
-    page.mainList()->SelectRow(0);
+    page.MainList()->SelectRow(0);
     EXPECT_EQ(state(), browsingRow);
     EXPECT_EQ(page.GetDlgItemText(IDC_IP_NAME), QStringLiteral("张三"));
     test::ScriptedPrompter prompter;
@@ -126,7 +127,7 @@ TEST_F(PageTest, CancelledModificationRestoresTheRowsTexts) {
     Click(IDC_ADD);
     Key(kLi);
     Click(IDC_CONFIRM);
-    EXPECT_EQ(Column(page.mainList(), 3), QStringList({"张三", "李四"}));
+    EXPECT_EQ(Column(page.MainList(), 3), QStringList({"张三", "李四"}));
 }
 
 TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
@@ -153,7 +154,7 @@ TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
         Click(IDC_ADD);
         Key(c.row);
         Click(IDC_CONFIRM);
-        EXPECT_EQ(page.mainList()->GetItemCount(), 0) << c.message.toStdString();
+        EXPECT_EQ(page.MainList()->GetItemCount(), 0) << c.message.toStdString();
         EXPECT_TRUE(Enabled(IDC_CONFIRM)); // still editing
         Click(IDC_CANCEL);
     }
@@ -163,7 +164,7 @@ TEST_F(PageTest, KeyedChecksInOrderWithTheirMessages) {
     Key({"6222", "", "张三", "", "12", "货款", QString(70, QChar(u'字'))});
     EXPECT_EQ(page.GetDlgItemText(IDC_REMARK).size(), 60);
     Click(IDC_CONFIRM);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
     EXPECT_EQ(remark65.size(), 65);
 }
 
@@ -190,7 +191,7 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         test::ScriptedPrompter prompter;
         if (c.message)
             prompter.ExpectMessage(QString::fromUtf8(c.message));
-        const int before = page.mainList()->GetItemCount();
+        const int before = page.MainList()->GetItemCount();
         Click(IDC_ADD);
         Key({"6222", "", "张三", "", "", "货款", ""});
         // Set as the clerk's own text would stand after tidying by focus loss is not wanted
@@ -199,10 +200,10 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         page.UpdateData(true);
         page.OnBnClickedConfirm();
         if (c.stored) {
-            ASSERT_EQ(page.mainList()->GetItemCount(), before + 1) << c.typed;
-            EXPECT_EQ(page.mainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
+            ASSERT_EQ(page.MainList()->GetItemCount(), before + 1) << c.typed;
+            EXPECT_EQ(page.MainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
         } else {
-            EXPECT_EQ(page.mainList()->GetItemCount(), before) << c.typed;
+            EXPECT_EQ(page.MainList()->GetItemCount(), before) << c.typed;
             Click(IDC_CANCEL);
         }
     }
@@ -219,9 +220,9 @@ TEST_F(PageTest, ImportUsesTheNumberedWordingAndGoesOn) {
         .ExpectMessage(QStringLiteral("您所导入的文件中第3条，转账金额不能为0"))
         .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222004"}));
-    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2"}));
-    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.00", "3.50"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "6222004"}));
+    EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.00", "3.50"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.50");
     EXPECT_TRUE(page.hasUnsavedRows);
@@ -236,11 +237,11 @@ TEST_F(PageTest, AnImportedLongRemarkSurvivesRowSelection) {
     test::ScriptedPrompter prompter;
     prompter.ExpectOpenFile(path).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    page.mainList()->SelectRow(0);
+    page.MainList()->SelectRow(0);
     EXPECT_EQ(page.GetDlgItemText(IDC_REMARK), remark);
     Click(IDC_MODIFY);
     Click(IDC_CONFIRM);
-    EXPECT_EQ(page.mainList()->GetItemText(0, 7), remark);
+    EXPECT_EQ(page.MainList()->GetItemText(0, 7), remark);
 }
 
 TEST_F(PageTest, SearchViewMirrorsIntoTheMainList) {
@@ -250,37 +251,37 @@ TEST_F(PageTest, SearchViewMirrorsIntoTheMainList) {
     Type(IDC_SEARCH_TEXT, "6222001");
     Click(IDC_FIND);
     ASSERT_TRUE(page.searchViewActive);
-    EXPECT_EQ(Column(page.searchList(), 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(page.SearchList(), 0), QStringList({"1", "2"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "24.00");
 
     // A new row goes to both lists, each with its own number.
     AddRow({"6222001", "", "张三", "", "1", "货款", "新"});
-    EXPECT_EQ(Column(page.searchList(), 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"备注", "", "备注", "新"}));
+    EXPECT_EQ(Column(page.SearchList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"备注", "", "备注", "新"}));
 
     // Modifying the second found row changes the first main row with the same texts.
-    page.searchList()->SelectRow(1);
+    page.SearchList()->SelectRow(1);
     Click(IDC_MODIFY);
     Type(IDC_REMARK, "改");
     Click(IDC_CONFIRM);
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", "", "备注", "新"}));
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", "", "备注", "新"}));
 
     // Deleting a found row deletes its first twin in the main list.
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
-    page.searchList()->SelectRow(0);
+    page.SearchList()->SelectRow(0);
     Click(IDC_DELETE);
-    EXPECT_EQ(Column(page.mainList(), 7), QStringList({"改", "", "新"}));
-    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.MainList(), 7), QStringList({"改", "", "新"}));
+    EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2", "3"}));
 
     // An import in the search view lands in both lists.
     const QString path = WriteImport("in.txt", "6222009||钱七||2|拨款||\r\n");
     prompter.ExpectOpenFile(path).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 4);
-    EXPECT_EQ(page.mainList()->GetItemText(3, 0), "4");
-    EXPECT_EQ(page.mainList()->GetItemText(3, 3), QStringLiteral("钱七"));
+    EXPECT_EQ(page.MainList()->GetItemCount(), 4);
+    EXPECT_EQ(page.MainList()->GetItemText(3, 0), "4");
+    EXPECT_EQ(page.MainList()->GetItemText(3, 3), QStringLiteral("钱七"));
 
     Click(IDC_SHOW_ALL);
     EXPECT_FALSE(page.searchViewActive);
@@ -318,7 +319,7 @@ TEST_F(PageTest, SearchRules) {
             Type(IDC_SEARCH_TEXT, c.text);
         }
         Click(IDC_FIND);
-        EXPECT_EQ(Column(page.searchList(), 1), c.accounts) << c.text.toStdString();
+        EXPECT_EQ(Column(page.SearchList(), 1), c.accounts) << c.text.toStdString();
         Click(IDC_SHOW_ALL);
     }
 }
@@ -335,14 +336,14 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
     EXPECT_EQ(prompter.Shown().back().buttons, Buttons::YesNoCancel);
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({100}));
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
 
     // Yes, but the save dialog is cancelled: the page stays.
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
         .ExpectSaveFile(std::nullopt)
         .ExpectMessage(QStringLiteral("导出文本文件失败"));
     EXPECT_EQ(page.CanLeavePage(), -1);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
 
     // Yes in the search view exports the whole batch, not only what was found.
     AddRow(kLi);
@@ -353,16 +354,16 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
         .ExpectMessage(QStringLiteral("导出文本成功"));
     EXPECT_EQ(page.CanLeavePage(), IDYES);
     EXPECT_EQ(dir.Read("leave.txt").count('\n'), 2);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
     EXPECT_FALSE(page.searchViewActive);
-    EXPECT_FALSE(page.searchList()->isVisibleTo(&page));
+    EXPECT_FALSE(page.SearchList()->isVisibleTo(&page));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "0");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "0.00");
 
     AddRow(kZhang);
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
     EXPECT_EQ(page.CanLeavePage(), IDNO);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
     EXPECT_FALSE(page.hasUnsavedRows);
 }
 
@@ -388,9 +389,9 @@ TEST_F(PageTest, ExcelExportChecksEveryRowFirst) {
         .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
     // A row with an empty purpose put there directly stops the export before anything is written.
-    page.mainList()->InsertItem(2, "3");
+    page.MainList()->InsertItem(2, "3");
     for (int c = 1; c < 8; ++c)
-        page.mainList()->SetItemText(2, c, c == 6 ? "" : "1");
+        page.MainList()->SetItemText(2, c, c == 6 ? "" : "1");
     prompter.ExpectMessage(QStringLiteral("您所导出的记录中第3条，请保证用途内容不能为空"));
     Click(IDC_EXPORT_EXCEL);
 }
@@ -411,6 +412,8 @@ TEST_F(PageTest, RegisterIsReloadedWhenShownAndAppendedOnce) {
     prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"));
     page.ShowWindow(false);
     page.ShowWindow(true);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].owner, &page);
     EXPECT_TRUE(page.RegisterKnows("6222007"));
     EXPECT_FALSE(page.RegisterKnows("6222009"));
 }
@@ -431,10 +434,10 @@ TEST_F(PageTest, RegisterSelectionLandsInBothListsInTheSearchView) {
     reg.SetCheck(0, true);
     reg.SetCheck(2, true);
     EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
-    EXPECT_EQ(Column(page.searchList(), 1), QStringList({"6222001", "7000", "7002"}));
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "7000", "7002"}));
-    EXPECT_EQ(Column(page.mainList(), 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.00", "", ""}));
+    EXPECT_EQ(Column(page.SearchList(), 1), QStringList({"6222001", "7000", "7002"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "7000", "7002"}));
+    EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.00", "", ""}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
     EXPECT_EQ(page.AcceptRegisterSelection(nullptr), -1);
 }
@@ -496,8 +499,8 @@ TEST_F(PageTest, WorkbookExportReadsBackThroughTheWorkbookImport) {
     prompter.ExpectOpenFile(dir.File("batch.xlsx"))
         .ExpectMessage(QString(), Answer::Ok, true); // the import's summary
     Click(IDC_IMPORT_EXCEL);
-    ASSERT_EQ(page.mainList()->GetItemCount(), 2);
-    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+    ASSERT_EQ(page.MainList()->GetItemCount(), 2);
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "0062220001", "V1", "张三", "", "12.00", "货款", "=1+1"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
     // The bank file written from the imported rows is the one written before, to the byte.
@@ -527,7 +530,7 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
         .ExpectMessage(QStringLiteral("导入文件中第3行格式错误，导入失败！"))
         .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入1条信息"));
     Click(IDC_IMPORT_EXCEL);
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001"}));
 
     const QString book = dir.File("book.xlsx");
     ASSERT_TRUE(test::WriteWithOpenpyxl(
@@ -547,9 +550,9 @@ TEST_F(PageTest, AClerksWorkbookChangesNoDigitAndRoundsAwayNoFen) {
         .ExpectMessage(QStringLiteral("导入文件中第6行格式错误，导入失败！"))
         .ExpectMessage(QStringLiteral("总共导入6条信息\r\n成功导入3条信息"));
     Click(IDC_IMPORT_EXCEL);
-    EXPECT_EQ(Column(page.mainList(), 1),
+    EXPECT_EQ(Column(page.MainList(), 1),
               QStringList({"6222001", "6222001", "6222002", "62220005"}));
-    EXPECT_EQ(Column(page.mainList(), 5), QStringList({"12.50", "12.50", "0.30", "8.00"}));
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.50", "12.50", "0.30", "8.00"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "33.30");
 }
 
@@ -565,8 +568,8 @@ TEST_F(PageTest, AnImportStoppedByABadLineStillCountsAndMirrorsWhatItStored) {
         .ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"))
         .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入2条信息"));
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(Column(page.searchList(), 1), QStringList({"6222001", "6222010", "6222011"}));
-    EXPECT_EQ(Column(page.mainList(), 1), QStringList({"6222001", "6222010", "6222011"}));
+    EXPECT_EQ(Column(page.SearchList(), 1), QStringList({"6222001", "6222010", "6222011"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001", "6222010", "6222011"}));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "15.00");
 }
@@ -576,11 +579,11 @@ TEST_F(PageTest, TheTextImportsRowLimitCountsTheWholeBatchInTheSearchView) {
     for (int i = 0; i < 4998; ++i)
         rows.push_back({QString::number(i + 1), QStringLiteral("7%1").arg(i), "",
                         QStringLiteral("甲"), "", "1.00", QStringLiteral("货款"), ""});
-    page.mainList()->AppendRows(std::move(rows));
+    page.MainList()->AppendRows(std::move(rows));
     AddRow(kZhang); // the batch's 4,999th row
     Type(IDC_SEARCH_TEXT, "6222001");
     Click(IDC_FIND);
-    ASSERT_EQ(page.searchList()->GetItemCount(), 1);
+    ASSERT_EQ(page.SearchList()->GetItemCount(), 1);
     const QString path = WriteImport(
         "in.txt", "6222010||乙||1|货款||\r\n6222011||丙||1|货款||\r\n6222012||丁||1|货款||\r\n");
     test::ScriptedPrompter prompter;
@@ -588,8 +591,8 @@ TEST_F(PageTest, TheTextImportsRowLimitCountsTheWholeBatchInTheSearchView) {
         .ExpectMessage(QStringLiteral("已超过代发工具上限五千条!导入终止"))
         .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 5000);
-    EXPECT_EQ(page.searchList()->GetItemCount(), 2);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 5000);
+    EXPECT_EQ(page.SearchList()->GetItemCount(), 2);
 }
 
 TEST_F(PageTest, ANewPayeeIsNeverHiddenBehindEmptyLinesAtTheRegistersEnd) {
@@ -600,10 +603,39 @@ TEST_F(PageTest, ANewPayeeIsNeverHiddenBehindEmptyLinesAtTheRegistersEnd) {
     EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222005|V|王|VN|\r\n6222001||张三||\r\n"));
 }
 
+TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
+    // A register that cannot be read or written: its path is a folder.
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("InsideAccount.txt")));
+    const QString notSaved = QStringLiteral("未能保存到名册：名册文件“InsideAccount.txt”无法读取。"
+                                            "录入的记录已保留在列表中。");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].owner, &page);
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222001"}));
+    EXPECT_TRUE(page.hasUnsavedRows);
+    // The payee stays unknown, so its next row tries again.
+    EXPECT_FALSE(page.RegisterKnows("6222001"));
+    prompter.ExpectMessage(QStringLiteral("收款人账号“6222001”") + notSaved);
+    AddRow(kZhang);
+
+    // An import writes its new payees in one append, and says once that they were not saved.
+    const QString path =
+        WriteImport("in.txt", "6222003||王五||1|拨款||\r\n6222004||赵六||2|拨款||\r\n");
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true)
+        .ExpectMessage(QStringLiteral("2个新收款人") + notSaved);
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(Column(page.MainList(), 1),
+              QStringList({"6222001", "6222001", "6222003", "6222004"}));
+    EXPECT_TRUE(prompter.AllAnswered());
+}
+
 TEST_F(PageTest, AWorkbookThatCrashesItsReaderIsReportedAndTheBatchStays) {
     AddRow(kZhang);
     AddRow(kLi);
-    const QStringList before = page.mainList()->GetRowTexts(1);
+    const QStringList before = page.MainList()->GetRowTexts(1);
     const QString hostile = QStringLiteral(VLT_TEST_DATA_DIR "/framework/hostile/");
     struct Case {
         const char* file;
@@ -623,8 +655,8 @@ TEST_F(PageTest, AWorkbookThatCrashesItsReaderIsReportedAndTheBatchStays) {
         prompter.ExpectOpenFile(hostile + QLatin1String(c.file)).ExpectMessage(c.message);
         Click(IDC_IMPORT_EXCEL);
         EXPECT_TRUE(prompter.AllAnswered());
-        ASSERT_EQ(page.mainList()->GetItemCount(), 2);
-        EXPECT_EQ(page.mainList()->GetRowTexts(1), before);
+        ASSERT_EQ(page.MainList()->GetItemCount(), 2);
+        EXPECT_EQ(page.MainList()->GetRowTexts(1), before);
         EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
         EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
         EXPECT_TRUE(page.hasUnsavedRows);

@@ -11,6 +11,8 @@
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -70,7 +72,7 @@ TEST_F(PayrollPageTest, TheRoadOfOneBatch) {
     EXPECT_FALSE(W(IDC_ADD_TO_REGISTER)->isVisibleTo(&page));
 
     AddRow(kFirst);
-    CListCtrl* list = page.mainList();
+    CListCtrl* list = page.MainList();
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetRowTexts(0), QStringList({"1", "8001", "身份证", "A1234567", "62100",
                                                  "测试户", "1000.00", "工资", ""}));
@@ -128,11 +130,11 @@ TEST_F(PayrollPageTest, ControlStatesFollowTheActions) {
     EXPECT_EQ(state(), editing);
     Click(IDC_CANCEL);
     EXPECT_EQ(state(), browsingRow);
-    page.mainList()->ClearSelection();
+    page.MainList()->ClearSelection();
     EXPECT_EQ(state(), browsingNoRow);
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
-    page.mainList()->SelectRow(0);
+    page.MainList()->SelectRow(0);
     Click(IDC_DELETE);
     EXPECT_EQ(state(), idle);
 }
@@ -160,14 +162,14 @@ TEST_F(PayrollPageTest, KeyedChecksInOrderWithTheirMessages) {
         Click(IDC_ADD);
         Key(c.row);
         Click(IDC_CONFIRM);
-        EXPECT_EQ(page.mainList()->GetItemCount(), 0) << c.message.toStdString();
+        EXPECT_EQ(page.MainList()->GetItemCount(), 0) << c.message.toStdString();
         EXPECT_TRUE(Enabled(IDC_CONFIRM));
         Click(IDC_CANCEL);
     }
     // The account is not held to digits, and every field but the type is stored trimmed.
     AddRow({" 8001 ", "其他", " X-1 ", " 62a ", " 测试户 ", "5", " 工资 ", " 附 "});
-    ASSERT_EQ(page.mainList()->GetItemCount(), 1);
-    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+    ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "8001", "其他", "X-1", "62a", "测试户", "5.00", "工资", "附"}));
 }
 
@@ -206,7 +208,7 @@ TEST_F(PayrollPageTest, TextImportReadsNumberedLinesOnly) {
         .ExpectMessage(QStringLiteral("您所导入的文件中第5条，请选择证件类型"))
         .ExpectMessage(kImported, Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    CListCtrl* list = page.mainList();
+    CListCtrl* list = page.MainList();
     EXPECT_EQ(Column(list, 0), QStringList({"1", "2", "3"}));
     EXPECT_EQ(Column(list, 1), QStringList({"8001", "9001", "9006"}));
     EXPECT_EQ(Column(list, 2), QStringList({"身份证", "其他", "港澳居民来往内地通行"}));
@@ -224,7 +226,7 @@ TEST_F(PayrollPageTest, TextImportStopsAtFiftyThousandRows) {
     for (int r = 0; r < 49999; ++r)
         rows.push_back({QString::number(r + 1), "HT", "身份证", "X", QString::number(700000 + r),
                         "户", "1.00", "工资", ""});
-    page.mainList()->AppendRows(std::move(rows));
+    page.MainList()->AppendRows(std::move(rows));
     const QString path = WriteImport("in.txt", "1|9001|01|Q1|63001|甲|2|工资||\r\n"
                                                "2|9002|01|Q2|63002|乙|3|工资||\r\n");
     test::ScriptedPrompter prompter;
@@ -232,9 +234,9 @@ TEST_F(PayrollPageTest, TextImportStopsAtFiftyThousandRows) {
         .ExpectMessage(QStringLiteral("笔数超限，最多支持50000笔录入，录入终止。"))
         .ExpectMessage(kImported, Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
-    EXPECT_EQ(page.mainList()->GetItemCount(), 50000);
-    EXPECT_EQ(page.mainList()->GetItemText(49999, 0), "50000");
-    EXPECT_EQ(page.mainList()->GetItemText(49999, 4), "63001");
+    EXPECT_EQ(page.MainList()->GetItemCount(), 50000);
+    EXPECT_EQ(page.MainList()->GetItemText(49999, 0), "50000");
+    EXPECT_EQ(page.MainList()->GetItemText(49999, 4), "63001");
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "50001.00");
 }
 
@@ -243,7 +245,7 @@ TEST_F(PayrollPageTest, WorkbookExportChecksRowsAndImportsBack) {
     AddRow(kSecond);
     // A row with a zero amount stops the export before anything is written; an empty contract
     // number is not checked again.
-    CListCtrl* list = page.mainList();
+    CListCtrl* list = page.MainList();
     list->InsertItem(2, "3");
     const QStringList third = {"3", "", "其他", "", "62300", "赵六", "0.00", "", ""};
     for (int c = 1; c < 9; ++c)
@@ -310,8 +312,8 @@ TEST_F(PayrollPageTest, NumbersTypedIntoAClerksWorkbookKeepEveryDigitOrAreRefuse
     prompter.ExpectOpenFile(sheet("#8001", "A1234567", "#622202000000001"))
         .ExpectMessage(QStringLiteral("总共导入1条信息\r\n成功导入1条信息"));
     Click(IDC_IMPORT_EXCEL);
-    ASSERT_EQ(page.mainList()->GetItemCount(), 1);
-    EXPECT_EQ(page.mainList()->GetRowTexts(0),
+    ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "8001", "身份证", "A1234567", "622202000000001", "测试户",
                            "1000.00", "工资", ""}));
 
@@ -332,7 +334,7 @@ TEST_F(PayrollPageTest, NumbersTypedIntoAClerksWorkbookKeepEveryDigitOrAreRefuse
             .ExpectMessage(QStringLiteral("excel格式错误，请将第2行,第%1列单元格设置成文本格式")
                                .arg(c.column));
         Click(IDC_IMPORT_EXCEL);
-        EXPECT_EQ(page.mainList()->GetItemCount(), 1);
+        EXPECT_EQ(page.MainList()->GetItemCount(), 1);
     }
 }
 
@@ -352,7 +354,7 @@ TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
     EXPECT_EQ(page.CanLeavePage(), IDYES);
     EXPECT_TRUE(prompter.Shown()[2].file.proposedName.startsWith(QStringLiteral("代付工资-")));
     EXPECT_EQ(dir.Read("leave.txt"), test::Gbk(kFirstLine));
-    EXPECT_EQ(page.mainList()->GetItemCount(), 0);
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "0.00");
 }
 
@@ -389,8 +391,8 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
                                       .arg(QString::fromLatin1(kEncryptionModuleFile));
     AddRow(kFirst);
     // A row without a payee name, as a register selection can leave one.
-    page.mainList()->InsertItem(1, "2");
-    page.mainList()->SetItemText(1, 4, "62900");
+    page.MainList()->InsertItem(1, "2");
+    page.MainList()->SetItemText(1, 4, "62900");
 
     struct Case {
         const char* what;
@@ -463,7 +465,7 @@ TEST_F(PayrollPageTest, RegisterSelectionTakesAccountAndNameWithTheBoxsType) {
         reg.SetCheck(r, true);
     }
     EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
-    EXPECT_EQ(page.mainList()->GetRowTexts(2),
+    EXPECT_EQ(page.MainList()->GetRowTexts(2),
               QStringList({"3", "", "本国护照", "", "7001", "名1", "", "", ""}));
     EXPECT_TRUE(Enabled(IDC_PR_ENCRYPTED_EXPORT));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
@@ -487,7 +489,7 @@ TEST_F(PayrollPageTest, SearchesTheAccountNameAndAmountColumns) {
         Click(c.field);
         Type(c.field == IDC_FIELD_AMOUNT ? IDC_SEARCH_FROM : IDC_SEARCH_TEXT, c.text);
         Click(IDC_FIND);
-        EXPECT_EQ(Column(page.searchList(), 1), c.contracts) << c.text.toStdString();
+        EXPECT_EQ(Column(page.SearchList(), 1), c.contracts) << c.text.toStdString();
         if (c.contracts.isEmpty()) {
             // Printing an empty result list still asks for the printer.
             test::ScriptedPrompter prompter;
@@ -496,4 +498,29 @@ TEST_F(PayrollPageTest, SearchesTheAccountNameAndAmountColumns) {
         }
         Click(IDC_SHOW_ALL);
     }
+}
+
+TEST_F(PayrollPageTest, AddingToARegisterThatCannotBeWrittenSaysWhatWasNotSaved) {
+    // The page keeps the frame's "添加到名册" off the screen; its button is worked directly.
+    auto* add = page.Item<QAbstractButton>(IDC_ADD_TO_REGISTER);
+    ASSERT_NE(add, nullptr);
+    Click(IDC_ADD);
+    Key(kFirst);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("添加账户名册成功"));
+    add->click();
+    EXPECT_EQ(dir.Read("PayrollCreditAccount.txt"),
+              test::Gbk("62100|测试户|8001|01|A1234567|\r\n"));
+
+    prompter.ExpectMessage(QStringLiteral("该账号信息已经存在"));
+    add->click();
+
+    QFile::remove(dir.File("PayrollCreditAccount.txt"));
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("PayrollCreditAccount.txt")));
+    prompter.ExpectMessage(
+        QStringLiteral("账号“62100”未能添加到名册：名册文件“PayrollCreditAccount.txt”无法读取。"));
+    add->click();
+    ASSERT_EQ(prompter.Shown().size(), 3u);
+    EXPECT_EQ(prompter.Shown()[2].owner, &page);
+    EXPECT_TRUE(prompter.AllAnswered());
 }

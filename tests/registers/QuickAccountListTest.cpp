@@ -189,24 +189,15 @@ TEST_F(PayeeBook, TheRoutingLookupFillsTheBankNameAndNumber) {
     h.dir.CopyFixture("bankdir/EntBankCode.txt"); // the lookup's bank categories
     h.Show();
     KeyOtherBank("6217000011113333", "王瑋", " 中国 银行 ", "");
-    prompter.ExpectModal([](QDialog& d) {
-        auto& lookup = dynamic_cast<CLHHBookSearch&>(d);
-        EXPECT_EQ(lookup.bankName, "中国 银行"); // searched trimmed
-        lookup.bankName = "中国银行北京分行";
-        lookup.bankNo = "104100000004";
-        return IDOK;
-    });
+    prompter.ExpectModal(
+        test::RoutingLookupScript("中国 银行", IDOK, "中国银行北京分行", "104100000004"));
     h.Click(IDC_RG_QUERY);
     EXPECT_EQ(h.Text(IDC_QA_BANK_NAME), "中国银行北京分行");
     EXPECT_EQ(h.Text(IDC_QA_BANK_NO), "104100000004");
     // Left without a bank, or cancelled: nothing changes.
-    for (int result : {IDOK, IDCANCEL}) {
-        prompter.ExpectModal([result](QDialog& d) {
-            auto& lookup = dynamic_cast<CLHHBookSearch&>(d);
-            lookup.bankName.clear();
-            lookup.bankNo = result == IDOK ? QString() : QStringLiteral("999");
-            return result;
-        });
+    prompter.ExpectModal(test::RoutingLookupScript("中国银行北京分行", IDOK, "", ""))
+        .ExpectModal(test::RoutingLookupScript("中国银行北京分行", IDCANCEL, "", "999"));
+    for (int i = 0; i < 2; ++i) {
         h.Click(IDC_RG_QUERY);
         EXPECT_EQ(h.Text(IDC_QA_BANK_NAME), "中国银行北京分行");
         EXPECT_EQ(h.Text(IDC_QA_BANK_NO), "104100000004");

@@ -284,6 +284,9 @@ TEST(RegisterFiles, WhereReadingStopsAndWhatWasReadBeforeIt) {
         EXPECT_EQ(read.stop, c.stop);
         EXPECT_EQ(read.stopLine, c.stopLine);
         EXPECT_EQ(read.Complete(), c.stop == RegisterReadStop::None);
+        // What stopped the reading is told about the file read.
+        EXPECT_EQ(RegisterReadOutcome(read).Ok(), read.Complete());
+        EXPECT_EQ(read.path, dir.File("UrgentAccount.txt"));
     }
 }
 
@@ -345,22 +348,19 @@ TEST(RegisterFiles, TheClerkIsToldOfABadLineAndOfTheRowLimitOnly) {
         RegisterReadStop stop;
         const char* message;
     } cases[] = {
-        {RegisterReadStop::None, ""},
         {RegisterReadStop::EmptyLine, ""},
         {RegisterReadStop::BadLine, "导入文件格式错误，导入失败！"},
         {RegisterReadStop::RowLimit, "已超过代发工具上限五千条!导入终止"},
         {RegisterReadStop::Unreadable, ""},
     };
-    ScriptedPrompter p;
     for (const auto& c : cases) {
         RegisterFileRead read;
+        read.path = QStringLiteral("/dir/InsideAccount.txt");
         read.stop = c.stop;
-        const QString message = QString::fromUtf8(c.message);
-        EXPECT_EQ(RegisterReadMessage(read), message);
-        if (!message.isEmpty())
-            p.ExpectMessage(message);
-        ShowRegisterReadProblem(nullptr, read);
-        EXPECT_TRUE(p.AllAnswered());
+        const Outcome outcome = RegisterReadOutcome(read);
+        EXPECT_FALSE(outcome.Ok());
+        EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(outcome.subject, read.path);
     }
-    EXPECT_EQ(p.MessagesShown().size(), 2u);
+    EXPECT_TRUE(RegisterReadOutcome(RegisterFileRead{}).Ok());
 }

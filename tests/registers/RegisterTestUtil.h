@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace vlt::test {
@@ -31,31 +32,39 @@ public:
                                      {QStringLiteral("交通银行"), QStringLiteral("301290000007")},
                                      {QStringLiteral("农业银行"), QStringLiteral("103100000026")}};
     int nameQueries = 0;
+    // What the bank lookups give when set: a database that fails.
+    std::optional<Outcome> failure;
 
-    int GetBankNames(QStringList& names) override {
+    Outcome GetBankNames(QStringList& names) override {
         ++nameQueries;
+        if (failure)
+            return *failure;
         for (const auto& [name, no] : banks)
             names << name;
-        return 0;
+        return {};
     }
-    int GetBankNoByName(const QString& name, QString& no) override {
+    Outcome GetBankNoByName(const QString& name, QString& no) override {
+        if (failure)
+            return *failure;
         if (auto it = banks.find(name); it != banks.end())
             no = it->second;
-        return 0;
+        return {};
     }
-    int GetBankNameByNo(const QString&, QString&) override { return 0; }
-    int GetApsProvinceNames(QStringList&) override { return 0; }
-    int GetApsCityNames(const QString&, QStringList&) override { return 0; }
-    int GetApsBankNames(QStringList&) override { return 0; }
-    int GetApsBranchNames(const QString&, const QString&, QStringList&) override { return 0; }
-    int GetApsBranchNo(const QString&, QString&) override { return 0; }
-    int GetApsBranches(const QString&, const QString&, std::vector<ApsBranch>&) override {
-        return 0;
+    Outcome GetBankNameByNo(const QString&, QString&) override { return {}; }
+    Outcome GetApsProvinceNames(QStringList&) override { return {}; }
+    Outcome GetApsCityNames(const QString&, QStringList&) override { return {}; }
+    Outcome GetApsBankNames(QStringList&) override { return {}; }
+    Outcome GetApsBranchNames(const QString&, const QString&, QStringList&) override { return {}; }
+    Outcome GetApsBranchNo(const QString&, QString&) override { return {}; }
+    Outcome GetApsBranches(const QString&, const QString&, std::vector<ApsBranch>&) override {
+        return {};
     }
-    int GetSameCityBankNames(QStringList&) override { return 0; }
-    int GetClearingBankNames(const QString&, QStringList&) override { return 0; }
-    int GetClearingHouseInfo(const QString&, QString&, QString&, QString&) override { return 0; }
-    int GetClearingBanks(const QString&, std::vector<ClearingBank>&) override { return 0; }
+    Outcome GetSameCityBankNames(QStringList&) override { return {}; }
+    Outcome GetClearingBankNames(const QString&, QStringList&) override { return {}; }
+    Outcome GetClearingHouseInfo(const QString&, QString&, QString&, QString&) override {
+        return {};
+    }
+    Outcome GetClearingBanks(const QString&, std::vector<ClearingBank>&) override { return {}; }
 };
 
 // Stands in for the business view: records the pages asked for.

@@ -173,6 +173,22 @@ TEST(RegisterVariants, TheRealTimeBankNameComesFromTheBankDirectoryAndOnlyAChoic
     EXPECT_EQ(h.Text(IDC_UA_BANK_NO), "");
 }
 
+TEST(RegisterVariants, ABankDirectoryThatFailsIsToldInTheRegistersOwnBox) {
+    test::ScriptedPrompter prompter;
+    test::RegisterHarness h(kUrgent);
+    h.Show();
+    h.Click(IDC_RG_ADD);
+    const QString error = QStringLiteral("SQLITE_ERROR[1]: no such table: TORGENT");
+    h.banks.failure = Outcome::Failed(error);
+    prompter.ExpectMessage(error);
+    auto* box = h.reg->Item<CComboBox>(IDC_UA_BANK_NAME);
+    box->setFocus();
+    EXPECT_EQ(box->GetCount(), 0);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].owner, h.reg);
+    EXPECT_TRUE(prompter.AllAnswered());
+}
+
 TEST(RegisterVariants, TheCollectionRegisterIsRebuiltFromItsFileEachTimeItIsShown) {
     test::ScriptedPrompter prompter;
     test::RegisterHarness h(kCollection);

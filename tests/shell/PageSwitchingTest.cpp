@@ -200,17 +200,26 @@ TEST(MainFrame, ClosingAsksTheExitQuestionThenThePageOnShow) {
 TEST(MainFrame, FirstShowingRunsTheStartupHooksOnce) {
     int opened = 0, started = 0;
     ShellHooks hooks;
-    hooks.startup.openBankDatabase = [&] {
+    QWidget* databaseOwner = nullptr;
+    QWidget* loaderOwner = nullptr;
+    hooks.startup.openBankDatabase = [&](QWidget* owner) {
         EXPECT_EQ(started, 0); // the database is opened before the worker starts
         ++opened;
+        databaseOwner = owner;
     };
-    hooks.startup.startLoader = [&] { ++started; };
+    hooks.startup.startLoader = [&](QWidget* owner) {
+        ++started;
+        loaderOwner = owner;
+    };
     CMainFrame frame(hooks, {});
     ASSERT_TRUE(frame.Create());
     frame.InitialUpdate();
     frame.InitialUpdate();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(started, 1);
+    // Their boxes belong to the main window.
+    EXPECT_EQ(databaseOwner, &frame);
+    EXPECT_EQ(loaderOwner, &frame);
     EXPECT_EQ(frame.navigationView->Button(res::IDC_NAV_INSIDE_PAYMENT)->size(), QSize(64, 64));
 }
 

@@ -1,9 +1,9 @@
 #include "shell/TextHelpers.h"
 
 #include "framework/Controls.h"
+#include "framework/ProgramDirectory.h"
 #include "support/TempProgramDir.h"
 
-#include <QFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -32,11 +32,11 @@ void FillAmounts(CListCtrl& list, const QStringList& amounts) {
 
 } // namespace
 
-TEST(TextHelpers, ExeDirectoryIsTheProgramDirectoryWithTrailingSlash) {
+TEST(TextHelpers, DataFilesLieInTheProgramDirectoryWithItsTrailingSlash) {
     test::TempProgramDir dir;
-    EXPECT_EQ(GetExeDirectory(), dir.Path());
-    EXPECT_TRUE(GetExeDirectory().endsWith(QLatin1Char('/')));
-    EXPECT_EQ(GetExeDirectoryAnsi(), QFile::encodeName(dir.Path()));
+    EXPECT_EQ(ProgramDirectory(), dir.Path());
+    EXPECT_TRUE(ProgramDirectory().endsWith(QLatin1Char('/')));
+    EXPECT_EQ(ProgramFile(QStringLiteral("InsideAccount.txt")), dir.Path() + "InsideAccount.txt");
 }
 
 TEST(TextHelpers, CountBarFields) {

@@ -6,6 +6,7 @@
 #include "support/TempProgramDir.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -535,33 +536,59 @@ TEST(RegisterFile, AppendsANewAccountOnly) {
     };
     for (const Case& c : cases) {
         TempProgramDir dir;
-        ScriptedPrompter prompter;
         dir.Write("Account.txt", c.before);
-        if (!c.message.isEmpty())
-            prompter.ExpectMessage(c.message);
-        EXPECT_EQ(AppendRegisterRecordIfNew(dir.File("Account.txt"), c.record), c.result)
-            << c.record.left(12).toStdString();
+        const Outcome got = AppendRegisterRecordIfNew(dir.File("Account.txt"), c.record);
+        EXPECT_EQ(got.Ok(), c.result == 1) << c.record.left(12).toStdString();
+        EXPECT_EQ(got.message, c.message) << c.record.left(12).toStdString();
         EXPECT_EQ(dir.Read("Account.txt"), c.after) << c.record.left(12).toStdString();
+    }
+}
+
+TEST(RegisterFile, AnAppendThatCannotBeSavedSaysWhatWasNotSaved) {
+    TempProgramDir dir;
+    // A register path that is a folder cannot be read; a file on a file system that takes no
+    // new file cannot be written.
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("Account.txt")));
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {dir.File("Account.txt"),
+         QStringLiteral("账号“222”未能添加到名册：名册文件“Account.txt”无法读取。")},
+        {QStringLiteral("/proc/version"),
+         QStringLiteral("账号“222”未能添加到名册：名册文件“version”无法写入。")},
+    };
+    for (const auto& c : cases) {
+        const Outcome got = AppendRegisterRecordIfNew(c.path, QStringLiteral("222|b|"));
+        EXPECT_FALSE(got.Ok());
+        EXPECT_EQ(got.message, c.message);
+        EXPECT_EQ(got.subject, c.path);
+        const Outcome lines = AppendRecordLines(c.path, "222|b|\r\n");
+        EXPECT_FALSE(lines.Ok());
+        EXPECT_EQ(lines.subject, c.path);
+        EXPECT_TRUE(c.message.endsWith(lines.message)) << lines.message.toStdString();
     }
 }
 
 TEST(RegisterFile, AppendCreatesTheFileAndRefusesFieldsWithSeparators) {
     TempProgramDir dir;
-    ScriptedPrompter prompter;
-    EXPECT_EQ(AppendRegisterRecordIfNew(dir.File("New.txt"), QStringLiteral("111|张三|")), 1);
+    EXPECT_TRUE(AppendRegisterRecordIfNew(dir.File("New.txt"), QStringLiteral("111|张三|")).Ok());
     EXPECT_EQ(dir.Read("New.txt"), Gbk(QStringLiteral("111|张三|\r\n")));
-    EXPECT_EQ(AppendRegisterRecordIfNew(QString(), QStringLiteral("1|")), 0);
-    EXPECT_EQ(AppendRegisterRecordIfNew(dir.File("New.txt"), QString()), 0);
+    // Nothing to append: refused without a message.
+    for (const Outcome& nothing : {AppendRegisterRecordIfNew(QString(), QStringLiteral("1|")),
+                                   AppendRegisterRecordIfNew(dir.File("New.txt"), QString())}) {
+        EXPECT_FALSE(nothing.Ok());
+        EXPECT_TRUE(nothing.message.isEmpty());
+    }
 
-    EXPECT_EQ(AppendRegisterRecordIfNew(dir.File("New.txt"),
-                                        QStringList{QStringLiteral("222"), QStringLiteral("李四")}),
-              1);
-    prompter.ExpectMessage(QStringLiteral("名册记录中含有分隔符“|”，无法写入名册文件。"));
-    EXPECT_EQ(AppendRegisterRecordIfNew(
-                  dir.File("New.txt"), QStringList{QStringLiteral("333"), QStringLiteral("王|五")}),
-              0);
+    EXPECT_TRUE(AppendRegisterRecordIfNew(
+                    dir.File("New.txt"), QStringList{QStringLiteral("222"), QStringLiteral("李四")})
+                    .Ok());
+    const Outcome bar = AppendRegisterRecordIfNew(
+        dir.File("New.txt"), QStringList{QStringLiteral("333"), QStringLiteral("王|五")});
+    EXPECT_FALSE(bar.Ok());
+    EXPECT_EQ(bar.message, QStringLiteral("名册记录中含有分隔符“|”，无法写入名册文件。"));
     EXPECT_EQ(dir.Read("New.txt"), Gbk(QStringLiteral("111|张三|\r\n222|李四|\r\n")));
-    EXPECT_TRUE(prompter.AllAnswered());
 }
 
 TEST(RegisterFile, CollectAndReadByField) {

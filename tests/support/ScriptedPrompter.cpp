@@ -96,10 +96,14 @@ ScriptedPrompter::Expectation ScriptedPrompter::Take(ShownBox::Kind kind, const 
     return e;
 }
 
-Answer ScriptedPrompter::Message(QWidget*, const QString& text, const QString& caption,
+Answer ScriptedPrompter::Message(QWidget* owner, const QString& text, const QString& caption,
                                  Buttons buttons, Icon) {
-    ShownBox box{
-        ShownBox::Message, text, caption.isEmpty() ? ApplicationTitle() : caption, buttons, {}};
+    ShownBox box;
+    box.kind = ShownBox::Message;
+    box.text = text;
+    box.caption = caption.isEmpty() ? ApplicationTitle() : caption;
+    box.buttons = buttons;
+    box.owner = owner;
     shown_.push_back(box);
     Expectation e = Take(ShownBox::Message, text);
     if (e.kind == ShownBox::Message && !e.text.isNull()) {

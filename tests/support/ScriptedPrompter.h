@@ -17,7 +17,8 @@ struct ShownBox {
     QString text;    // the message, the file dialog's caption, or the modal dialog's title
     QString caption; // the message box caption as shown (the application title when none)
     Buttons buttons = Buttons::Ok;
-    FileDialogRequest file; // for file dialogs
+    FileDialogRequest file;   // for file dialogs
+    QWidget* owner = nullptr; // the window that owns a message box
 };
 
 class ScriptedPrompter : public Prompter {

@@ -1,4 +1,4 @@
-#include "res/UpdateInfoDlg.h"
+#include "res/UpdateInfoTemplate.h"
 
 #include "framework/Dialog.h"
 

@@ -1,0 +1,223 @@
+#include "crossbank/OutAndInPaymentDlg.h"
+
+#include "res/OutAndInPaymentTemplate.h"
+#include "shell/PageCodes.h"
+
+#include <QAbstractButton>
+
+namespace vlt {
+
+using namespace bp;
+using namespace res;
+
+namespace {
+
+const QString kOwnBankName = QStringLiteral("澄湾银行");
+const QString kTitle = QStringLiteral("批量转账行内+跨行");
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+constexpr int kFlagColumn = 3;
+constexpr int kBranchColumn = 6;
+
+} // namespace
+
+const BatchPageSpec& COutAndInPaymentDlg::PageSpec() {
+    static const BatchPageSpec spec = [] {
+        BatchPageSpec s;
+        s.pageCode = PAGE_OUT_AND_IN_PAYMENT;
+        s.tmpl = &OutAndInPaymentTemplate();
+        s.columns = {{QStringLiteral("序号"), 50},
+                     {QStringLiteral("收款方账号（必输）"), 100},
+                     {QStringLiteral("收款方户名（必输）"), 100},
+                     {QStringLiteral("是否澄湾账户（必输）"), 110},
+                     {QStringLiteral("行名（必输）"), 110},
+                     {QStringLiteral("开户行行号（必输）"), 110},
+                     {QStringLiteral("开户行网点名称（非必输）"), 110},
+                     {QStringLiteral("金额（必输）"), 100},
+                     {QStringLiteral("用途（必输）"), 120},
+                     {QStringLiteral("附言（非必输）"), 120}};
+        // Column 3 (the own-bank flag) is the radios, column 6 (the branch) is always empty.
+        s.fields = {{IDC_OI_ACCOUNT, 1, 32, QStringLiteral("收款方账号")},
+                    {IDC_OI_NAME, 2, 120, QStringLiteral("收款方户名")},
+                    {IDC_OI_BANK_NAME, 4, 120, QStringLiteral("行名")},
+                    {IDC_OI_BANK_NO, 5, 120, QStringLiteral("开户行行号")},
+                    {IDC_AMOUNT, 7, 13, QStringLiteral("转账金额")},
+                    {IDC_PURPOSE, 8, 0, QStringLiteral("用途")},
+                    {IDC_REMARK, 9, 60, QStringLiteral("附言")}};
+        s.inputBlockExtras = {IDC_PICK_PAYEE, IDC_OI_QUERY_BANK, IDC_OI_OWN_BANK,
+                              IDC_OI_OTHER_BANK};
+        s.accountColumn = 1;
+        s.nameColumn = 2;
+        s.amountColumn = 7;
+        s.purposeColumn = 8;
+        s.checks = {
+            {CheckSpec::Required, IDC_OI_ACCOUNT, QStringLiteral("收款方账号不能为空")},
+            {CheckSpec::Digits, IDC_OI_ACCOUNT, QStringLiteral("收款方账号请输入数字")},
+            {CheckSpec::Required, IDC_OI_NAME, QStringLiteral("收款方户名不能为空")},
+            {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("转账金额不能为空"), true, 0,
+             QStringLiteral("转账金额格式错误"), QStringLiteral("转账金额不能为0")},
+            {CheckSpec::Required, IDC_PURPOSE, QStringLiteral("请输入付款用途"), false},
+            {CheckSpec::MaxLength, IDC_REMARK, QStringLiteral("附言内容最多为%1字符"), true, 64},
+            {CheckSpec::Required, IDC_OI_BANK_NAME, QStringLiteral("收款行名称不能为空")},
+            {CheckSpec::Required, IDC_OI_BANK_NO, QStringLiteral("收款行行号不能为空")},
+        };
+        // A cross-bank account may hold any characters; only a cross-bank row names its bank.
+        s.checks[1].unlessChecked = IDC_OI_OTHER_BANK;
+        s.checks[6].onlyWhenChecked = IDC_OI_OTHER_BANK;
+        s.checks[7].onlyWhenChecked = IDC_OI_OTHER_BANK;
+        s.exportChecks = {
+            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款不能为空")},
+            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
+            {ExportCheckSpec::Amount, 7, QStringLiteral("请输入转账金额")},
+            {ExportCheckSpec::MaxLength, 9, QStringLiteral("请保证附言内容最多为%1字符"), 64},
+        };
+        s.textExportTitle = kTitle;
+        s.leaveCaption = QStringLiteral("代发/批量提现");
+        s.leaveExportTitle = kTitle;
+        s.printTitle = kTitle;
+        s.printing = false;
+        s.printNeedsMainRows = false;
+        s.clearResetsInputs = false;
+        s.excelExport = ExcelExport::WithTitle;
+        s.excelTitle = kTitle;
+        s.excelImport = ExcelImport::Normal;
+        // No register file; nothing opens a register for this page.
+        s.registerSelection = {
+            {IDC_OI_ACCOUNT, 1}, {IDC_OI_NAME, 2}, {IDC_OI_BANK_NO, 3}, {IDC_OI_BANK_NAME, 4}};
+        s.pickAccountField = IDC_OI_ACCOUNT;
+        s.pickNameField = IDC_OI_NAME;
+        s.pickBankNameField = IDC_OI_BANK_NAME;
+        s.pickBankNoField = IDC_OI_BANK_NO;
+        s.lookups = {{LookupSpec::Routing,
+                      IDC_OI_QUERY_BANK,
+                      QString(),
+                      IDC_OI_BANK_NAME,
+                      {IDC_OI_BANK_NAME, IDC_OI_BANK_NO}}};
+        s.modifyLocksLists = true;
+        return s;
+    }();
+    return spec;
+}
+
+COutAndInPaymentDlg::COutAndInPaymentDlg(QWidget* parent) : CBatchPageDlg(PageSpec(), parent) {}
+
+bool COutAndInPaymentDlg::OnInitDialog() {
+    CBatchPageDlg::OnInitDialog();
+    // A click on the radio already checked changes nothing.
+    if (auto* own = Item<QAbstractButton>(IDC_OI_OWN_BANK))
+        connect(own, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                OnBnClickedOwnBank();
+        });
+    if (auto* other = Item<QAbstractButton>(IDC_OI_OTHER_BANK))
+        connect(other, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                OnBnClickedOtherBank();
+        });
+    return true;
+}
+
+void COutAndInPaymentDlg::CheckOwnBank(bool own) {
+    SetChecks({{IDC_OI_OWN_BANK, own}, {IDC_OI_OTHER_BANK, !own}});
+}
+
+void COutAndInPaymentDlg::EnableBankFields(bool enable) {
+    for (int id : {IDC_OI_BANK_NAME, IDC_OI_BANK_NO, IDC_OI_QUERY_BANK})
+        EnableItem(id, enable);
+}
+
+void COutAndInPaymentDlg::ShowOwnBank() {
+    CheckOwnBank(true);
+    SetValue(IDC_OI_BANK_NAME, kOwnBankName);
+    UpdateData(false);
+}
+
+void COutAndInPaymentDlg::ResetPage(bool clearInputs) {
+    CBatchPageDlg::ResetPage(clearInputs);
+    if (clearInputs)
+        ShowOwnBank();
+}
+
+int COutAndInPaymentDlg::CanLeavePage() {
+    const int answer = CBatchPageDlg::CanLeavePage();
+    if (answer >= 0) // cleared: the page starts again as set up
+        ShowOwnBank();
+    return answer;
+}
+
+void COutAndInPaymentDlg::OnBnClickedOwnBank() {
+    UpdateData(true);
+    CheckOwnBank(true);
+    SetValue(IDC_OI_BANK_NAME, kOwnBankName);
+    SetValue(IDC_OI_BANK_NO, QString());
+    EnableBankFields(false);
+    UpdateData(false);
+}
+
+void COutAndInPaymentDlg::OnBnClickedOtherBank() {
+    UpdateData(true);
+    CheckOwnBank(false);
+    SetValue(IDC_OI_BANK_NAME, QString());
+    SetValue(IDC_OI_BANK_NO, QString());
+    EnableBankFields(true);
+    UpdateData(false);
+}
+
+void COutAndInPaymentDlg::OnBnClickedAdd() {
+    CBatchPageDlg::OnBnClickedAdd();
+    OnBnClickedOwnBank();
+}
+
+void COutAndInPaymentDlg::OnBnClickedModify() {
+    UpdateData(true);
+    CBatchPageDlg::OnBnClickedModify();
+    if (modifyMode)
+        EnableBankFields(!IsChecked(IDC_OI_OWN_BANK));
+}
+
+void COutAndInPaymentDlg::LoadSelectedRow(CListCtrl* list) {
+    CBatchPageDlg::LoadSelectedRow(list);
+    const int row = list->GetFirstSelectedRow();
+    if (row >= 0)
+        CheckOwnBank(list->GetItemText(row, kFlagColumn) == kYes);
+}
+
+void COutAndInPaymentDlg::OnPayeePicked(const QString& ownBankFlag) {
+    if (ownBankFlag == kYes) {
+        // The payee book's texts stay in the fields until the check names the bank itself.
+        CheckOwnBank(true);
+        EnableBankFields(false);
+    } else if (ownBankFlag == kNo) {
+        CheckOwnBank(false);
+        EnableBankFields(true);
+    }
+}
+
+void COutAndInPaymentDlg::SetField(int index, const QString& value) {
+    if (index == kFlagColumn - 1)
+        CheckOwnBank(value == kYes);
+    else
+        CBatchPageDlg::SetField(index, value);
+}
+
+bool COutAndInPaymentDlg::ValidateRecord(int lineNo, bool fromImport) {
+    if (!RunChecks(lineNo, fromImport))
+        return false;
+    if (!IsChecked(IDC_OI_OTHER_BANK)) {
+        // An own-bank row names the bank itself and carries no other bank's routing number.
+        SetValue(IDC_OI_BANK_NAME, kOwnBankName);
+        SetValue(IDC_OI_BANK_NO, QString());
+        if (!fromImport)
+            UpdateData(false);
+    }
+    return CheckFieldCharacters(lineNo, fromImport);
+}
+
+void COutAndInPaymentDlg::StoreRecordInRow(int row) {
+    CBatchPageDlg::StoreRecordInRow(row);
+    CListCtrl* list = ShownList();
+    list->SetItemText(row, kFlagColumn, IsChecked(IDC_OI_OWN_BANK) ? kYes : kNo);
+    list->SetItemText(row, kBranchColumn, QString());
+}
+
+} // namespace vlt
