@@ -13,8 +13,8 @@
 #include <exception>
 #include <list>
 #include <map>
-#include <new>
 #include <minizip/unzip.h>
+#include <new>
 #include <optional>
 #include <orcus/sax_parser.hpp>
 #include <string>
@@ -155,10 +155,14 @@ private:
 
 template <typename Visitor>
 void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
-    const std::string data = archive.Inflate(name, budget);
+    std::string data = archive.Inflate(name, budget);
+    const size_t size = data.size();
+    // orcus's parser reads a little past the end of a part cut off inside a tag (found by
+    // fuzzing): zeros there, which no XML may hold, stop it inside our own buffer.
+    data.append(64, '\0');
     SaxHandler<Visitor> handler(visitor, name);
     try {
-        orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), data.size(), handler);
+        orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), size, handler);
         parser.parse();
     } catch (const std::bad_alloc&) {
         throw;
