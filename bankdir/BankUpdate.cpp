@@ -12,12 +12,12 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace vlt {
 
@@ -86,6 +86,10 @@ bool LeavesFolder(const QByteArray& name) {
         }
     }
     return false;
+}
+
+QString StagedPath(const QString& folder, const QByteArray& name) {
+    return folder + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
 bool IsBankFileName(const QByteArray& name) {
@@ -165,12 +169,14 @@ bool ExtractZip(const QString& archive, const QString& targetDir, QString* messa
                 if (unzOpenCurrentFile(zip) != UNZ_OK)
                     return fail(damaged);
                 guard.EntryOpened();
-                const QString path = targetDir + QLatin1Char('/') + QString::fromLatin1(entry);
+                const QString path = StagedPath(targetDir, entry);
                 // A fresh file of our own: never through a link standing at the name.
                 FdGuard fd(::open(QFile::encodeName(path).constData(),
                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
                 if (fd.get() < 0)
                     return fail(QStringLiteral("无法写入银行信息文件“%1”。").arg(entry));
+                quint64 written = 0;
+                uLong crc = crc32(0L, Z_NULL, 0);
                 for (;;) {
                     int n = unzReadCurrentFile(zip, buffer.data(),
                                                static_cast<unsigned>(buffer.size()));
@@ -184,11 +190,20 @@ bool ExtractZip(const QString& archive, const QString& targetDir, QString* messa
                             QStringLiteral("银行信息压缩包“%1”解压后过大。").arg(archiveName));
                     if (!WriteAll(fd.get(), buffer.data(), n))
                         return fail(QStringLiteral("无法写入银行信息文件“%1”。").arg(entry));
+                    written += static_cast<quint64>(n);
+                    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()),
+                                static_cast<uInt>(n));
                 }
+                // minizip checks the CRC only when every announced byte was read: an entry
+                // whose data ends early would pass. Both are checked here, on what was written.
+                if (written != info.uncompressed_size || crc != info.crc)
+                    return fail(damaged);
                 if (guard.CloseEntry() != UNZ_OK)
-                    return fail(damaged); // a CRC error among others
+                    return fail(damaged);
                 SetEntryTime(fd.get(), info.tmu_date);
-                if (!fd.Close())
+                // The file replaces a bank file once the directory is updated: its bytes are to
+                // be on disk before its new name is.
+                if (::fsync(fd.get()) != 0 || !fd.Close())
                     return fail(QStringLiteral("无法写入银行信息文件“%1”。").arg(entry));
             }
         }
@@ -212,19 +227,34 @@ int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message) {
     if (!staging.isValid())
         return fail(QStringLiteral("无法在程序目录中解压银行信息文件。") + kUnchanged);
     QString why;
-    if (!ExtractZip(ProgramFile(QStringLiteral("etransfer.zip")), staging.path(), &why))
+    const QString archive = ProgramFile(QStringLiteral("etransfer.zip"));
+    if (!ExtractZip(archive, staging.path(), &why))
         return fail(why + QLatin1Char('\n') + kUnchanged);
     CVeltraneDoc::BankFileSet paths;
-    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i)
-        paths[i] = staging.filePath(QString::fromLatin1(CVeltraneDoc::BankFileName(i)));
+    QStringList missing;
+    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
+        paths[i] = StagedPath(staging.path(), CVeltraneDoc::BankFileName(i));
+        if (!QFileInfo::exists(paths[i]))
+            missing << QString::fromLatin1(CVeltraneDoc::BankFileName(i));
+    }
+    if (!missing.isEmpty())
+        return fail(QStringLiteral("银行信息压缩包“%1”中缺少银行信息文件“%2”。")
+                        .arg(QFileInfo(archive).fileName(), missing.join(QStringLiteral("”、“"))) +
+                    QLatin1Char('\n') + kUnchanged);
     if (!doc.ReplaceBankTables(paths, &why))
         return fail(why);
-    // The directory is updated; the files beside the program follow it. rename() replaces
+    // The directory is updated; the files beside the program follow it. The rename replaces
     // whatever stands at a name (a link included) without writing through it.
+    QStringList notSaved;
     for (const QString& staged : paths) {
-        const QString target = ProgramFile(QFileInfo(staged).fileName());
-        std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData());
+        const QString name = QFileInfo(staged).fileName();
+        QString error;
+        if (!RenameDurably(staged, ProgramFile(name), &error))
+            notSaved << QStringLiteral("“%1”（%2）").arg(name, error);
     }
+    if (!notSaved.isEmpty() && message)
+        *message = QStringLiteral("银行信息已更新，但银行信息文件%1未能保存到程序所在的文件夹。")
+                       .arg(notSaved.join(QStringLiteral("、")));
     return 0;
 }
 
@@ -241,7 +271,7 @@ int RunBankUpdate(UpdateContext& context) {
             PostMessage(context.target, WM_UPDATE_PROGRESS, kDownloadComplete, 100);
             QString why;
             result = context.doc ? UnpackAndImportBankFiles(*context.doc, &why) : -1;
-            if (result != 0 && !why.isEmpty())
+            if (!why.isEmpty())
                 context.AddMessage(why);
             break;
         }

@@ -39,7 +39,9 @@ int RunBankUpdate(UpdateContext& context);
 
 // Unpacks "etransfer.zip" of the program directory and replaces the seven tables with its bank
 // files; the bank files are then put beside the archive. 0, or -1 (with *message saying why)
-// when the archive or a file in it is bad; the directory and the tables are then unchanged.
+// when the archive or a file in it is bad or missing; the directory and the tables are then
+// unchanged. A bank file that could not be put beside the archive once the tables were replaced
+// leaves 0 with *message naming it.
 int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message);
 
 // The most the seven bank files may hold together once unpacked.
@@ -47,8 +49,9 @@ constexpr qint64 kMaxUnpackedBytes = qint64(256) * 1024 * 1024;
 
 // Unpacks the seven bank files found at the root of the archive into `targetDir`; every other
 // entry is passed over. An entry whose name would leave the folder (a leading separator, a drive,
-// a ".." component) refuses the whole archive, as do a CRC error and bank files larger than
-// `maxBytes` together. True when the archive was read to its end.
+// a ".." component) refuses the whole archive, as do a damaged entry (fewer bytes than
+// it announces, or a CRC that does not match them) and bank files larger than `maxBytes`
+// together. True when the archive was read to its end.
 bool ExtractZip(const QString& archive, const QString& targetDir, QString* message,
                 qint64 maxBytes = kMaxUnpackedBytes);
 

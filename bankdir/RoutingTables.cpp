@@ -4,24 +4,164 @@
 #include "framework/ProgramDirectory.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <iterator>
+#include <malloc.h>
+#include <stdexcept>
 
 namespace vlt {
 
+// ---------------------------------------------------------------- packed lines
+
+template <int Fields> quint32 PackedLines<Fields>::Add(const Line& fields) {
+    Entry e;
+    e.start = static_cast<quint32>(text_.size());
+    for (int i = 0; i < Fields; ++i) {
+        // The line reader keeps lines far below this; cut rather than overflow.
+        const QStringView f = fields[i].left(kSameAsFirst - 1);
+        if (i > 0 && f == fields[0]) {
+            e.length[i] = kSameAsFirst;
+            continue;
+        }
+        e.length[i] = static_cast<quint16>(f.size());
+        text_.insert(text_.end(), f.utf16(), f.utf16() + f.size());
+    }
+    entries_.push_back(e);
+    return static_cast<quint32>(entries_.size() - 1);
+}
+
+template <int Fields> QStringView PackedLines<Fields>::Field(quint32 line, int field) const {
+    const Entry& e = entries_[line];
+    if (e.length[field] == kSameAsFirst)
+        field = 0;
+    size_t at = e.start;
+    for (int i = 0; i < field; ++i) {
+        if (e.length[i] != kSameAsFirst)
+            at += e.length[i];
+    }
+    return QStringView(text_.data() + at, e.length[field]);
+}
+
+template <int Fields> void PackedLines<Fields>::clear() {
+    text_.clear();
+    entries_.clear();
+}
+
+template <int Fields> void PackedLines<Fields>::Reserve(qint64 fileBytes) {
+    // The shortest line of a routing file has its separators and a line end.
+    constexpr qint64 kShortestLine = Fields + 1;
+    const size_t bytes = size_t(std::max<qint64>(fileBytes, 0));
+    text_.reserve(text_.size() + bytes);
+    entries_.reserve(entries_.size() + bytes / kShortestLine);
+}
+
+template <int Fields> void PackedLines<Fields>::Shrink() {
+    text_.shrink_to_fit();
+    entries_.shrink_to_fit();
+}
+
+template <int Fields> size_t PackedLines<Fields>::Bytes() const {
+    return text_.capacity() * sizeof(char16_t) + entries_.capacity() * sizeof(Entry);
+}
+
+template <int Fields> std::optional<quint32> KeyedLines<Fields>::Find(QStringView key) const {
+    auto it = std::lower_bound(order_.begin(), order_.end(), key,
+                               [this](quint32 line, QStringView k) { return Key(line) < k; });
+    if (it == order_.end() || Key(*it) != key)
+        return std::nullopt;
+    return *it;
+}
+
+template <int Fields> QString KeyedLines<Fields>::at(const QString& key) const {
+    const std::optional<quint32> line = Find(key);
+    if (!line)
+        throw std::out_of_range("no such key in the routing table");
+    return Value(*line).toString();
+}
+
+template <int Fields> void KeyedLines<Fields>::Merge(std::vector<quint32> fresh) {
+    // Lines read later have higher numbers: among equal keys the first read sorts first.
+    std::sort(fresh.begin(), fresh.end(), [this](quint32 a, quint32 b) {
+        const int c = Key(a).compare(Key(b));
+        return c < 0 || (c == 0 && a < b);
+    });
+    std::vector<quint32> kept;
+    kept.reserve(fresh.size());
+    for (quint32 line : fresh) {
+        if (!kept.empty() && Key(kept.back()) == Key(line))
+            continue;
+        if (!Find(Key(line)))
+            kept.push_back(line);
+    }
+    std::vector<quint32> merged;
+    merged.reserve(order_.size() + kept.size());
+    std::merge(order_.begin(), order_.end(), kept.begin(), kept.end(), std::back_inserter(merged),
+               [this](quint32 a, quint32 b) { return Key(a) < Key(b); });
+    order_ = std::move(merged);
+}
+
+template class PackedLines<6>;
+template class PackedLines<3>;
+template class KeyedLines<6>;
+template class KeyedLines<3>;
+
 // ---------------------------------------------------------------- the tables
 
-void RoutingTables::InsertBank(const RoutingBankRecord& record) {
+namespace {
+
+template <int Fields>
+std::vector<quint32> CopyLines(const PackedLines<Fields>& from, PackedLines<Fields>& into) {
+    std::vector<quint32> added;
+    added.reserve(from.size());
+    typename PackedLines<Fields>::Line fields;
+    for (quint32 line = 0; line < from.size(); ++line) {
+        for (int f = 0; f < Fields; ++f)
+            fields[f] = from.Field(line, f);
+        added.push_back(into.Add(fields));
+    }
+    return added;
+}
+
+RoutingBankRecord RecordOf(const PackedLines<6>& lines, quint32 line) {
+    using namespace routing;
+    return {lines.Field(line, BankNo).toString(),     lines.Field(line, FullName).toString(),
+            lines.Field(line, ThirdField).toString(), lines.Field(line, RealTimeNo).toString(),
+            lines.Field(line, AreaCode).toString(),   lines.Field(line, CategoryCode).toString()};
+}
+
+} // namespace
+
+void RoutingTables::InsertBanks(const PackedLines<6>& lines) {
     std::lock_guard lock(RoutingTablesLock);
-    BankNameByNumber.try_emplace(record.bankNo, record.fullName);
-    RoutingBankByNumber.try_emplace(record.bankNo, record);
-    if (record.realTimeNo == record.bankNo)
-        RealTimeRoutingBankByNumber.try_emplace(record.bankNo, record);
+    std::vector<quint32> added = CopyLines(lines, BankLines);
+    std::vector<quint32> realTime;
+    for (quint32 line : added) {
+        if (BankLines.Field(line, routing::RealTimeNo) == BankLines.Field(line, routing::BankNo))
+            realTime.push_back(line);
+    }
+    RoutingBankByNumber.Merge(std::move(added));
+    RealTimeRoutingBankByNumber.Merge(std::move(realTime));
+}
+
+void RoutingTables::InsertAreas(const PackedLines<3>& lines) {
+    std::lock_guard lock(RoutingTablesLock);
+    std::vector<quint32> added = CopyLines(lines, AreaLines);
+    ProvinceByCity.Merge(added);
+    CityByAreaCode.Merge(std::move(added));
+}
+
+void RoutingTables::InsertBank(const RoutingBankRecord& r) {
+    PackedLines<6> one;
+    one.Add({r.bankNo, r.fullName, r.thirdField, r.realTimeNo, r.areaCode, r.categoryCode});
+    InsertBanks(one);
 }
 
 void RoutingTables::InsertArea(const QString& areaCode, const QString& city,
                                const QString& province) {
-    std::lock_guard lock(RoutingTablesLock);
-    ProvinceByCity.try_emplace(city, province);
-    CityByAreaCode.try_emplace(areaCode, city);
+    PackedLines<3> one;
+    one.Add({areaCode, city, province});
+    InsertAreas(one);
 }
 
 bool RoutingTables::InsertCategory(const QString& code, const QString& name) {
@@ -32,6 +172,54 @@ bool RoutingTables::InsertCategory(const QString& code, const QString& name) {
 bool RoutingTables::HasBanks() const {
     std::lock_guard lock(RoutingTablesLock);
     return !BankNameByNumber.empty();
+}
+
+std::optional<RoutingBankRecord> RoutingTables::Bank(const QString& bankNo, bool realTime) const {
+    std::lock_guard lock(RoutingTablesLock);
+    const auto line = (realTime ? RealTimeRoutingBankByNumber : RoutingBankByNumber).Find(bankNo);
+    if (!line)
+        return std::nullopt;
+    return RecordOf(BankLines, *line);
+}
+
+void RoutingTables::Clear() {
+    std::lock_guard lock(RoutingTablesLock);
+    RoutingBankByNumber.clear();
+    RealTimeRoutingBankByNumber.clear();
+    ProvinceByCity.clear();
+    CityByAreaCode.clear();
+    BankLines.clear();
+    AreaLines.clear();
+    BankLines.Shrink();
+    AreaLines.Shrink();
+    BankCategoryByCode.clear();
+}
+
+void RoutingTables::ReserveBanks(qint64 fileBytes) {
+    std::lock_guard lock(RoutingTablesLock);
+    BankLines.Reserve(fileBytes);
+}
+
+void RoutingTables::ReserveAreas(qint64 fileBytes) {
+    std::lock_guard lock(RoutingTablesLock);
+    AreaLines.Reserve(fileBytes);
+}
+
+void RoutingTables::Shrink() {
+    {
+        std::lock_guard lock(RoutingTablesLock);
+        BankLines.Shrink();
+        AreaLines.Shrink();
+    }
+    // The buffers of the load are freed in the program's heap, which keeps them; a file of
+    // 150,000 lines leaves megabytes there that the program does not need again.
+    malloc_trim(0);
+}
+
+size_t RoutingTables::Bytes() const {
+    std::lock_guard lock(RoutingTablesLock);
+    return BankLines.Bytes() + AreaLines.Bytes() + RoutingBankByNumber.Bytes() +
+           RealTimeRoutingBankByNumber.Bytes() + ProvinceByCity.Bytes() + CityByAreaCode.Bytes();
 }
 
 RoutingTables& ProcessRoutingTables() {
@@ -65,77 +253,65 @@ LineRead ReadAnsiLine(QIODevice& file, QByteArray& line) {
 
 namespace {
 
-// The positions of the first `count` separators, or fewer when the line has fewer.
-std::vector<qsizetype> Separators(const QString& line, int count) {
-    std::vector<qsizetype> at;
+// Cuts `count` fields, each but the last ended by "|"; the last one runs to the next "|" or the
+// end of the line. False when a separator is missing.
+template <size_t N>
+bool CutFields(QStringView line, std::array<QStringView, N>& fields, int count) {
     qsizetype from = 0;
-    while (static_cast<int>(at.size()) < count) {
-        const qsizetype p = line.indexOf(QLatin1Char('|'), from);
-        if (p < 0)
-            break;
-        at.push_back(p);
-        from = p + 1;
+    for (int i = 0; i < count - 1; ++i) {
+        const qsizetype bar = line.indexOf(u'|', from);
+        if (bar < 0)
+            return false;
+        fields[i] = line.sliced(from, bar - from);
+        from = bar + 1;
     }
-    return at;
+    const qsizetype next = line.indexOf(u'|', from);
+    fields[count - 1] = next < 0 ? line.sliced(from) : line.sliced(from, next - from);
+    return true;
 }
 
-QString Between(const QString& line, qsizetype from, qsizetype to) {
-    return line.mid(from, to - from);
+// A line of "EntBankNo3.txt" as views into it: the five first fields must each be followed by
+// "|"; the category code is trimmed.
+bool CutBankNumberLine(QStringView line, PackedLines<6>::Line& f) {
+    if (!CutFields(line, f, 6))
+        return false;
+    f[5] = f[5].trimmed();
+    return true;
 }
-
-// The field after the separator at `sep`: up to the next "|" or the end of the line.
-QString LastField(const QString& line, qsizetype sep) {
-    const qsizetype next = line.indexOf(QLatin1Char('|'), sep + 1);
-    return next < 0 ? line.mid(sep + 1) : Between(line, sep + 1, next);
-}
-
-} // namespace
-
-std::optional<RoutingBankRecord> ParseBankNumberLine(const QString& line) {
-    const std::vector<qsizetype> at = Separators(line, 5);
-    if (at.size() < 5)
-        return std::nullopt;
-    RoutingBankRecord r;
-    r.bankNo = line.left(at[0]);
-    r.fullName = Between(line, at[0] + 1, at[1]);
-    r.thirdField = Between(line, at[1] + 1, at[2]);
-    r.realTimeNo = Between(line, at[2] + 1, at[3]);
-    r.areaCode = Between(line, at[3] + 1, at[4]);
-    r.categoryCode = LastField(line, at[4]).trimmed();
-    return r;
-}
-
-namespace {
 
 // A line of three fields, the first two followed by "|"; nothing after the second "|" makes
 // the line one to skip.
-LineParse CutThreeFields(const QString& line, QString fields[3]) {
-    const std::vector<qsizetype> at = Separators(line, 2);
-    if (at.size() < 2)
+LineParse CutThreeFields(QStringView line, PackedLines<3>::Line& f) {
+    if (!CutFields(line, f, 3))
         return LineParse::Malformed;
-    if (at[1] + 1 >= line.size())
+    if (f[2].begin() == line.end())
         return LineParse::Skipped;
-    fields[0] = line.left(at[0]);
-    fields[1] = Between(line, at[0] + 1, at[1]);
-    fields[2] = LastField(line, at[1]);
     return LineParse::Parsed;
 }
 
 } // namespace
 
+std::optional<RoutingBankRecord> ParseBankNumberLine(const QString& line) {
+    PackedLines<6>::Line f;
+    if (!CutBankNumberLine(line, f))
+        return std::nullopt;
+    return RoutingBankRecord{f[0].toString(), f[1].toString(), f[2].toString(),
+                             f[3].toString(), f[4].toString(), f[5].toString()};
+}
+
 LineParse ParseBankAreaLine(const QString& line, AreaLine& out) {
-    QString f[3];
+    PackedLines<3>::Line f;
     const LineParse p = CutThreeFields(line, f);
     if (p == LineParse::Parsed)
-        out = {f[0], f[1], f[2].trimmed()};
+        out = {f[0].toString(), f[1].toString(), f[2].trimmed().toString()};
     return p;
 }
 
 LineParse ParseBankCodeLine(const QString& line, CategoryLine& out) {
-    QString f[3];
+    PackedLines<3>::Line f;
     const LineParse p = CutThreeFields(line, f);
     if (p == LineParse::Parsed)
-        out = {f[1], f[2]};
+        out = {f[1].toString(), f[2].toString()};
     return p;
 }
 
@@ -180,30 +356,58 @@ Outcome LoadLines(const QString& name, std::stop_token stop, bool* complete, Tak
 
 } // namespace
 
+// Lines go into the tables in batches of this many, so that a lookup opened during the load
+// sees what has been read so far while the lock is taken only now and then.
+constexpr size_t kLinesPerInsert = 16384;
+
 Outcome LoadBankNumberFile(RoutingTables& tables, std::stop_token stop) {
     if (tables.HasBanks())
         return {};
     bool complete = false;
-    return LoadLines(QStringLiteral("EntBankNo3.txt"), stop, &complete,
-                     [&](int, const QString& line) {
-                         std::optional<RoutingBankRecord> r = ParseBankNumberLine(line);
-                         if (!r)
-                             return false;
-                         tables.InsertBank(*r);
-                         return true;
-                     });
+    tables.ReserveBanks(QFileInfo(ProgramFile(QStringLiteral("EntBankNo3.txt"))).size());
+    PackedLines<6> batch;
+    auto insert = [&] {
+        tables.InsertBanks(batch);
+        batch.clear();
+    };
+    const Outcome outcome =
+        LoadLines(QStringLiteral("EntBankNo3.txt"), stop, &complete, [&](int, const QString& line) {
+            PackedLines<6>::Line fields;
+            if (!CutBankNumberLine(line, fields))
+                return false;
+            batch.Add(fields);
+            if (batch.size() >= kLinesPerInsert)
+                insert();
+            return true;
+        });
+    insert();
+    tables.Shrink();
+    return outcome;
 }
 
 Outcome LoadBankAreaFile(RoutingTables& tables, std::stop_token stop) {
     bool complete = false;
-    return LoadLines(QStringLiteral("EntBankArea.txt"), stop, &complete,
-                     [&](int, const QString& line) {
-                         AreaLine a;
-                         const LineParse p = ParseBankAreaLine(line, a);
-                         if (p == LineParse::Parsed)
-                             tables.InsertArea(a.areaCode, a.city, a.province);
-                         return p != LineParse::Malformed;
-                     });
+    tables.ReserveAreas(QFileInfo(ProgramFile(QStringLiteral("EntBankArea.txt"))).size());
+    PackedLines<3> batch;
+    auto insert = [&] {
+        tables.InsertAreas(batch);
+        batch.clear();
+    };
+    const Outcome outcome = LoadLines(
+        QStringLiteral("EntBankArea.txt"), stop, &complete, [&](int, const QString& line) {
+            PackedLines<3>::Line fields;
+            const LineParse p = CutThreeFields(line, fields);
+            if (p == LineParse::Parsed) {
+                fields[routing::Province] = fields[routing::Province].trimmed();
+                batch.Add(fields);
+                if (batch.size() >= kLinesPerInsert)
+                    insert();
+            }
+            return p != LineParse::Malformed;
+        });
+    insert();
+    tables.Shrink();
+    return outcome;
 }
 
 CategoryFileResult LoadBankCodeFile(RoutingTables& tables) {
@@ -238,13 +442,14 @@ void LoadRoutingTablesAtStartup(std::stop_token stop,
 
 namespace {
 
+template <int Fields>
 std::optional<QString> FirstKeyWhoseValueContains(const RoutingTables& tables,
-                                                  const std::map<QString, QString>& table,
+                                                  const KeyedLines<Fields>& table,
                                                   const QString& text) {
     std::lock_guard lock(tables.RoutingTablesLock);
-    for (const auto& [key, value] : table) {
-        if (value.contains(text))
-            return key;
+    for (quint32 line : table.Lines()) {
+        if (table.Value(line).contains(text))
+            return table.Key(line).toString();
     }
     return std::nullopt;
 }
@@ -252,7 +457,12 @@ std::optional<QString> FirstKeyWhoseValueContains(const RoutingTables& tables,
 } // namespace
 
 std::optional<QString> CategoryCodeForName(const RoutingTables& tables, const QString& text) {
-    return FirstKeyWhoseValueContains(tables, tables.BankCategoryByCode, text);
+    std::lock_guard lock(tables.RoutingTablesLock);
+    for (const auto& [code, name] : tables.BankCategoryByCode) {
+        if (name.contains(text))
+            return code;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> AreaCodeForCity(const RoutingTables& tables, const QString& text) {
@@ -262,9 +472,10 @@ std::optional<QString> AreaCodeForCity(const RoutingTables& tables, const QStrin
 QStringList CitiesOfProvince(const RoutingTables& tables, const QString& province) {
     QStringList cities;
     std::lock_guard lock(tables.RoutingTablesLock);
-    for (const auto& [city, prov] : tables.ProvinceByCity) {
-        if (prov.contains(province))
-            cities.append(city);
+    const KeyedLines<3>& table = tables.ProvinceByCity;
+    for (quint32 line : table.Lines()) {
+        if (table.Value(line).contains(province))
+            cities.append(table.Key(line).toString());
     }
     return cities;
 }
@@ -291,23 +502,26 @@ std::vector<RoutingHit> FindRoutingBanks(const RoutingTables& tables, const Rout
     if (!category && !area && first.isEmpty() && second.isEmpty() && query.number.isEmpty())
         return hits;
 
-    std::map<QString, RoutingBankRecord> banks;
-    {
-        std::lock_guard lock(tables.RoutingTablesLock);
-        banks = query.realTime ? tables.RealTimeRoutingBankByNumber : tables.RoutingBankByNumber;
-    }
-    for (const auto& [no, r] : banks) {
-        if (category && !r.categoryCode.contains(*category))
+    // The lines are read in place, under the lock: no copy of the table is made.
+    using namespace routing;
+    std::lock_guard lock(tables.RoutingTablesLock);
+    const PackedLines<6>& lines = tables.BankLines;
+    const KeyedLines<6>& banks =
+        query.realTime ? tables.RealTimeRoutingBankByNumber : tables.RoutingBankByNumber;
+    for (quint32 line : banks.Lines()) {
+        if (category && !lines.Field(line, CategoryCode).contains(*category))
             continue;
-        if (area && !r.areaCode.contains(*area))
+        if (area && !lines.Field(line, AreaCode).contains(*area))
             continue;
-        if (!first.isEmpty() && !r.fullName.contains(first))
+        const QStringView fullName = lines.Field(line, FullName);
+        if (!first.isEmpty() && !fullName.contains(first))
             continue;
-        if (!second.isEmpty() && !r.fullName.contains(second))
+        if (!second.isEmpty() && !fullName.contains(second))
             continue;
-        if (!query.number.isEmpty() && r.bankNo != query.number)
+        const QStringView bankNo = lines.Field(line, BankNo);
+        if (!query.number.isEmpty() && bankNo != query.number)
             continue;
-        hits.push_back({r.fullName, r.bankNo});
+        hits.push_back({fullName.toString(), bankNo.toString()});
     }
     return hits;
 }

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <array>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -36,21 +38,113 @@ struct RoutingBankRecord {
     bool operator==(const RoutingBankRecord&) const = default;
 };
 
+// The lines of one routing file, held compactly: the fields of every line one after another
+// in one buffer of UTF-16 code units, and per line only where it starts and how long each field
+// is. (A QString per field would cost several times the file's size.)
+template <int Fields> class PackedLines {
+public:
+    using Line = std::array<QStringView, Fields>;
+    // Appends a line; gives its number.
+    quint32 Add(const Line& fields);
+    QStringView Field(quint32 line, int field) const;
+    size_t size() const { return entries_.size(); }
+    void clear();
+    // Makes room for a file of this many bytes before it is read: each of its bytes gives at
+    // most one code unit, and a line has some bytes at least. Room never written to costs no
+    // memory, and Shrink gives it back; growing step by step instead would leave the freed
+    // smaller buffers behind in the program's heap.
+    void Reserve(qint64 fileBytes);
+    // Gives back the room kept for growth, once the file is read.
+    void Shrink();
+    size_t Bytes() const;
+
+private:
+    // A field equal to the line's first field (the real-time number of most banks) is not
+    // stored twice.
+    static constexpr quint16 kSameAsFirst = 0xFFFF;
+    struct Entry {
+        quint32 start;
+        std::array<quint16, Fields> length;
+    };
+    std::vector<char16_t> text_;
+    std::vector<Entry> entries_;
+};
+
+// A table over packed lines, ordered by one field (the key) in UTF-16 code-unit order, with one
+// line per key: the first one read with it. Lookups and walks read the lines in place.
+template <int Fields> class KeyedLines {
+public:
+    KeyedLines(const PackedLines<Fields>& lines, int keyField, int valueField)
+        : lines_(lines), keyField_(keyField), valueField_(valueField) {}
+
+    size_t size() const { return order_.size(); }
+    bool empty() const { return order_.empty(); }
+    size_t count(const QString& key) const { return Find(key) ? 1 : 0; }
+    // The line of a key.
+    std::optional<quint32> Find(QStringView key) const;
+    QStringView Key(quint32 line) const { return lines_.Field(line, keyField_); }
+    QStringView Value(quint32 line) const { return lines_.Field(line, valueField_); }
+    // The value of a key; throws std::out_of_range for a key the table does not hold.
+    QString at(const QString& key) const;
+    // The lines in key order.
+    const std::vector<quint32>& Lines() const { return order_; }
+    void clear() { order_.clear(); }
+    // Takes new lines (in the order read) into the table; a key it holds already, or that an
+    // earlier one of them has, is left out.
+    void Merge(std::vector<quint32> fresh);
+    size_t Bytes() const { return order_.capacity() * sizeof(quint32); }
+
+private:
+    const PackedLines<Fields>& lines_;
+    int keyField_;
+    int valueField_;
+    std::vector<quint32> order_;
+};
+
+// Field numbers of the packed lines.
+namespace routing {
+enum BankField { BankNo, FullName, ThirdField, RealTimeNo, AreaCode, CategoryCode };
+enum AreaField { Area, City, Province };
+} // namespace routing
+
 struct RoutingTables {
-    std::map<QString, QString> BankNameByNumber;
-    std::map<QString, RoutingBankRecord> RoutingBankByNumber;
-    std::map<QString, RoutingBankRecord> RealTimeRoutingBankByNumber;
-    std::map<QString, QString> ProvinceByCity;
-    std::map<QString, QString> CityByAreaCode;
+    RoutingTables() = default;
+    RoutingTables(const RoutingTables&) = delete;
+    RoutingTables& operator=(const RoutingTables&) = delete;
+
+    // Every line of "EntBankNo3.txt" and of "EntBankArea.txt", in the order read.
+    PackedLines<6> BankLines;
+    PackedLines<3> AreaLines;
+    // The tables, by number (the full name of BankNameByNumber is the record's).
+    KeyedLines<6> RoutingBankByNumber{BankLines, routing::BankNo, routing::FullName};
+    KeyedLines<6>& BankNameByNumber = RoutingBankByNumber;
+    KeyedLines<6> RealTimeRoutingBankByNumber{BankLines, routing::BankNo, routing::FullName};
+    KeyedLines<3> ProvinceByCity{AreaLines, routing::City, routing::Province};
+    KeyedLines<3> CityByAreaCode{AreaLines, routing::Area, routing::City};
     std::map<QString, QString> BankCategoryByCode;
     mutable std::mutex RoutingTablesLock;
 
-    // Each takes the lock for the values of one line.
+    // Each takes the lock.
     void InsertBank(const RoutingBankRecord& record);
     void InsertArea(const QString& areaCode, const QString& city, const QString& province);
+    // Lines read but not yet in the tables, put in under one taking of the lock, so that a
+    // lookup opened during the load sees the lines read so far.
+    void InsertBanks(const PackedLines<6>& lines);
+    void InsertAreas(const PackedLines<3>& lines);
     // True when the code was new.
     bool InsertCategory(const QString& code, const QString& name);
     bool HasBanks() const;
+    // The record of a bank number (from the real-time table with realTime).
+    std::optional<RoutingBankRecord> Bank(const QString& bankNo, bool realTime = false) const;
+    // Empties every table.
+    void Clear();
+    // Makes room for the lines of a bank or area file of this size (PackedLines::Reserve).
+    void ReserveBanks(qint64 fileBytes);
+    void ReserveAreas(qint64 fileBytes);
+    // Gives back the room kept for growth (once a file is read whole).
+    void Shrink();
+    // The memory the tables hold, in bytes.
+    size_t Bytes() const;
 };
 
 // The tables the whole program shares.

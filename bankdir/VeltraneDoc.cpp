@@ -22,7 +22,7 @@ struct BankTable {
     const char* clear;
 };
 
-// Columns in table order; no keys, indexes or constraints.
+// Columns in table order; no keys or constraints (the lookup indexes follow the tables).
 const BankTable kTables[CVeltraneDoc::kBankTableCount] = {
     {"TORGENT", "banknamenumber.txt",
      "CREATE TABLE IF NOT EXISTS TORGENT(bank_no TEXT(32), bank_name TEXT(128));",
@@ -54,6 +54,37 @@ const BankTable kTables[CVeltraneDoc::kBankTableCount] = {
      "INSERT INTO TSAME_CITY_TRANSFER(clearing_house_no,clearing_house_name,"
      "clearing_house_bank_no,clearing_house_bank_name,bank_no) VALUES(?,?,?,?,?);",
      "DELETE FROM TSAME_CITY_TRANSFER;"},
+};
+
+// The lookups' indexes: every column a lookup compares with a value or joins on. They are part
+// of the schema: made with the tables, kept up to date by every import (in the import's own
+// transaction), and added on opening to a file made before them. They give each join the plan
+// it had without them (the branches of a city walked in row order, each checked against the
+// bank), only searched instead of scanned, so every list keeps its order. They leave out NULL
+// values, which "=" never matches: a list of a whole table ("SELECT bank_name FROM TORGENT;")
+// therefore cannot be read from an index in its sorted order and keeps the order of the rows.
+const char* const kLookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS TORGENT_bank_name ON TORGENT(bank_name) WHERE bank_name IS NOT "
+    "NULL;",
+    "CREATE INDEX IF NOT EXISTS TORGENT_bank_no ON TORGENT(bank_no) WHERE bank_no IS NOT NULL;",
+    "CREATE INDEX IF NOT EXISTS TAPS_PROVINCE_province_name ON TAPS_PROVINCE(province_name) WHERE "
+    "province_name IS NOT NULL;",
+    "CREATE INDEX IF NOT EXISTS TAPS_CITY_city_name ON TAPS_CITY(city_name) WHERE city_name IS NOT "
+    "NULL;",
+    "CREATE INDEX IF NOT EXISTS TAPS_CITY_province_no ON TAPS_CITY(province_no) WHERE province_no "
+    "IS NOT NULL;",
+    "CREATE INDEX IF NOT EXISTS TAPS_BANK_bank_name_bank_no ON TAPS_BANK(bank_name, bank_no) WHERE "
+    "bank_name IS NOT NULL;",
+    "CREATE INDEX IF NOT EXISTS TAPS_BRANCH_city_no ON TAPS_BRANCH(city_no) WHERE city_no IS NOT "
+    "NULL;",
+    "CREATE INDEX IF NOT EXISTS TAPS_BRANCH_branch_name ON TAPS_BRANCH(branch_name) WHERE "
+    "branch_name IS NOT NULL;",
+    "CREATE INDEX IF NOT EXISTS TSAME_CITY_BANK_bank_name ON TSAME_CITY_BANK(bank_name) WHERE "
+    "bank_name IS NOT NULL;",
+    "CREATE INDEX IF NOT EXISTS TSAME_CITY_TRANSFER_bank_no ON TSAME_CITY_TRANSFER(bank_no) WHERE "
+    "bank_no IS NOT NULL;",
+    "CREATE INDEX IF NOT EXISTS TSAME_CITY_TRANSFER_clearing_house_bank_name "
+    "ON TSAME_CITY_TRANSFER(clearing_house_bank_name) WHERE clearing_house_bank_name IS NOT NULL;",
 };
 
 bool ValidIndex(int tableIndex) {
@@ -171,13 +202,31 @@ void CVeltraneDoc::RollbackQuietly() {
 Outcome CVeltraneDoc::OpenBankDatabase() {
     try {
         db_.OpenFile(DatabasePath());
+        // A replaced directory is committed when the journal is deleted; EXTRA syncs the
+        // folder after that, so that a power cut cannot bring the journal back and roll the
+        // committed update back.
+        db_.RunSql("PRAGMA synchronous=EXTRA;");
         // Every start makes the tables that are missing, so a half-made file is completed.
         for (const BankTable& table : kTables)
             db_.RunSql(table.create);
     } catch (const CppSQLite3Exception& e) {
         return DatabaseFailure(e);
     }
+    CreateLookupIndexes();
     return {};
+}
+
+void CVeltraneDoc::CreateLookupIndexes() {
+    // A file that cannot take them (read-only, full disk) still answers every lookup, only
+    // more slowly: that is no reason to refuse the directory.
+    try {
+        db_.RunSql("begin transaction;");
+        for (const char* index : kLookupIndexes)
+            db_.RunSql(index);
+        db_.RunSql("commit transaction;");
+    } catch (const CppSQLite3Exception&) {
+        RollbackQuietly();
+    }
 }
 
 Outcome CVeltraneDoc::ClearBankTable(int tableIndex) {

@@ -60,7 +60,7 @@ public:
     // message for the clerk (the database's error text, or what could not be imported), and its
     // caller says it.
 
-    // Opens the database, creating the file and any missing table.
+    // Opens the database, creating the file and any missing table or lookup index.
     Outcome OpenBankDatabase();
 
     // Replaces the rows of one table by the lines of a bank file, all or nothing: any line that
@@ -112,6 +112,8 @@ private:
     enum class LoadResult { Done, CannotClear, BadLine, Failed };
 
     void RollbackQuietly();
+    // The indexes the lookups search by, made where they are missing.
+    void CreateLookupIndexes();
     LoadResult LoadTable(int tableIndex, BankFileReader& reader, const QString& path,
                          QString* error);
     Outcome QueryList(const char* sql, const QStringList& args, const char* column,

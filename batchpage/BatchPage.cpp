@@ -4,6 +4,7 @@
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "registers/GetBookSearch.h"
 #include "registers/RegisterRecords.h"
 #include "shell/AppWindows.h"
@@ -534,6 +535,11 @@ bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
                                           fromImport));
             return false;
         }
+        // Text just decoded from a GBK file can be written in GBK again: it is not encoded a
+        // second time to see that. Typed and workbook text is.
+        const auto fromFile = ansiFieldValues_.find(f.id);
+        if (fromFile != ansiFieldValues_.end() && fromFile->second == value)
+            continue;
         QString bad;
         if (!IsAnsiEncodable(value, &bad)) {
             MessageBox(this,
@@ -589,10 +595,13 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f)
         return;
-    if (f->id == IDC_PURPOSE)
+    if (f->id == IDC_PURPOSE) {
         SetPurposeText(value);
-    else
-        values_[f->id] = value;
+        return;
+    }
+    values_[f->id] = value;
+    if (fieldsFromAnsiFile_)
+        ansiFieldValues_[f->id] = value;
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
@@ -810,7 +819,10 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
+    fieldsFromAnsiFile_ = true;
     RunImport(&CBatchPageDlg::RunTextImport);
+    fieldsFromAnsiFile_ = false;
+    ansiFieldValues_.clear();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {
@@ -818,6 +830,8 @@ void CBatchPageDlg::OnBnClickedImportExcel() {
 }
 
 void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*)) {
+    // Boxes and the file dialog show the normal cursor meanwhile.
+    WaitCursor wait;
     ClearInputs(ClearOnImport);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();

@@ -256,6 +256,10 @@ protected:
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
 
+    // While a text import runs: the field values as they came from the GBK file (by id).
+    bool fieldsFromAnsiFile_ = false;
+    std::map<int, QString> ansiFieldValues_;
+
     std::set<QString> registerAccounts_;
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;

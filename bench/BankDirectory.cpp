@@ -4,6 +4,8 @@
 #include "bankdir/VeltraneDoc.h"
 #include "framework/ProgramDirectory.h"
 
+#include "BenchProcess.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -144,6 +146,64 @@ void RunLookup(benchmark::State& state,
         }
     }
 }
+
+// The branch list of one city and bank in the sqlite3 shell, on a copy of the directory without
+// the lookup indexes (the schema as it was before them): the floor the lookup is measured
+// against. Milliseconds per run of the shell, or -1 when it failed.
+double ShellBranchLookupMs() {
+    const QString db = Path(QStringLiteral("noindex.db"));
+    QFile::remove(db);
+    QFile::copy(vlt::CVeltraneDoc::DatabasePath(), db);
+    QByteArray indexes;
+    if (vlt::bench::RunMs(
+            QStringLiteral("sqlite3"),
+            {db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index';")},
+            &indexes) < 0)
+        return -1;
+    for (const QByteArray& name : indexes.split('\n')) {
+        if (!name.isEmpty() &&
+            vlt::bench::RunMs(QStringLiteral("sqlite3"),
+                              {db, QStringLiteral("DROP INDEX %1;").arg(QString::fromUtf8(name))}) <
+                0)
+            return -1;
+    }
+    const QString sql =
+        QStringLiteral("SELECT b.branch_name FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a WHERE "
+                       "b.city_no=c.city_no AND b.bank_no=a.bank_no AND c.city_name='市7' AND "
+                       "a.bank_name='银行7';");
+    double total = 0;
+    constexpr int kRuns = 5;
+    for (int i = 0; i < kRuns; ++i) {
+        const double ms = vlt::bench::RunMs(QStringLiteral("sqlite3"), {db, sql});
+        if (ms < 0)
+            return -1;
+        total += ms;
+    }
+    return total / kRuns;
+}
+
+// The lookup of a branch list (large/small-value lookup) beside the shell's floor.
+void BM_BranchListAgainstShell(benchmark::State& state) {
+    double ms = 0;
+    QStringList names;
+    for (auto _ : state) {
+        names.clear();
+        QElapsedTimer t;
+        t.start();
+        if (!g_doc->GetApsBranchNames(QStringLiteral("市7"), QStringLiteral("银行7"), names).Ok()) {
+            state.SkipWithError("lookup failed");
+            return;
+        }
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    ms /= double(state.iterations());
+    const double shell = ShellBranchLookupMs();
+    state.counters["ms"] = ms; // goal: 20
+    state.counters["rows"] = double(names.size());
+    state.counters["sqlite3_noindex_ms"] = shell;
+    state.counters["ratio"] = shell > 0 ? ms / shell : 0;
+}
+BENCHMARK(BM_BranchListAgainstShell)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void RegisterLookups() {
     using Doc = vlt::CVeltraneDoc;

@@ -6,6 +6,7 @@
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
 #include "shell/BaseDialog.h"
+#include "shell/Settings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,6 +50,13 @@ void BM_EncryptedExport50000Rows(benchmark::State& state) {
     if (!QFile::copy(QCoreApplication::applicationDirPath() + "/" + module,
                      vlt::ProgramFile(module))) {
         state.SkipWithError("the encryption module is not beside the benchmark");
+        return;
+    }
+    // The tests' key stands for the bank's.
+    const QString key = QString::fromLatin1(vlt::settings::kEnvelopeKeyFile);
+    if (!QFile::copy(QStringLiteral(VLT_TEST_DATA_DIR "/smenvelope/") + key,
+                     vlt::ProgramFile(key))) {
+        state.SkipWithError("the tests' envelope key is missing");
         return;
     }
     QFile code(vlt::ProgramFile("standard.ini"));

@@ -14,6 +14,7 @@
 #include "res/PayrollCreditTemplate.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -90,16 +91,43 @@ private:
     QTemporaryDir dir_;
 };
 
+// What any import of the file must do: read it, decode it from GBK and split it at "|".
+double BareDecodeAndSplitMs(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = FromAnsi(f.readAll()).value_or(QString());
+    qsizetype fields = 0;
+    for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts))
+        fields += line.split(u'|').size();
+    benchmark::DoNotOptimize(fields);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// "导入文本" of 50,000 new payees, every line checked, stored and its payee put into the
+// register, beside the bare decode and split of the same file (goal: at most twice it).
 void BM_PageImportText(benchmark::State& state) {
     Setup s;
+    double ms = 0;
+    double floor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.Clear();
+        floor += BareDecodeAndSplitMs(s.prompter.open);
         state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
         s.Click(bp::IDC_IMPORT_TEXT);
+        ms += double(t.nsecsElapsed()) / 1e6;
         if (s.page->MainList()->GetItemCount() != kRows)
             state.SkipWithError("not every row was imported");
     }
+    const double n = double(state.iterations());
+    state.counters["ms"] = ms / n;
+    state.counters["floor_ms"] = floor / n;
+    state.counters["ratio"] = ms / floor;
 }
 BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(3);
 

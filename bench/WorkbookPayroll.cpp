@@ -4,9 +4,13 @@
 #include "shell/BaseDialog.h"
 #include "shell/SpreadsheetImport.h"
 
+#include "BenchProcess.h"
 #include "QtBenchMain.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -79,13 +83,53 @@ void Fill(PayrollPage& page) {
     page.list->AppendRows(std::move(rows));
 }
 
+// The export's time and the memory it takes beyond the page and its rows (goals: 0.4 s and
+// 60 MiB), beside a write-only openpyxl save of the same cells in a Python process of its own.
 void BM_ExportPayroll50000(benchmark::State& state) {
     FixedAnswers answers;
     PayrollPage page;
     Fill(page);
+    double extraMiB = 0;
+    double ms = 0;
     for (auto _ : state) {
+        const double before = vlt::bench::RssMiB();
+        vlt::bench::ResetPeakRss();
+        QElapsedTimer t;
+        t.start();
         if (!page.ExportExcelWithTitle(page.list, QStringLiteral("批量代发"), 9, kColumns, true))
             state.SkipWithError("export failed");
+        ms += double(t.nsecsElapsed()) / 1e6;
+        extraMiB = std::max(extraMiB, vlt::bench::PeakRssMiB() - before);
+    }
+    ms /= double(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["peak_extra_MiB"] = extraMiB;
+    state.counters["time_vs_goal"] = ms / 400;
+    state.counters["memory_vs_goal"] = extraMiB / 60;
+    state.counters["bytes"] = double(QFileInfo(answers.path).size());
+
+    // The peer: openpyxl's write-only mode, timed and measured inside its own process.
+    const char* script = R"PY(
+import resource, sys, time, openpyxl
+t = time.monotonic()
+wb = openpyxl.Workbook(write_only=True)
+ws = wb.create_sheet("kvqb-tool")
+ws.append(["序号", "合同号", "证件类型", "证件号码", "账号", "户名", "金额", "摘要", "附言"])
+for i in range(50000):
+    ws.append([str(i + 1), "HT%06d" % i, "01", "11010119900101%04d" % (i % 10000),
+               "62220212345%08d" % i, "张三%d" % i, "%d.50" % (i % 9000 + 1), "工资", ""])
+wb.save(sys.argv[1])
+print((time.monotonic() - t) * 1000, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+)PY";
+    QByteArray out;
+    if (vlt::bench::RunMs(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QString::fromUtf8(script),
+                           answers.dir.filePath(QStringLiteral("openpyxl.xlsx"))},
+                          &out) >= 0) {
+        const QList<QByteArray> f = out.trimmed().split(' ');
+        state.counters["openpyxl_ms"] = f.value(0).toDouble();
+        state.counters["openpyxl_MiB"] = f.value(1).toDouble();
+        state.counters["ratio_time"] = ms / f.value(0).toDouble();
     }
 }
 BENCHMARK(BM_ExportPayroll50000)->Unit(benchmark::kMillisecond)->Iterations(3);

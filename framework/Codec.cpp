@@ -27,31 +27,34 @@ private:
     iconv_t cd_;
 };
 
+// QString's own form, so that no conversion through UTF-8 is needed on either side.
+constexpr const char* kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
+
 // Converts one chunk; returns false on an unconvertible or invalid sequence and sets *failAt
 // to the input offset where it happened.
-bool Convert(const char* to, const char* from, const QByteArray& in, QByteArray& out,
-             size_t* failAt) {
+bool Convert(bool toAnsi, const char* in, size_t inSize, QByteArray& out, size_t* failAt) {
     out.clear();
-    if (in.isEmpty())
+    if (inSize == 0)
         return true;
     // Opening a converter costs more than converting a record line: one of each direction is
     // kept per thread and reset before every use.
-    thread_local Iconv toAnsi(kAnsi, "UTF-8");
-    thread_local Iconv fromAnsi("UTF-8", kAnsi);
-    Iconv& cd = std::strcmp(to, kAnsi) == 0 && std::strcmp(from, "UTF-8") == 0 ? toAnsi : fromAnsi;
+    thread_local Iconv toAnsiCd(kAnsi, kUtf16);
+    thread_local Iconv fromAnsiCd(kUtf16, kAnsi);
+    Iconv& cd = toAnsi ? toAnsiCd : fromAnsiCd;
     if (!cd.ok()) {
         *failAt = 0;
         return false;
     }
     iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-    QByteArray buf(in.size() * 4 + 16, Qt::Uninitialized);
-    char* inPtr = const_cast<char*>(in.constData());
-    size_t inLeft = static_cast<size_t>(in.size());
+    // GBK takes at most two bytes for a UTF-16 unit, and gives at most one unit for a byte.
+    QByteArray buf(qsizetype(inSize * 2 + 16), Qt::Uninitialized);
+    char* inPtr = const_cast<char*>(in);
+    size_t inLeft = inSize;
     char* outPtr = buf.data();
     size_t outLeft = static_cast<size_t>(buf.size());
     size_t r = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
     if (r == static_cast<size_t>(-1)) {
-        *failAt = static_cast<size_t>(inPtr - in.constData());
+        *failAt = static_cast<size_t>(inPtr - in);
         return false;
     }
     // Flush any shift state.
@@ -61,18 +64,25 @@ bool Convert(const char* to, const char* from, const QByteArray& in, QByteArray&
     return true;
 }
 
+bool Decode(const char* in, size_t inSize, QString& out, size_t* failAt) {
+    QByteArray units;
+    if (!Convert(false, in, inSize, units, failAt))
+        return false;
+    out = QString(reinterpret_cast<const QChar*>(units.constData()), units.size() / 2);
+    return true;
+}
+
 } // namespace
 
 std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar) {
-    QByteArray utf8 = text.toUtf8();
     QByteArray out;
     size_t failAt = 0;
-    if (Convert(kAnsi, "UTF-8", utf8, out, &failAt))
+    if (Convert(true, reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2, out,
+                &failAt))
         return out;
     if (badChar) {
-        // The failing offset is in UTF-8 bytes: map it back to the character.
-        QString head = QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(failAt));
-        qsizetype pos = head.size();
+        // The failing offset is in bytes of UTF-16: two to the character.
+        const qsizetype pos = qsizetype(failAt / 2);
         if (pos < text.size()) {
             qsizetype len = (text.at(pos).isHighSurrogate() && pos + 1 < text.size()) ? 2 : 1;
             *badChar = text.mid(pos, len);
@@ -88,29 +98,31 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
 }
 
 std::optional<QString> FromAnsi(const QByteArray& bytes) {
-    QByteArray out;
+    QString out;
     size_t failAt = 0;
-    if (!Convert("UTF-8", kAnsi, bytes, out, &failAt))
+    if (!Decode(bytes.constData(), size_t(bytes.size()), out, &failAt))
         return std::nullopt;
-    return QString::fromUtf8(out);
+    return out;
 }
 
 QString FromAnsiLossy(const QByteArray& bytes) {
     QString result;
-    QByteArray rest = bytes;
-    while (!rest.isEmpty()) {
-        QByteArray out;
+    const char* rest = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        QString out;
         size_t failAt = 0;
-        if (Convert("UTF-8", kAnsi, rest, out, &failAt)) {
-            result += QString::fromUtf8(out);
+        if (Decode(rest, left, out, &failAt)) {
+            result += out;
             break;
         }
-        QByteArray good;
+        QString good;
         size_t ignored = 0;
-        Convert("UTF-8", kAnsi, rest.left(static_cast<qsizetype>(failAt)), good, &ignored);
-        result += QString::fromUtf8(good);
+        Decode(rest, failAt, good, &ignored);
+        result += good;
         result += QChar(0xFFFD);
-        rest = rest.mid(static_cast<qsizetype>(failAt) + 1);
+        rest += failAt + 1;
+        left -= failAt + 1;
     }
     return result;
 }

@@ -1,10 +1,16 @@
 #include "framework/EncryptionModule.h"
 
+#include "framework/FileUtil.h"
 #include "framework/ProgramDirectory.h"
 
+#include "EncryptionModuleDigest.h" // made by the build from the module it built
+
+#include <QByteArrayList>
+#include <QCryptographicHash>
 #include <QFile>
 #include <climits>
 #include <dlfcn.h>
+#include <mutex>
 
 namespace vlt {
 
@@ -48,7 +54,33 @@ private:
     QString error_;
 };
 
+// Far more than the module needs; a larger file is no module of ours.
+constexpr qint64 kMaxModuleBytes = qint64(64) * 1024 * 1024;
+
+std::mutex trustedMutex;
+QByteArrayList& TestDigests() {
+    static QByteArrayList digests;
+    return digests;
+}
+
+bool Trusted(const QByteArray& digest) {
+    if (digest == BuiltModuleDigest())
+        return true;
+    std::lock_guard lock(trustedMutex);
+    return TestDigests().contains(digest);
+}
+
 } // namespace
+
+QByteArray BuiltModuleDigest() {
+    return QByteArray(VLT_ENCRYPTION_MODULE_SHA256);
+}
+
+void TrustModuleDigestForTests(const QByteArray& sha256Hex) {
+    std::lock_guard lock(trustedMutex);
+    if (!TestDigests().contains(sha256Hex.toLower()))
+        TestDigests().append(sha256Hex.toLower());
+}
 
 EncryptionModule::EncryptionModule()
     : path_(ProgramFile(QString::fromLatin1(kEncryptionModuleFile))) {}
@@ -63,7 +95,27 @@ EncryptionResult EncryptionModule::Encrypt(const QByteArray& keyText,
         result.detail = QStringLiteral("data too large");
         return result;
     }
-    LoadedModule module(path_);
+    // The program directory is the clerk's data folder: whatever lies there under the module's
+    // name is checked before a byte of it runs, and what is loaded is the very file checked.
+    const ProtectedFile file(path_, kMaxModuleBytes);
+    if (file.status() == ProtectedFile::Status::Missing) {
+        result.status = EncryptionResult::ModuleMissing;
+        result.detail = file.Problem();
+        return result;
+    }
+    if (!file.Ok()) {
+        result.status = EncryptionResult::Refused;
+        result.detail = file.Problem();
+        return result;
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash(file.Data(), QCryptographicHash::Sha256).toHex();
+    if (!Trusted(digest)) {
+        result.status = EncryptionResult::Refused;
+        result.detail = QStringLiteral("它与本程序安装时所带的加密模块不一致");
+        return result;
+    }
+    LoadedModule module(file.CheckedFilePath());
     if (!module.Loaded()) {
         result.status = EncryptionResult::ModuleMissing;
         result.detail = module.Error();

@@ -5,16 +5,62 @@
 namespace vlt {
 
 // Writes a whole file through a temporary file in the same folder that is renamed into place,
-// so that a crash never leaves a half-written file. On failure *error (when given) says why.
+// so that a crash never leaves a half-written file, and makes the new file survive a power cut
+// (its data and the folder's entry are synced to disk). On failure *error (when given) says why.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 // As WriteFileAtomic, for a file that holds a secret: it is readable and writable by its
 // owner only, whatever permissions an earlier file had.
 bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Copies a file in pieces into `path` as WriteFileAtomic writes it: the target is replaced whole
+// or left as it was.
+bool CopyFileAtomic(const QString& source, const QString& path, QString* error = nullptr);
 // Reads a whole file of at most maxBytes bytes. False when it cannot be read or is larger.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes,
                    QString* error = nullptr);
 // Writes all the bytes to a file descriptor, going on after a short write or an interruption.
 // False when the descriptor takes no more.
 bool WriteAll(int fd, const char* data, qsizetype length);
+
+// Syncs a folder's own entries to disk, so that a file renamed or created in it is still there
+// after a power cut. A file system that cannot sync a folder counts as done.
+bool SyncFolder(const QString& folder, QString* error = nullptr);
+// The folder that holds `path`.
+QString FolderOf(const QString& path);
+// Renames `from` to `to` in one step, replacing whatever stands at `to` (a link is replaced,
+// never written through), and syncs the folder so that the new name survives a power cut.
+bool RenameDurably(const QString& from, const QString& to, QString* error = nullptr);
+
+// A file the program trusts enough to act on it (its encryption module, the bank's key), read
+// whole once it passed its checks: it must be named directly (no link), be a regular file, and
+// be writable by its owner only (no group or other write permission), so that nobody but the
+// clerk's own account can have changed it.
+class ProtectedFile {
+public:
+    enum class Status {
+        Ok,
+        Missing, // there is no file of that name
+        Refused, // there is one, but it failed a check or could not be read
+    };
+
+    ProtectedFile(const QString& path, qint64 maxBytes);
+    ~ProtectedFile();
+    ProtectedFile(const ProtectedFile&) = delete;
+    ProtectedFile& operator=(const ProtectedFile&) = delete;
+
+    Status status() const { return status_; }
+    bool Ok() const { return status_ == Status::Ok; }
+    // Why the file was refused, in words for the clerk.
+    QString Problem() const { return problem_; }
+    const QByteArray& Data() const { return data_; }
+    // A name for exactly the file that was checked and read, also when the name in the folder
+    // has been pointed at another file since (for as long as this object lives).
+    QString CheckedFilePath() const;
+
+private:
+    Status status_ = Status::Refused;
+    QString problem_;
+    QByteArray data_;
+    int fd_ = -1;
+};
 
 } // namespace vlt

@@ -1,5 +1,6 @@
 #include "framework/Prompter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -15,6 +16,25 @@ namespace vlt {
 
 namespace {
 Prompter* g_installed = nullptr;
+
+// A box or dialog opened while long work shows the wait cursor gets the normal cursor for as
+// long as it is open: the clerk is asked something and may answer.
+class PromptCursor {
+public:
+    PromptCursor() : pushed_(QApplication::overrideCursor() != nullptr) {
+        if (pushed_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~PromptCursor() {
+        if (pushed_)
+            QApplication::restoreOverrideCursor();
+    }
+    PromptCursor(const PromptCursor&) = delete;
+    PromptCursor& operator=(const PromptCursor&) = delete;
+
+private:
+    bool pushed_;
+};
 } // namespace
 
 QString ApplicationTitle() {
@@ -75,6 +95,7 @@ void PostMessageBox(const QPointer<QWidget>& owner, const QString& text) {
 
 Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& caption,
                            Buttons buttons, Icon icon) {
+    PromptCursor cursor;
     QMessageBox box(owner);
     box.setWindowTitle(caption.isEmpty() ? ApplicationTitle() : caption);
     box.setText(text);
@@ -129,6 +150,7 @@ Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& c
 }
 
 std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialogRequest& req) {
+    PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -142,6 +164,7 @@ std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialog
 }
 
 std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialogRequest& req) {
+    PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -153,6 +176,7 @@ std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialog
 }
 
 int QtPrompter::RunModal(QDialog& dialog) {
+    PromptCursor cursor;
     return dialog.exec();
 }
 
@@ -179,6 +203,7 @@ public:
 } // namespace
 
 bool QtPrompter::ChoosePrinter(QWidget* owner, QPrinter& printer) {
+    PromptCursor cursor;
     WholeDocumentPrintDialog dlg(&printer, owner);
     dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dlg.exec() == QDialog::Accepted;

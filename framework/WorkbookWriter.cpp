@@ -22,9 +22,12 @@ QString LxwError(lxw_error err) {
 // Owns the workbook until it is closed; closing writes the file.
 class Workbook {
 public:
-    explicit Workbook(const QByteArray& path) {
+    // The rows go to a temporary file in `tmpdir` as they are written (the library's constant
+    // memory mode), and from there into the workbook when it is closed.
+    Workbook(const QByteArray& path, const QByteArray& tmpdir) : tmpdir_(tmpdir) {
         lxw_workbook_options options{};
-        options.constant_memory = LXW_FALSE;
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = tmpdir_.data();
         options.use_zip64 = LXW_TRUE;
         book_ = workbook_new_opt(path.constData(), &options);
     }
@@ -40,6 +43,7 @@ public:
     }
 
 private:
+    QByteArray tmpdir_;
     lxw_workbook* book_ = nullptr;
 };
 
@@ -70,10 +74,16 @@ bool FillSheet(lxw_workbook* book, const WorkbookSheet& sheet, QString* error) {
 
     lxw_format* text = workbook_add_format(book);
     format_set_num_format_index(text, kTextFormatIndex);
-    // The whole sheet in text format: every column carries it.
+    // The whole sheet in text format: every column carries it. The library counts a formatted
+    // column as used, which would make every row of the sheet 16,384 cells wide to a reader;
+    // the dimension it writes is set back to the cells actually written.
+    const lxw_col_t colMin = ws->dim_colmin;
+    const lxw_col_t colMax = ws->dim_colmax;
     lxw_error err = worksheet_set_column(ws, 0, LXW_COL_MAX - 1, LXW_DEF_COL_WIDTH, text);
     if (err != LXW_NO_ERROR)
         return Fail(error, LxwError(err));
+    ws->dim_colmin = colMin;
+    ws->dim_colmax = colMax;
 
     lxw_row_t row = 0;
     if (!sheet.title.isEmpty()) {
@@ -90,7 +100,8 @@ bool FillSheet(lxw_workbook* book, const WorkbookSheet& sheet, QString* error) {
         row = 1;
     }
 
-    for (const QStringList& cells : sheet.rows) {
+    // Rows are written in order, as the streaming mode needs.
+    auto writeRow = [&](const QStringList& cells) {
         if (row >= LXW_ROW_MAX)
             return Fail(error, QStringLiteral("too many rows"));
         for (qsizetype col = 0; col < cells.size(); ++col) {
@@ -102,6 +113,18 @@ bool FillSheet(lxw_workbook* book, const WorkbookSheet& sheet, QString* error) {
                 return Fail(error, LxwError(err));
         }
         ++row;
+        return true;
+    };
+    for (const QStringList& cells : sheet.rows) {
+        if (!writeRow(cells))
+            return false;
+    }
+    QStringList cells;
+    for (qsizetype i = 0; i < sheet.streamedRowCount; ++i) {
+        cells.clear();
+        sheet.streamedRow(i, cells);
+        if (!writeRow(cells))
+            return false;
     }
     return true;
 }
@@ -115,9 +138,8 @@ WorkbookWriteResult WriteWorkbook(const QString& path, const WorkbookSheet& shee
         return WorkbookWriteResult::CannotCreate;
     }
     const QString scratchFile = scratch.filePath(QStringLiteral("book.xlsx"));
-    QByteArray bytes;
     {
-        Workbook book(QFile::encodeName(scratchFile));
+        Workbook book(QFile::encodeName(scratchFile), QFile::encodeName(scratch.path()));
         if (!book.get()) {
             Fail(error, QStringLiteral("cannot create the workbook"));
             return WorkbookWriteResult::CannotCreate;
@@ -130,10 +152,7 @@ WorkbookWriteResult WriteWorkbook(const QString& path, const WorkbookSheet& shee
             return WorkbookWriteResult::Failed;
         }
     }
-    constexpr qint64 kMaxWorkbookBytes = qint64(1) << 31;
-    if (!ReadWholeFile(scratchFile, bytes, kMaxWorkbookBytes, error))
-        return WorkbookWriteResult::Failed;
-    if (!WriteFileAtomic(path, bytes, error))
+    if (!CopyFileAtomic(scratchFile, path, error))
         return WorkbookWriteResult::Failed;
     return WorkbookWriteResult::Ok;
 }

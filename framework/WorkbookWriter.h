@@ -3,10 +3,13 @@
 //
 // Every cell carries the built-in text format "@" (the whole sheet through its column format and
 // each written cell through its own), and every value is written as a string, never as a number
-// or a formula, so that account numbers, amounts and codes keep their exact text.
+// or a formula, so that account numbers, amounts and codes keep their exact text. The sheet's
+// dimension is its used range. Rows are streamed to disk as they are written: memory does not
+// grow with the number of rows.
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vlt {
@@ -20,6 +23,11 @@ struct WorkbookSheet {
     // The rows below the title (from row 1 when there is none), each written from column 1.
     // Empty texts leave their cells empty (formatted as text).
     std::vector<QStringList> rows;
+    // Further rows after `rows`, handed over one at a time as they are written, so that a large
+    // list is never copied whole: `streamedRow` fills `cells` with row i (from 0) of
+    // `streamedRowCount`.
+    qsizetype streamedRowCount = 0;
+    std::function<void(qsizetype i, QStringList& cells)> streamedRow;
 };
 
 enum class WorkbookWriteResult {

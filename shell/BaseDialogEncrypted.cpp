@@ -57,6 +57,11 @@ QString ModuleMissingMessage() {
     return QStringLiteral("%1加载失败，请确认%1是否已存在").arg(file);
 }
 
+QString ModuleRefusedMessage(const QString& why) {
+    return QStringLiteral("%1加载失败：%2。加密文件未写入。")
+        .arg(QString::fromLatin1(kEncryptionModuleFile), why);
+}
+
 QString EncryptionFailedMessage() {
     return QStringLiteral("%1加密失败，加密文件未写入")
         .arg(QString::fromLatin1(kEncryptionModuleFile));
@@ -75,6 +80,14 @@ void Wipe(QByteArray& bytes) {
 bool CBaseDialog::ExportEncryptedText(CListCtrl* list, const QString& name, bool askFileName) {
     if (!list)
         return false;
+    // Without the bank's key there is nothing to seal to: the clerk hears it before choosing
+    // a file.
+    QString keyProblem;
+    const std::optional<QByteArray> key = settings::EnvelopeKeyText(&keyProblem);
+    if (!key) {
+        MessageBox(this, keyProblem);
+        return false;
+    }
     const std::optional<QString> path = TextExportPath(this, name, askFileName);
     if (!path)
         return false;
@@ -114,7 +127,7 @@ bool CBaseDialog::ExportEncryptedText(CListCtrl* list, const QString& name, bool
     }
     Wipe(text);
 
-    EncryptionResult sealed = EncryptionModule().Encrypt(settings::EnvelopeKeyText(), *plain);
+    EncryptionResult sealed = EncryptionModule().Encrypt(*key, *plain);
     Wipe(*plain);
     switch (sealed.status) {
     case EncryptionResult::Ok:
@@ -123,6 +136,10 @@ bool CBaseDialog::ExportEncryptedText(CListCtrl* list, const QString& name, bool
     case EncryptionResult::EntryMissing:
         qWarning("encryption module not usable: %s", qUtf8Printable(sealed.detail));
         MessageBox(this, ModuleMissingMessage());
+        return false;
+    case EncryptionResult::Refused:
+        qWarning("encryption module refused: %s", qUtf8Printable(sealed.detail));
+        MessageBox(this, ModuleRefusedMessage(sealed.detail));
         return false;
     case EncryptionResult::Failed:
         qWarning("encryption module failed: %s", qUtf8Printable(sealed.detail));

@@ -4,6 +4,7 @@
 // writes an .xlsx workbook.
 
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "framework/WorkbookWriter.h"
 #include "shell/ExportPath.h"
 #include "shell/SpreadsheetLayouts.h"
@@ -28,7 +29,12 @@ bool ExportSheet(CBaseDialog* page, const QString& name, const WorkbookSheet& sh
         QStringLiteral("Excel 工作簿(*.xlsx)"), QStringLiteral(".xlsx"), HasWorkbookSuffix);
     if (!path)
         return false;
-    switch (WriteWorkbook(*path, sheet)) {
+    WorkbookWriteResult written;
+    {
+        WaitCursor wait;
+        written = WriteWorkbook(*path, sheet);
+    }
+    switch (written) {
     case WorkbookWriteResult::Ok:
         MessageBox(page, QStringLiteral("导出excel成功"));
         return true;

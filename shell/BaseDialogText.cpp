@@ -4,6 +4,7 @@
 
 #include "framework/FileUtil.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
@@ -34,6 +35,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -2;
+    WaitCursor wait;
 
     const int columns = list->GetColumnCount();
     const int fieldCount = lineHasNumberField ? columns : columns - 1;
@@ -100,6 +102,7 @@ bool CBaseDialog::ExportText(CListCtrl* list, const QString& name, bool askFileN
     const std::optional<QString> path = TextExportPath(this, name, askFileName);
     if (!path)
         return false;
+    WaitCursor wait;
 
     // Every column but the row number, in column order.
     const int columns = list->GetColumnCount();

@@ -1,6 +1,7 @@
 #include "shell/SpreadsheetImport.h"
 
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "framework/WorkbookReader.h"
 #include "shell/BaseDialog.h"
 #include "shell/TextHelpers.h"
@@ -147,6 +148,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
                                 QStringLiteral("Excel 工作簿(*.xls *.xlsx *.et)"), QString()});
     if (!path)
         return -1;
+    WaitCursor wait;
     const WorkbookReadResult read = ReadActiveSheet(*path);
     if (!read.Ok()) {
         MessageBox(page, ReadErrorMessage(read.error), QString(), Buttons::Ok, Icon::Warning);

@@ -14,12 +14,19 @@ QStringList HeaderRow(const QStringList& headers, int from, int to) {
     return row;
 }
 
-// The rows of the list, each from column `firstColumn` to its last column.
-void AppendListRows(const CListCtrl& list, int firstColumn, WorkbookSheet& sheet) {
+// The rows of the list, each from column `firstColumn` to its last column, taken from the list
+// one at a time while the sheet is written. The sheet must not outlive the list.
+void StreamListRows(const CListCtrl& list, int firstColumn, WorkbookSheet& sheet,
+                    QString (*idTypeCode)(const QString&) = nullptr) {
     const int columns = list.GetColumnCount();
-    sheet.rows.reserve(sheet.rows.size() + size_t(list.GetItemCount()));
-    for (int r = 0; r < list.GetItemCount(); ++r)
-        sheet.rows.push_back(list.GetRowTexts(r).mid(firstColumn, columns - firstColumn));
+    sheet.streamedRowCount = list.GetItemCount();
+    sheet.streamedRow = [&list, firstColumn, columns, idTypeCode](qsizetype r, QStringList& cells) {
+        for (int c = firstColumn; c < columns; ++c)
+            cells.append(list.GetItemText(int(r), c));
+        // The payroll layout: the identity type (list column 2) as its two-digit code.
+        if (idTypeCode && cells.size() > 2)
+            cells[2] = idTypeCode(cells[2]);
+    };
 }
 
 WorkbookSheet NewSheet() {
@@ -38,7 +45,7 @@ WorkbookSheet FixedTemplateSheet(const CListCtrl& list) {
     for (int c = 1; c < list.GetColumnCount(); ++c)
         captions << list.GetColumnHeading(c);
     sheet.rows.push_back(captions);
-    AppendListRows(list, 1, sheet);
+    StreamListRows(list, 1, sheet);
     return sheet;
 }
 
@@ -48,19 +55,14 @@ WorkbookSheet TitleSheet(const CListCtrl& list, const QString& name, int columnC
     sheet.title = name;
     sheet.titleColumns = columnCount - 1;
     sheet.rows.push_back(HeaderRow(headers, 1, columnCount));
-    AppendListRows(list, 1, sheet);
+    StreamListRows(list, 1, sheet);
     return sheet;
 }
 
 WorkbookSheet PayrollSheet(const CListCtrl& list, int columnCount, const QStringList& headers) {
     WorkbookSheet sheet = NewSheet();
     sheet.rows.push_back(HeaderRow(headers, 0, columnCount));
-    AppendListRows(list, 0, sheet);
-    for (size_t r = 1; r < sheet.rows.size(); ++r) {
-        QStringList& row = sheet.rows[r];
-        if (row.size() > 2)
-            row[2] = IdTypeNameToCode(row[2]);
-    }
+    StreamListRows(list, 0, sheet, IdTypeNameToCode);
     return sheet;
 }
 
@@ -69,7 +71,7 @@ WorkbookSheet HeadersOnlySheet(const CListCtrl& list, int columnCount, const QSt
     WorkbookSheet sheet = NewSheet();
     const int first = withNumberColumn ? 0 : 1;
     sheet.rows.push_back(HeaderRow(headers, first, columnCount));
-    AppendListRows(list, first, sheet);
+    StreamListRows(list, first, sheet);
     return sheet;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The sheet layouts of the shared workbook exports: which text of a list goes to which cell.
-// Pure functions of the list's texts and the caller's headers; CBaseDialog's exports write them.
+// Functions of the list's texts and the caller's headers; CBaseDialog's exports write them. A
+// sheet reads the list's rows as it is written, so it is written while the list stands as it is.
 
 #include "framework/Controls.h"
 #include "framework/WorkbookWriter.h"

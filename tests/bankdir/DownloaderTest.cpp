@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -126,12 +127,6 @@ TEST_F(DownloaderTest, AFailedDownloadLeavesTheOldArchive) {
          Step::Download,
          -5,
          {}},
-        {"a redirect to plain HTTP",
-         Serve(QStringLiteral("redirect-http")),
-         {},
-         Step::Download,
-         -4,
-         {}},
         {"a certificate from an authority not trusted", Serve(),
          test::TestCertificates::Get().otherCaFile, Step::Send, -6, kSendFailed},
         {"a certificate for another host", otherHost, {}, Step::Send, -6, kSendFailed},
@@ -215,28 +210,94 @@ TEST_F(DownloaderTest, ACancelBetweenTwoReadsDeletesThePartialBody) {
     EXPECT_LT(log.percents.back(), 100);
 }
 
-TEST(DownloadSetting, NamesTheHostOrFallsBackToTheDefault) {
-    const QByteArray saved = qgetenv(kDownloadHostVariable);
-    const std::pair<const char*, QString> cases[] = {
-        {nullptr, QString::fromLatin1(kDownloadHostDefault)},
-        {"", QString::fromLatin1(kDownloadHostDefault)},
-        {"  ", QString::fromLatin1(kDownloadHostDefault)},
-        {" download.example.cn ", QStringLiteral("download.example.cn")},
-    };
-    for (const auto& [value, host] : cases) {
-        if (value)
-            qputenv(kDownloadHostVariable, value);
-        else
-            qunsetenv(kDownloadHostVariable);
-        DownloadEndpoint endpoint = BankDownloadEndpoint();
-        EXPECT_EQ(endpoint.host, host) << (value ? value : "(unset)");
-        EXPECT_EQ(endpoint.port, 443);
-        EXPECT_TRUE(endpoint.caFile.isEmpty());
+TEST_F(DownloaderTest, ARedirectIsFollowedOnlyOnTheSameServerOverHttps) {
+    {
+        TestHttpsServer::Options o = Serve(QStringLiteral("redirect-same"));
+        o.maxRequests = 2;
+        TestHttpsServer server(o);
+        ASSERT_TRUE(server.Started());
+        BankFileDownloader::Result r = Download(server.Endpoint());
+        EXPECT_TRUE(r.Ok()) << r.code << " " << r.message.toStdString();
+        EXPECT_EQ(dir.Read(QStringLiteral("etransfer.zip")), body);
+        EXPECT_EQ(server.Requests(),
+                  QStringList({QStringLiteral("/eweb/etransfer.zip KVQB"),
+                               QStringLiteral("/moved/eweb/etransfer.zip KVQB")}));
     }
-    if (saved.isNull())
-        qunsetenv(kDownloadHostVariable);
-    else
-        qputenv(kDownloadHostVariable, saved);
+    const struct {
+        const char* mode;
+        const char* to; // where the refused redirect points, %1 the port
+    } refused[] = {
+        {"redirect-other-host", "https://localhost:%1"},
+        {"redirect-http", "http://127.0.0.1:%1"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.mode);
+        dir.Write(QStringLiteral("etransfer.zip"), "the old archive");
+        TestHttpsServer::Options o = Serve(QString::fromLatin1(c.mode));
+        o.maxRequests = 2;
+        TestHttpsServer server(o);
+        ASSERT_TRUE(server.Started());
+        BankFileDownloader::Result r = Download(server.Endpoint());
+        EXPECT_EQ(static_cast<int>(r.step), static_cast<int>(Step::Download));
+        EXPECT_EQ(r.code, -4);
+        EXPECT_EQ(r.message.toStdString(),
+                  QStringLiteral("银行服务器把下载转到了其他地址“%1”，为安全起见已停止下载。")
+                      .arg(QString::fromLatin1(c.to).arg(server.Port()))
+                      .toStdString());
+        EXPECT_EQ(server.Requests().size(), 1); // the other address is never asked
+        ExpectOldArchiveKept();
+    }
+}
+
+TEST_F(DownloaderTest, AnArchiveAnnouncedAboveTheCapIsRefusedBeforeAByteIsKept) {
+    TestHttpsServer server(Serve(QStringLiteral("overcap")));
+    ASSERT_TRUE(server.Started());
+    BankFileDownloader::Result r = Download(server.Endpoint());
+    EXPECT_EQ(static_cast<int>(r.step), static_cast<int>(Step::Download));
+    EXPECT_EQ(r.code, -4);
+    EXPECT_EQ(r.message, QStringLiteral("下载的银行信息压缩包超过了64MB的上限，已停止下载。"));
+    EXPECT_TRUE(log.percents.empty());
+    ExpectOldArchiveKept();
+}
+
+TEST_F(DownloaderTest, ADownloadThatTakesLongerThanItsDeadlineIsStopped) {
+    // Every piece arrives well within the read time-out; the whole takes far too long.
+    TestHttpsServer server(Serve(QStringLiteral("file"), 8 * 1024, 0.1));
+    ASSERT_TRUE(server.Started());
+    DownloadEndpoint endpoint = server.Endpoint();
+    endpoint.totalTimeoutMs = 1000;
+    BankFileDownloader::Result r = Download(endpoint);
+    EXPECT_EQ(static_cast<int>(r.step), static_cast<int>(Step::Download));
+    EXPECT_EQ(r.code, -5);
+    EXPECT_EQ(r.message, QStringLiteral("连接超时，请检查网络或重连"));
+    ExpectOldArchiveKept();
+}
+
+TEST_F(DownloaderTest, ALinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, dir.File(QStringLiteral("etransfer.tmp"))));
+    TestHttpsServer server(Serve());
+    ASSERT_TRUE(server.Started());
+    EXPECT_TRUE(Download(server.Endpoint()).Ok());
+    EXPECT_EQ(dir.Read(QStringLiteral("etransfer.zip")), body);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+}
+
+TEST(DownloadSetting, TheProgramAsksTheBanksServerWhateverTheEnvironmentSays) {
+    qputenv("VELTRANE_DOWNLOAD_HOST", "download.example.cn");
+    DownloadEndpoint endpoint = BankDownloadEndpoint();
+    qunsetenv("VELTRANE_DOWNLOAD_HOST");
+    EXPECT_EQ(endpoint.host, QString::fromLatin1(kDownloadHost));
+    EXPECT_EQ(endpoint.port, 443);
+    EXPECT_TRUE(endpoint.caFile.isEmpty());
 }
 
 } // namespace

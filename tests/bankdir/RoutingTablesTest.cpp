@@ -151,11 +151,10 @@ TEST(RoutingLoad, FixturesFillTheTables) {
     // The first of two lines with one number wins.
     EXPECT_EQ(t.BankNameByNumber.at("102290000011"),
               QStringLiteral("中国工商银行上海市分行营业部"));
-    EXPECT_EQ(t.RoutingBankByNumber.at("102290000011").fullName,
-              QStringLiteral("中国工商银行上海市分行营业部"));
+    EXPECT_EQ(t.Bank("102290000011")->fullName, QStringLiteral("中国工商银行上海市分行营业部"));
     // The padded category of the CR LF line, the empty one of the five-separator line.
-    EXPECT_EQ(t.RoutingBankByNumber.at("103290000018").categoryCode, QStringLiteral("103"));
-    EXPECT_EQ(t.RoutingBankByNumber.at("402301000015").categoryCode, QString());
+    EXPECT_EQ(t.Bank("103290000018")->categoryCode, QStringLiteral("103"));
+    EXPECT_EQ(t.Bank("402301000015")->categoryCode, QString());
     // Only banks whose real-time number is their own number are real-time banks.
     EXPECT_EQ(t.RealTimeRoutingBankByNumber.size(), 8u);
     EXPECT_FALSE(t.RealTimeRoutingBankByNumber.count("102290012345"));
@@ -285,14 +284,7 @@ namespace {
 
 // Clears the process-wide tables so that each test starts from an empty run.
 void ClearProcessTables() {
-    RoutingTables& t = ProcessRoutingTables();
-    std::lock_guard lock(t.RoutingTablesLock);
-    t.BankNameByNumber.clear();
-    t.RoutingBankByNumber.clear();
-    t.RealTimeRoutingBankByNumber.clear();
-    t.ProvinceByCity.clear();
-    t.CityByAreaCode.clear();
-    t.BankCategoryByCode.clear();
+    ProcessRoutingTables().Clear();
 }
 
 } // namespace

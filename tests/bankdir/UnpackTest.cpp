@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace vlt {
 namespace {
@@ -119,6 +121,28 @@ TEST_F(UnpackTest, ANameThatLeavesTheFolderRefusesTheArchive) {
     }
 }
 
+// The seven bank files, the third of a thousand lines.
+std::vector<ZipEntry> ManyLines() {
+    std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
+    entries[2].data.clear();
+    for (int i = 0; i < 1000; ++i)
+        entries[2].data += QStringLiteral("new|%1|2\n").arg(i).toUtf8();
+    return entries;
+}
+
+// An archive whose third entry holds about half the bytes its headers announce.
+bool WriteShortEntry(const QString& path, bool stored) {
+    std::vector<ZipEntry> entries = ManyLines();
+    const quint32 announced = static_cast<quint32>(entries[2].data.size());
+    entries[2].data.truncate(entries[2].data.size() / 2);
+    // The CRC of what is there, so that only the length tells the damage.
+    const quint32 crc =
+        static_cast<quint32>(crc32(0L, reinterpret_cast<const Bytef*>(entries[2].data.constData()),
+                                   static_cast<uInt>(entries[2].data.size())));
+    return test::WriteZip(path, entries, stored) &&
+           test::ChangeAnnounced(path, entries[2].name, crc, announced);
+}
+
 TEST_F(UnpackTest, AnArchiveThatLacksABankFileOrIsDamagedChangesNothing) {
     struct Case {
         const char* what;
@@ -126,6 +150,8 @@ TEST_F(UnpackTest, AnArchiveThatLacksABankFileOrIsDamagedChangesNothing) {
         QString message;
     };
     const QString unchanged = QStringLiteral("\n银行信息未作改动。");
+    const QString damaged =
+        QStringLiteral("银行信息压缩包“etransfer.zip”已损坏，无法解压。") + unchanged;
     const Case cases[] = {
         {"the files sit in a sub-folder",
          [](const QString& path) {
@@ -134,14 +160,18 @@ TEST_F(UnpackTest, AnArchiveThatLacksABankFileOrIsDamagedChangesNothing) {
                  e.name = "etransfer/" + e.name;
              return test::WriteZip(path, entries);
          },
-         QStringLiteral("无法打开银行信息文件“banknamenumber.txt”。银行信息未作改动。")},
+         QStringLiteral("银行信息压缩包“etransfer.zip”中缺少银行信息文件“banknamenumber.txt”、"
+                        "“apsprovince.txt”、“apscity.txt”、“apsbank.txt”、“apsrtgsnode.txt”、"
+                        "“samecityno.txt”、“samecity.txt”。") +
+             unchanged},
         {"one file is missing",
          [](const QString& path) {
              std::vector<ZipEntry> entries = test::TaggedBankFiles(QStringLiteral("new"));
              entries.erase(entries.begin() + 5);
              return test::WriteZip(path, entries);
          },
-         QStringLiteral("无法打开银行信息文件“samecityno.txt”。银行信息未作改动。")},
+         QStringLiteral("银行信息压缩包“etransfer.zip”中缺少银行信息文件“samecityno.txt”。") +
+             unchanged},
         // minizip opens no archive without entries.
         {"an empty archive", [](const QString& path) { return test::WriteZip(path, {}); },
          QStringLiteral("无法打开银行信息压缩包“etransfer.zip”。") + unchanged},
@@ -172,6 +202,18 @@ TEST_F(UnpackTest, AnArchiveThatLacksABankFileOrIsDamagedChangesNothing) {
              return f.write(bytes) == bytes.size();
          },
          QStringLiteral("银行信息压缩包“etransfer.zip”已损坏，无法解压。") + unchanged},
+        // A cut or damaged entry whose data ends before the size its headers announce: minizip
+        // never checks its CRC, and half a table would replace the whole.
+        {"a compressed entry shorter than it announces",
+         [](const QString& path) { return WriteShortEntry(path, false); }, damaged},
+        {"a stored entry shorter than it announces",
+         [](const QString& path) { return WriteShortEntry(path, true); }, damaged},
+        {"a compressed entry with a wrong CRC",
+         [](const QString& path) {
+             return test::WriteZip(path, ManyLines()) &&
+                    test::ChangeAnnounced(path, "apscity.txt", 0x12345678u, std::nullopt);
+         },
+         damaged},
         {"not an archive",
          [](const QString& path) {
              QFile f(path);
@@ -207,6 +249,27 @@ TEST_F(UnpackTest, ALinkStandingAtABankFileNameIsReplacedNotWrittenThrough) {
     EXPECT_EQ(Read(victim), "keep me");
     EXPECT_FALSE(QFileInfo(target).isSymLink());
     ExpectUpdated(QStringLiteral("new"));
+}
+
+TEST_F(UnpackTest, ABankFileThatCannotBePutBesideTheProgramIsNamed) {
+    // A folder stands where a bank file goes: the directory is updated, that file is not.
+    QFile::remove(Prog() + QStringLiteral("apsbank.txt"));
+    ASSERT_TRUE(QDir(Prog()).mkpath(QStringLiteral("apsbank.txt/inside")));
+    ASSERT_TRUE(test::WriteZip(Archive(), test::TaggedBankFiles(QStringLiteral("new"))));
+    QString message;
+    EXPECT_EQ(Unpack(&message), 0);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("银行信息已更新，但银行信息文件“apsbank.txt”（")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("）未能保存到程序所在的文件夹。")))
+        << message.toStdString();
+    EXPECT_EQ(test::TaggedTablesDiffer(Db(), QStringLiteral("new")).toStdString(), "");
+    for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
+        if (i != 3) {
+            EXPECT_EQ(Read(Prog() + CVeltraneDoc::BankFileName(i)),
+                      QStringLiteral("new|%1\n").arg(i).toUtf8());
+        }
+    }
+    EXPECT_TRUE(QFileInfo(Prog() + QStringLiteral("apsbank.txt")).isDir());
 }
 
 TEST_F(UnpackTest, UnpackedFilesCarryTheArchiveTimeAndTheSizeIsCapped) {

@@ -79,9 +79,9 @@ TEST_F(DocTest, ANewFileGetsTheSevenEmptyTables) {
     EXPECT_EQ(QStringList({a, b, c}), QStringList({"a", "b", "c"}));
 }
 
-TEST_F(DocTest, AnExistingFileOpensAsItIs) {
+TEST_F(DocTest, AnExistingFileOpensWithItsRows) {
     dir.CopyFixture(QStringLiteral("bankdir/VLT.WDB"));
-    const QByteArray before = dir.Read(QStringLiteral("VLT.WDB"));
+    const Rows before = TableRows(Db(), "TAPS_BRANCH");
     Open();
     QStringList banks;
     EXPECT_TRUE(doc.GetBankNames(banks).Ok());
@@ -95,7 +95,7 @@ TEST_F(DocTest, AnExistingFileOpensAsItIs) {
             .Ok());
     EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
               QStringList({QStringLiteral("北京票据交换所"), "0001", "102100000021"}));
-    EXPECT_EQ(dir.Read(QStringLiteral("VLT.WDB")), before);
+    EXPECT_EQ(TableRows(Db(), "TAPS_BRANCH"), before);
 }
 
 TEST_F(DocTest, AHalfMadeFileGetsItsMissingTablesAndKeepsItsRows) {
@@ -427,6 +427,175 @@ TEST_F(LookupTest, SingleValuesComeFromTheLastRowAndStayWithoutOne) {
     EXPECT_TRUE(doc.GetClearingHouseInfo(QStringLiteral("无"), house, houseNo, houseBankNo).Ok());
     EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
               QStringList({QStringLiteral("上海交换所"), "h3", "c3"}));
+}
+
+namespace {
+
+// The lookup indexes of a database file, as "table(columns)".
+QStringList LookupIndexes(const QString& db) {
+    QStringList found;
+    for (const QStringList& r : test::ReadRows(
+             db,
+             QStringLiteral("SELECT m.tbl_name, group_concat(i.name, ',') FROM sqlite_master m, "
+                            "pragma_index_info(m.name) i WHERE m.type='index' "
+                            "GROUP BY m.name ORDER BY m.tbl_name, m.name;")))
+        found << r[0] + "(" + r[1] + ")";
+    return found;
+}
+
+const QStringList kLookupIndexes = {
+    "TAPS_BANK(bank_name,bank_no)",
+    "TAPS_BRANCH(branch_name)",
+    "TAPS_BRANCH(city_no)",
+    "TAPS_CITY(city_name)",
+    "TAPS_CITY(province_no)",
+    "TAPS_PROVINCE(province_name)",
+    "TORGENT(bank_name)",
+    "TORGENT(bank_no)",
+    "TSAME_CITY_BANK(bank_name)",
+    "TSAME_CITY_TRANSFER(bank_no)",
+    "TSAME_CITY_TRANSFER(clearing_house_bank_name)",
+};
+
+// Every answer of the directory's lookups for a few arguments. Lists of whole tables in the
+// order given; the rows of a join in the order of the plan, which differs without the indexes
+// (SQLite then makes an index per query, ordered by the columns it reads), so sorted.
+QStringList AllAnswers(CVeltraneDoc& d) {
+    QStringList out;
+    auto list = [&](const char* what, const Outcome& rc, QStringList l) {
+        if (QByteArray(what) != "banks" && QByteArray(what) != "provinces" &&
+            QByteArray(what) != "aps banks" && QByteArray(what) != "categories")
+            l.sort();
+        out << QStringLiteral("%1 %2: %3").arg(what).arg(rc.code).arg(l.join(","));
+    };
+    QStringList l;
+    Outcome rc = d.GetBankNames(l);
+    list("banks", rc, l);
+    for (const char* name : {"甲银行", "乙银行", "丙银行", "无"}) {
+        QString v = "-";
+        rc = d.GetBankNoByName(name, v);
+        list("bank no", rc, {v});
+    }
+    for (const char* no : {"001", "003", "004", "无"}) {
+        QString v = "-";
+        rc = d.GetBankNameByNo(no, v);
+        list("bank name", rc, {v});
+    }
+    l.clear();
+    rc = d.GetApsProvinceNames(l);
+    list("provinces", rc, l);
+    for (const char* p : {"北京市", "上海市", "无"}) {
+        l.clear();
+        rc = d.GetApsCityNames(p, l);
+        list("cities", rc, l);
+    }
+    l.clear();
+    rc = d.GetApsBankNames(l);
+    list("aps banks", rc, l);
+    for (const char* city : {"北京市", "海淀", "上海市"}) {
+        for (const char* bank : {"澄湾银行", "工商银行"}) {
+            l.clear();
+            const Outcome names = d.GetApsBranchNames(city, bank, l);
+            list("branches", names, l);
+            std::vector<ApsBranch> b;
+            QStringList pairs;
+            const Outcome pairsRc = d.GetApsBranches(city, bank, b);
+            for (const ApsBranch& x : b)
+                pairs << x.branchName + "=" + x.branchNo;
+            list("branch pairs", pairsRc, pairs);
+        }
+    }
+    for (const char* branch : {"澄湾海淀支行", "澄湾北京分行", "无"}) {
+        QString v = "-";
+        rc = d.GetApsBranchNo(branch, v);
+        list("branch no", rc, {v});
+    }
+    l.clear();
+    rc = d.GetSameCityBankNames(l);
+    list("categories", rc, l);
+    for (const char* category : {"国有商业银行", "股份制银行", "无"}) {
+        l.clear();
+        const Outcome names = d.GetClearingBankNames(category, l);
+        list("clearing banks", names, l);
+        std::vector<ClearingBank> c;
+        QStringList rows;
+        const Outcome rowsRc = d.GetClearingBanks(category, c);
+        for (const ClearingBank& x : c)
+            rows << QStringList{x.clearingBankName, x.clearingHouseName, x.clearingHouseNo,
+                                x.clearingBankNo}
+                        .join("/");
+        list("clearing rows", rowsRc, rows);
+    }
+    for (const char* bank : {"工行营业部", "农行营业部", "无"}) {
+        QString a = "-", b = "-", c = "-";
+        rc = d.GetClearingHouseInfo(bank, a, b, c);
+        list("clearing house", rc, {a + "/" + b + "/" + c});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(LookupTest, TheLookupsSearchByIndexesAndAnswerAsWithout) {
+    EXPECT_EQ(LookupIndexes(Db()), kLookupIndexes);
+
+    // The answers of the same file without the indexes, as a file made before them has.
+    for (const QStringList& index :
+         test::ReadRows(Db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index';")))
+        ASSERT_TRUE(test::ExecSql(
+            Db(),
+            (QStringLiteral("DROP INDEX ") + index[0] + QStringLiteral(";")).toUtf8().constData()));
+    ASSERT_TRUE(LookupIndexes(Db()).isEmpty());
+    const QStringList without = AllAnswers(doc);
+
+    // Opening such a file adds the indexes; every answer stays, lists in the same order.
+    CVeltraneDoc reopened;
+    ASSERT_TRUE(reopened.OpenBankDatabase().Ok());
+    EXPECT_EQ(LookupIndexes(Db()), kLookupIndexes);
+    EXPECT_EQ(AllAnswers(reopened), without);
+    // With them the rows of a join come in the order of the bank's file.
+    QStringList clearing;
+    EXPECT_TRUE(reopened.GetClearingBankNames(QStringLiteral("国有商业银行"), clearing).Ok());
+    EXPECT_EQ(clearing, (QStringList{"工行营业部", "农行营业部"}));
+
+    // Every lookup with a value searches its tables through an index; nothing is scanned and no
+    // index is made for the query.
+    const char* const lookups[] = {
+        "SELECT bank_no FROM TORGENT WHERE bank_name=?;",
+        "SELECT bank_name FROM TORGENT WHERE bank_no=?;",
+        "SELECT c.city_name FROM TAPS_CITY c, TAPS_PROVINCE p WHERE c.province_no= p.province_no "
+        "AND province_name=?;",
+        "SELECT b.branch_name FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a WHERE "
+        "b.city_no=c.city_no AND b.bank_no=a.bank_no AND c.city_name=? AND a.bank_name=?;",
+        "SELECT branch_no FROM TAPS_BRANCH WHERE branch_name=?;",
+        "SELECT t.clearing_house_bank_name FROM TSAME_CITY_TRANSFER t, TSAME_CITY_BANK s WHERE "
+        "t.bank_no=s.bank_no AND s.bank_name=?;",
+        "SELECT clearing_house_name, clearing_house_no,clearing_house_bank_no FROM "
+        "TSAME_CITY_TRANSFER WHERE clearing_house_bank_name=?;",
+    };
+    for (const char* sql : lookups) {
+        SCOPED_TRACE(sql);
+        const Rows plan = test::ReadRows(
+            Db(), QStringLiteral("EXPLAIN QUERY PLAN %1").arg(QString::fromUtf8(sql)));
+        ASSERT_FALSE(plan.empty());
+        for (const QStringList& step : plan) {
+            const QString detail = step.back();
+            EXPECT_TRUE(detail.startsWith("SEARCH ") && detail.contains(" USING ") &&
+                        !detail.contains("AUTOMATIC") && !detail.contains("TEMP B-TREE"))
+                << detail.toStdString();
+        }
+    }
+    // A list of a whole table reads the table itself, in the order of its rows.
+    for (const char* table : {"TORGENT", "TAPS_PROVINCE", "TAPS_BANK", "TSAME_CITY_BANK"}) {
+        SCOPED_TRACE(table);
+        const Rows plan = test::ReadRows(
+            Db(),
+            QStringLiteral("EXPLAIN QUERY PLAN SELECT %1 FROM %2;")
+                .arg(QString::fromLatin1(table) == "TAPS_PROVINCE" ? "province_name" : "bank_name",
+                     table));
+        ASSERT_EQ(plan.size(), 1u);
+        EXPECT_EQ(plan[0].back(), QStringLiteral("SCAN %1").arg(table));
+    }
 }
 
 TEST_F(LookupTest, AFailingLookupGivesItsErrorAndChangesNothing) {

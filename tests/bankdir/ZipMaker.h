@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <minizip/zip.h>
+#include <optional>
 #include <vector>
 
 namespace vlt::test {
@@ -42,6 +43,47 @@ inline bool WriteZip(const QString& path, const std::vector<ZipEntry>& entries,
              zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// Changes what an archive's local and central headers announce for the entry `name`: its CRC,
+// its uncompressed size, or both (as a damaged or cut archive can). False when the entry is not
+// found in both headers.
+inline bool ChangeAnnounced(const QString& path, const QByteArray& name, std::optional<quint32> crc,
+                            std::optional<quint32> size) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = f.readAll();
+    auto put = [&](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](qsizetype at) {
+        return static_cast<qsizetype>(static_cast<uchar>(bytes[at]) |
+                                      (static_cast<uchar>(bytes[at + 1]) << 8));
+    };
+    // signature, offset of the CRC, of the uncompressed size, of the name length, of the name
+    const struct {
+        const char* signature;
+        qsizetype crc, size, nameLength, name;
+    } headers[] = {{"PK\x03\x04", 14, 22, 26, 30}, {"PK\x01\x02", 16, 24, 28, 46}};
+    for (const auto& h : headers) {
+        bool found = false;
+        for (qsizetype at = bytes.indexOf(h.signature); at >= 0 && at + h.name <= bytes.size();
+             at = bytes.indexOf(h.signature, at + 1)) {
+            if (bytes.mid(at + h.name, u16(at + h.nameLength)) != name)
+                continue;
+            if (crc)
+                put(at + h.crc, *crc);
+            if (size)
+                put(at + h.size, *size);
+            found = true;
+        }
+        if (!found)
+            return false;
+    }
+    f.seek(0);
+    return f.write(bytes) == bytes.size();
 }
 
 // The seven bank files, one line each, tagged so that old and new rows can be told apart.

@@ -16,7 +16,18 @@ parser.add_argument("--key", required=True)
 parser.add_argument(
     "--mode",
     default="file",
-    choices=["file", "status404", "nolength", "empty", "truncate", "redirect-http", "silent"],
+    choices=[
+        "file",
+        "status404",
+        "nolength",
+        "empty",
+        "truncate",
+        "redirect-http",
+        "redirect-same",
+        "redirect-other-host",
+        "overcap",
+        "silent",
+    ],
 )
 parser.add_argument("--file", help="the body served")
 parser.add_argument("--chunk", type=int, default=0, help="send the body in pieces of this size")
@@ -77,12 +88,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(data)
             return
-        if mode == "redirect-http":
+        port = self.server.server_address[1]
+        redirects = {
+            "redirect-http": "http://127.0.0.1:%d%s" % (port, self.path),
+            # the same server under another name
+            "redirect-other-host": "https://localhost:%d%s" % (port, self.path),
+            # the same server, another path; the second request is served the file
+            "redirect-same": "/moved%s" % self.path,
+        }
+        if mode in redirects and not self.path.startswith("/moved/"):
+            data = b"moved"
             self.send_response(302)
-            self.send_header("Location", "http://127.0.0.1:%d%s" % (self.server.server_address[1], self.path))
-            self.send_header("Content-Length", "0")
+            self.send_header("Location", redirects[mode])
+            self.send_header("Content-Length", str(len(data)))
             self.send_header("Connection", "close")
             self.end_headers()
+            self.wfile.write(data)
+            return
+        if mode == "overcap":
+            # announces one byte more than the downloader takes, then sends a little of it
+            self.send_response(200)
+            self.send_header("Content-Length", str(64 * 1024 * 1024 + 1))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                self.wfile.write(b"\0" * 4096)
+            except (OSError, ssl.SSLError):
+                pass  # the client gave up at the header, as it should
             return
         data = body()
         if mode == "empty":

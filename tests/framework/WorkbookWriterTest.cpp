@@ -62,6 +62,39 @@ TEST(WorkbookWriter, EveryValueStaysTextInTextFormat) {
     EXPECT_EQ(columns[0].toObject().value("min").toInt(), 1);
     EXPECT_EQ(columns[0].toObject().value("max").toInt(), 16384);
     EXPECT_EQ(columns[0].toObject().value("format").toString(), kText);
+    // The declared used range is what was written, not every formatted column.
+    EXPECT_EQ(book.value("dimension").toString(), "A1:L2");
+}
+
+TEST(WorkbookWriter, StreamedRowsFollowTheGivenOnesAndBoundTheUsedRange) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("streamed.xlsx"));
+    WorkbookSheet sheet;
+    sheet.name = QStringLiteral("kvqb-tool");
+    sheet.title = QStringLiteral("批量代发");
+    sheet.titleColumns = 3;
+    sheet.rows = {{"序号", "账号", "户名"}};
+    sheet.streamedRowCount = 3;
+    sheet.streamedRow = [](qsizetype i, QStringList& cells) {
+        EXPECT_TRUE(cells.isEmpty()); // every row starts empty
+        cells << QString::number(i + 1) << QStringLiteral("0062%1").arg(i);
+        if (i == 1)
+            cells << QStringLiteral("张三");
+    };
+    ASSERT_EQ(WriteWorkbook(path, sheet), WorkbookWriteResult::Ok);
+    const QJsonObject book = ReadWithOpenpyxl(path);
+    EXPECT_EQ(book.value("dimension").toString(), "A1:C5");
+    EXPECT_EQ(book.value("merged").toArray(), QJsonArray({"A1:C1"}));
+    EXPECT_EQ(OpenpyxlCell(book, 2, 3).value("value").toString(), QStringLiteral("户名"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(OpenpyxlCell(book, 3 + i, 1).value("value").toString(), QString::number(i + 1));
+        const QJsonObject account = OpenpyxlCell(book, 3 + i, 2);
+        EXPECT_EQ(account.value("value").toString(), QStringLiteral("0062%1").arg(i));
+        EXPECT_EQ(account.value("dataType").toString(), "s");
+        EXPECT_EQ(account.value("format").toString(), kText);
+    }
+    EXPECT_EQ(OpenpyxlCell(book, 4, 3).value("value").toString(), QStringLiteral("张三"));
 }
 
 TEST(WorkbookWriter, TitleIsMergedAndCentredOverItsColumns) {

@@ -6,6 +6,7 @@
 #include "inbank/BatchPageFixture.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "res/PayrollCreditTemplate.h"
+#include "shell/Settings.h"
 #include "smenvelope/EnvelopeOpener.h"
 #include "support/EncryptionModules.h"
 #include "support/OpenpyxlWriter.h"
@@ -53,6 +54,7 @@ protected:
         Click(IDC_CONFIRM);
     }
     void StoreCode() { dir.Write("standard.ini", QByteArray("Zx90ab\0", 7)); }
+    void InstallKey() { test::InstallEnvelopeKey(dir); }
 };
 
 const Row kFirst{"8001", "身份证", "A1234567", "62100", "测试户", "1000", "工资", ""};
@@ -360,6 +362,7 @@ TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
 
 TEST_F(PayrollPageTest, EncryptedExportHandsOverTheRowsAndTheCode) {
     test::InstallModule(dir, test::TestModule::Echo);
+    InstallKey();
     StoreCode();
     AddRow(kFirst);
     AddRow(kSecond);
@@ -373,6 +376,7 @@ TEST_F(PayrollPageTest, EncryptedExportHandsOverTheRowsAndTheCode) {
 
 TEST_F(PayrollPageTest, EncryptedExportThroughTheRealModuleOpensWithThePrivateKey) {
     test::InstallModule(dir, test::TestModule::Real);
+    InstallKey();
     StoreCode();
     AddRow(kFirst);
     AddRow(kSecond);
@@ -406,6 +410,7 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
          QStringLiteral("校验信息不存在，请在左上角“文件”-“添加校验信息”中添加。")},
         {"no module", false, true, Answer::Yes, moduleMissing},
     };
+    InstallKey();
     for (const Case& c : cases) {
         QFile::remove(dir.File("standard.ini"));
         QFile::remove(dir.File(QString::fromLatin1(kEncryptionModuleFile)));
@@ -425,10 +430,23 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
         EXPECT_EQ(dir.Read("sealed.txt"), before) << c.what;
         EXPECT_TRUE(page.hasUnsavedRows) << c.what;
     }
-    // The save dialog cancelled.
+    {
+        // The save dialog cancelled.
+        test::ScriptedPrompter prompter;
+        prompter.ExpectSaveFile(std::nullopt).ExpectMessage(kSealFailed);
+        Click(IDC_PR_ENCRYPTED_EXPORT);
+    }
+    // Without the bank's key the export refuses before a file is chosen.
+    QFile::remove(dir.File(QString::fromLatin1(settings::kEnvelopeKeyFile)));
     test::ScriptedPrompter prompter;
-    prompter.ExpectSaveFile(std::nullopt).ExpectMessage(kSealFailed);
+    prompter
+        .ExpectMessage(
+            QStringLiteral("尚未安装银行的加密公钥，无法加密导出。\n"
+                           "请将银行提供的公钥文件“SMEnvelopeKey.txt”放入程序所在的文件夹。"))
+        .ExpectMessage(kSealFailed);
     Click(IDC_PR_ENCRYPTED_EXPORT);
+    EXPECT_EQ(dir.Read("sealed.txt"), before);
+    EXPECT_TRUE(page.hasUnsavedRows);
 }
 
 TEST_F(PayrollPageTest, RegisterIsReloadedWhenShownAndAppendedOnce) {

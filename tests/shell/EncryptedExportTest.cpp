@@ -3,6 +3,7 @@
 
 #include "framework/EncryptionModule.h"
 #include "shell/IdTypeCodes.h"
+#include "shell/Settings.h"
 #include "shell/VerifyInforDlg.h"
 #include "support/EncryptionModules.h"
 #include "support/PayrollFixture.h"
@@ -30,10 +31,11 @@ const QStringList kRow2 = {"2",        "8002",  "港澳居民来往内地通行"
                            "B7654321", "62200", "王五",
                            "20.50",    "奖金",  "备注\n换行"};
 
-// A program directory with the echo module and a stored code.
+// A program directory with the echo module, the tests' key and a stored code.
 struct EchoSetup {
     EchoSetup() {
         InstallModule(dir, TestModule::Echo);
+        InstallEnvelopeKey(dir);
         dir.Write("standard.ini", QByteArray("ab12CD\0", 7));
     }
     TempProgramDir dir;
@@ -181,6 +183,7 @@ TEST(EncryptedExport, WithoutAUsableCodeNothingIsWritten) {
         SCOPED_TRACE(c.what);
         TempProgramDir dir;
         InstallModule(dir, TestModule::Echo);
+        InstallEnvelopeKey(dir);
         if (c.file)
             dir.Write("standard.ini", *c.file);
         dir.Write("payroll.txt", "kept");
@@ -196,6 +199,7 @@ TEST(EncryptedExport, WithoutAUsableCodeNothingIsWritten) {
 TEST(EncryptedExport, TheDialogCancelledWithoutAFileLeavesNoCode) {
     TempProgramDir dir;
     InstallModule(dir, TestModule::Echo);
+    InstallEnvelopeKey(dir);
     ScriptedPrompter p;
     p.ExpectModal([](QDialog& d) {
         static_cast<CVerifyInforDlg&>(d).Item<QPushButton>(IDCANCEL)->click();
@@ -211,20 +215,34 @@ TEST(EncryptedExport, TheDialogCancelledWithoutAFileLeavesNoCode) {
 }
 
 TEST(EncryptedExport, AModuleThatCannotBeUsedOrFailsIsReportedAndNothingIsWritten) {
+    const QString changed = QStringLiteral("libSMEncryptEnvelope.so加载失败：它与本程序安装时"
+                                           "所带的加密模块不一致。加密文件未写入。");
     const struct {
         const char* what;
         std::optional<TestModule> module;
+        bool changeAByte;
         const QString& message;
     } cases[] = {
-        {"missing", std::nullopt, kModuleMissing},
-        {"no entry point", TestModule::NoEntry, kModuleMissing},
-        {"result 0", TestModule::Zero, kEncryptFailed},
+        {"missing", std::nullopt, false, kModuleMissing},
+        {"no entry point", TestModule::NoEntry, false, kModuleMissing},
+        {"result 0", TestModule::Zero, false, kEncryptFailed},
+        {"the real module with one byte changed", TestModule::Real, true, changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempProgramDir dir;
         if (c.module)
             InstallModule(dir, *c.module);
+        if (c.changeAByte) {
+            const QString module = QString::fromLatin1(kEncryptionModuleFile);
+            QByteArray bytes = dir.Read(module);
+            ASSERT_GT(bytes.size(), 1000);
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+            QFile f(dir.File(module));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        InstallEnvelopeKey(dir);
         dir.Write("standard.ini", QByteArray("ab12CD\0", 7));
         dir.Write("payroll.txt", "kept");
         ScriptedPrompter p;
@@ -271,4 +289,55 @@ TEST(EncryptedExport, NoBoxShowsTheCodeOrThePlainText) {
         EXPECT_FALSE(box.text.contains("ab12CD"));
         EXPECT_FALSE(box.text.contains("A1234567"));
     }
+}
+
+TEST(EncryptedExport, WithoutAUsableKeyTheExportRefusesBeforeAFileIsChosen) {
+    const QString key = QString::fromLatin1(TestKeyText());
+    const QString notInstalled =
+        QStringLiteral("尚未安装银行的加密公钥，无法加密导出。\n"
+                       "请将银行提供的公钥文件“SMEnvelopeKey.txt”放入程序所在的文件夹。");
+    const QString badText =
+        QStringLiteral("银行的加密公钥文件“SMEnvelopeKey.txt”内容不正确：应为128位十六进制数字。");
+    const QString othersMayWrite = QStringLiteral(
+        "银行的加密公钥文件“SMEnvelopeKey.txt”不能使用：除所有者以外的用户也可以修改它。");
+    const struct {
+        const char* what;
+        std::optional<QString> text; // nothing: no key file
+        QFile::Permissions permissions;
+        const QString& message;
+    } cases[] = {
+        {"none installed: the program carries no key of its own", std::nullopt, {}, notInstalled},
+        {"an empty file", QString(), {}, badText},
+        {"127 digits", key.left(127), {}, badText},
+        {"a letter beyond F", key.left(127) + "G", {}, badText},
+        {"two keys", key + "\n" + key, {}, badText},
+        {"writable by others", key, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther,
+         othersMayWrite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramDir dir;
+        InstallModule(dir, TestModule::Echo);
+        dir.Write("standard.ini", QByteArray("ab12CD\0", 7));
+        dir.Write("payroll.txt", "kept");
+        const QString keyFile = dir.File(QString::fromLatin1(settings::kEnvelopeKeyFile));
+        if (c.text) {
+            dir.Write(QString::fromLatin1(settings::kEnvelopeKeyFile), c.text->toLatin1());
+            if (c.permissions)
+                QFile::setPermissions(keyFile, c.permissions);
+        }
+        ScriptedPrompter p; // no save dialog is expected
+        p.ExpectMessage(c.message);
+        BarePage page;
+        auto list = PayrollList({kRow1});
+        EXPECT_FALSE(page.ExportEncryptedText(list.get(), QStringLiteral("批量代发"), true));
+        EXPECT_EQ(dir.Read("payroll.txt"), QByteArray("kept"));
+    }
+}
+
+TEST(EncryptedExport, TheInstalledKeyIsReadWhateverBlanksAndCaseSurroundIt) {
+    TempProgramDir dir;
+    dir.Write(QString::fromLatin1(settings::kEnvelopeKeyFile),
+              "\xEF\xBB\xBF  " + TestKeyText().toLower() + "\r\n");
+    EXPECT_EQ(settings::EnvelopeKeyText(), TestKeyText().toUpper());
 }

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace vlt;
 using vlt::test::ScriptedPrompter;
@@ -152,6 +153,16 @@ std::vector<LayoutCase> LayoutCases() {
 } // namespace
 
 TEST(SpreadsheetExport, EachLayoutWritesItsCellsAsTextInTheSheetKvqbTool) {
+    // The used range each sheet declares: its title and the cells written, whatever the column
+    // format covers.
+    const std::map<std::string, QString> dimensions = {
+        {"fixed template from a register with four fields", "A1:G4"},
+        {"title layout, eight columns", "A1:G3"},
+        {"title layout, six columns, empty list", "A1:E2"},
+        {"payroll layout", "A1:I3"},
+        {"headers only, without the row number", "A1:E2"},
+        {"headers only, with the row number", "A1:I2"},
+    };
     for (const LayoutCase& c : LayoutCases()) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -171,6 +182,7 @@ TEST(SpreadsheetExport, EachLayoutWritesItsCellsAsTextInTheSheetKvqbTool) {
         const QJsonObject book = vlt::test::ReadWithOpenpyxl(path);
         EXPECT_EQ(book.value("sheets").toArray(), QJsonArray({"kvqb-tool"}));
         EXPECT_EQ(book.value("merged").toArray(), QJsonArray::fromStringList(c.merged));
+        EXPECT_EQ(book.value("dimension").toString(), dimensions.at(c.what));
         EXPECT_EQ(OpenpyxlGrid(book), c.expected);
         EXPECT_EQ(ReaderGrid(path), c.expected);
     }

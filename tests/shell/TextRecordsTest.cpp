@@ -5,7 +5,9 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -383,6 +385,31 @@ TEST(TextImport, RowsContinueTheListAndEveryLineIsChecked) {
                                         QStringLiteral("c"), QStringLiteral("3.00")}));
     EXPECT_EQ(count, QStringLiteral("3"));
     EXPECT_EQ(total, QStringLiteral("6.00"));
+}
+
+// Notes the cursor over the program as each box is shown.
+class CursorNotingPrompter : public ScriptedPrompter {
+public:
+    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override {
+        const QCursor* c = QApplication::overrideCursor();
+        cursors.push_back(c ? int(c->shape()) : -1);
+        return ScriptedPrompter::Message(owner, text, caption, buttons, icon);
+    }
+    std::vector<int> cursors;
+};
+
+TEST(TextImport, TheWaitCursorShowsWhileTheFileIsReadAndGoesAfter) {
+    TempProgramDir dir;
+    CursorNotingPrompter prompter;
+    RecordPage page;
+    dir.Write("in.txt", Gbk(QStringLiteral("1|a|1.00|\r\n2|b|x|y|\r\n")));
+    prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"))
+        .ExpectMessage(kImportSummary.arg(2).arg(1));
+    QString count, total;
+    EXPECT_EQ(page.ImportText(&page.list, dir.File("in.txt"), 3, &count, &total, false), 1);
+    EXPECT_EQ(prompter.cursors, (std::vector<int>{Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(TextImport, LinesWithRowNumbersAreSkippedWhenTheyDoNotFit) {

@@ -15,6 +15,7 @@ using namespace vlt::test;
 TEST(EncryptedExportRoundTrip, TheFileOpensToTheRowsAndTheCode) {
     TempProgramDir dir;
     InstallModule(dir, TestModule::Real);
+    InstallEnvelopeKey(dir);
     dir.Write("standard.ini", QByteArray("Zx90ab\0", 7));
     auto list = PayrollList({
         {"1", "8001", "身份证", "A1234567", "62100", "测试户", "1000.00", "工资", ""},

@@ -7,10 +7,12 @@
 #include "support/EncryptionModules.h"
 #include "support/TempProgramDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -18,7 +20,7 @@ using namespace vlt::test;
 
 namespace {
 
-const QByteArray kKey = QByteArray(settings::kEnvelopeKeyTextDefault);
+const QByteArray kKey = TestKeyText();
 
 EncryptionResult SealWithRealModule(const QByteArray& data, const QByteArray& key = kKey) {
     return EncryptionModule(TestModulePath(TestModule::Real)).Encrypt(key, data);
@@ -207,7 +209,7 @@ TEST(EncryptionModule, ReportsWhyAModuleCannotBeUsed) {
         EncryptionResult::Status status;
     } cases[] = {
         {"missing", dir.File("absent.so"), EncryptionResult::ModuleMissing},
-        {"not a module", dir.File("notamodule.so"), EncryptionResult::ModuleMissing},
+        {"not a module", dir.File("notamodule.so"), EncryptionResult::Refused},
         {"no entry point", TestModulePath(TestModule::NoEntry), EncryptionResult::EntryMissing},
         {"result 0", TestModulePath(TestModule::Zero), EncryptionResult::Failed},
     };
@@ -232,12 +234,78 @@ TEST(EncryptionModule, LoadsFromTheProgramDirectoryAndUnloadsAfterTheCall) {
     EXPECT_EQ(dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
+TEST(EncryptionModule, OnlyTheModuleBuiltWithTheProgramAndProtectedIsLoaded) {
+    TempProgramDir dir;
+    const QString module = QString::fromLatin1(kEncryptionModuleFile);
+    const QString path = dir.File(module);
+    const QString changed = QStringLiteral("它与本程序安装时所带的加密模块不一致");
+    const auto changeByte = [&](qsizetype at) {
+        QByteArray bytes = dir.Read(module);
+        ASSERT_GT(bytes.size(), at);
+        bytes[at] = char(bytes[at] ^ 0x01);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const QFile::Permissions installed = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::ExeOther;
+    const struct {
+        const char* what;
+        std::function<void()> tamper;
+        QString detail;
+    } cases[] = {
+        {"a byte changed in the middle", [&] { changeByte(dir.Read(module).size() / 2); }, changed},
+        {"a byte changed in the header", [&] { changeByte(20); }, changed},
+        {"a byte appended",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("x");
+         },
+         changed},
+        {"writable by the group",
+         [&] { QFile::setPermissions(path, installed | QFile::WriteGroup); },
+         QStringLiteral("除所有者以外的用户也可以修改它")},
+        {"writable by others", [&] { QFile::setPermissions(path, installed | QFile::WriteOther); },
+         QStringLiteral("除所有者以外的用户也可以修改它")},
+        {"a link to the real module",
+         [&] {
+             QFile::remove(path);
+             ASSERT_TRUE(QFile::link(TestModulePath(TestModule::Real), path));
+         },
+         QStringLiteral("它是指向别处的链接，不是文件本身")},
+        {"a folder",
+         [&] {
+             QFile::remove(path);
+             ASSERT_TRUE(QDir(dir.Path()).mkdir(module));
+         },
+         QStringLiteral("它不是普通文件")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        InstallModule(dir, TestModule::Real);
+        c.tamper();
+        const EncryptionResult r = EncryptionModule().Encrypt(kKey, "abc");
+        EXPECT_EQ(r.status, EncryptionResult::Refused);
+        EXPECT_EQ(r.detail, c.detail);
+        EXPECT_TRUE(r.output.isEmpty());
+        // Nothing of it was loaded.
+        EXPECT_EQ(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+}
+
 TEST(EncryptionModule, TheBuiltModuleCarriesTheNameTheProgramLoads) {
     // The build puts the module beside the program under the name the loader asks for, and
-    // the default key text seals envelopes the fixture's private key opens.
+    // it seals envelopes to the installed key that its private half opens.
     TempProgramDir dir;
     InstallModule(dir, TestModule::Real);
-    const EncryptionResult r = EncryptionModule().Encrypt(settings::EnvelopeKeyText(), "abc");
+    InstallEnvelopeKey(dir);
+    const std::optional<QByteArray> key = settings::EnvelopeKeyText();
+    ASSERT_TRUE(key);
+    const EncryptionResult r = EncryptionModule().Encrypt(*key, "abc");
     ASSERT_TRUE(r.ok()) << r.detail.toStdString();
     ASSERT_TRUE(OpenEnvelope(r.output));
     EXPECT_EQ(OpenEnvelope(r.output)->plain, QByteArray("abc"));

@@ -25,6 +25,9 @@ for row in ws.iter_rows():
         out["cells"].append({"row": c.row, "col": c.column, "value": c.value,
                              "pytype": type(c.value).__name__, "dataType": c.data_type,
                              "format": c.number_format, "align": c.alignment.horizontal})
+# The used range the file declares, which a reader that streams the sheet pads every row to.
+ro = openpyxl.load_workbook(sys.argv[1], read_only=True)
+out["dimension"] = ro.worksheets[0].calculate_dimension()
 print(json.dumps(out, default=str))
 )PY";
 

@@ -12,7 +12,8 @@ namespace vlt::test {
 //   "merged": ["A1:G1", ...] of the first sheet,
 //   "columns": [{"min", "max", "format"}] column formats of the first sheet,
 //   "cells": [{"row", "col", "value", "pytype", "dataType", "format", "align"}] of the first sheet,
-//            every cell that has a value or a style.
+//            every cell that has a value or a style,
+//   "dimension": the used range the first sheet declares ("A1:I3").
 // Fails the current test (and gives an empty object) when openpyxl cannot read the file.
 QJsonObject ReadWithOpenpyxl(const QString& path);
 
