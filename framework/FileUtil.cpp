@@ -114,6 +114,8 @@ bool WriteAll(int fd, const char* data, qsizetype length) {
         length -= n;
     }
     return true;
+}
+
 QString FolderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
