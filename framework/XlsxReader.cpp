@@ -442,6 +442,7 @@ public:
                 Throw(WorkbookReadError::Damaged, QStringLiteral("bad cell reference"));
             if (row < 1 || col > kMaxCol)
                 Throw(WorkbookReadError::Damaged, QStringLiteral("cell outside the sheet"));
+            inCell_ = true;
             cellRow_ = row;
             cellCol_ = col_ = col;
             type_ = TypeOf(a.Value("t"));
@@ -486,6 +487,11 @@ public:
 
 private:
     void Store() {
+        // orcus does not pair the tags: an end of a cell that never started (found by fuzzing)
+        // would store the previous cell again, or one at row 0.
+        if (!inCell_)
+            Throw(WorkbookReadError::Damaged, QStringLiteral("end of a cell that never started"));
+        inCell_ = false;
         SheetCell cell;
         const std::string_view value = Trimmed(value_);
         const bool numeric = type_ == Type::Number;
@@ -560,6 +566,7 @@ private:
     int cellCol_ = 0;
     Type type_ = Type::Number;
     int style_ = 0;
+    bool inCell_ = false;
     bool hasFormula_ = false;
     bool hasValue_ = false;
     bool inValue_ = false;
