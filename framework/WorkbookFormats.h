@@ -33,6 +33,20 @@ constexpr int kReaderAnswerFd = 3;        // the pipe the answer is written to
 constexpr int kReaderExitOutOfMemory = 3; // an allocation failed
 constexpr int kReaderExitUsage = 4;       // called with the wrong arguments
 
+// Whether this build runs under AddressSanitizer, which reserves its shadow memory up front: the
+// reader's address space cannot be limited there, and the sanitizer's own limits stand in.
+#if defined(__SANITIZE_ADDRESS__)
+#define VLT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VLT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VLT_ADDRESS_SANITIZER
+#define VLT_ADDRESS_SANITIZER 0
+#endif
+constexpr bool kAddressSanitizer = VLT_ADDRESS_SANITIZER;
+
 inline WorkbookReadResult Failure(WorkbookReadError error, const QString& detail) {
     WorkbookReadResult result;
     result.error = error;

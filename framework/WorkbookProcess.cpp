@@ -29,17 +29,7 @@ namespace vlt {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using workbook::kAddressSanitizer;
 
 // Room above the memory limit for the program's own code and libraries, which the address space
 // limit counts too.
@@ -54,7 +44,9 @@ qint64 NowMs() {
 using workbook::Failure;
 
 // The environment of the child. Under AddressSanitizer the address space cannot be limited (its
-// shadow memory is reserved up front), so the sanitizer's own allocation limit stands in.
+// shadow memory is reserved up front), so the sanitizer's own limits stand in: no allocation
+// above the memory limit, and none at all once the resident memory passes it (with the same
+// room as the address space has, which the sanitizer's shadow and quarantine use here).
 std::vector<std::string> ChildEnvironment(const WorkbookLimits& limits) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
@@ -66,8 +58,9 @@ std::vector<std::string> ChildEnvironment(const WorkbookLimits& limits) {
         std::string options = "ASAN_OPTIONS=";
         if (own && *own)
             options += std::string(own) + ":";
-        options += "allocator_may_return_null=1:malloc_limit_mb=" +
-                   std::to_string(std::max<qint64>(limits.maxReaderMemoryBytes >> 20, 1));
+        const qint64 mb = std::max<qint64>(limits.maxReaderMemoryBytes >> 20, 1);
+        options += "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(mb) +
+                   ":soft_rss_limit_mb=" + std::to_string(mb + qint64(kAddressSpaceRoom >> 20));
         env.push_back(options);
     }
     return env;

@@ -6,10 +6,13 @@
 #include "framework/WorkbookFormats.h"
 #include "support/XlsxBuilder.h"
 
+#include <cctype>
+
 namespace {
 
-// Whether the text holds a character reference beyond U+10FFFF ("&#x110000;"): orcus ends the
-// process on one with an assertion. The program meets that in the reader process, which it
+// Whether the text holds a character reference beyond U+10FFFF ("&#x110000;") or below zero
+// ("&#-41;", as std::stoi reads it: after blanks, with a sign): orcus ends the process on one
+// with an assertion. The program meets that in the reader process, which it
 // contains (see framework/WorkbookReader.h); here such inputs are passed over, so that the
 // fuzzer looks further than that one known fault.
 bool HasReferenceBeyondUnicode(const QByteArray& text) {
@@ -18,6 +21,14 @@ bool HasReferenceBeyondUnicode(const QByteArray& text) {
         const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
         if (hex)
             ++i;
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i < text.size() && text[i] == '-')
+            return true;
+        if (i < text.size() && text[i] == '+')
+            ++i;
+        if (hex && i + 1 < text.size() && text[i] == '0' && (text[i + 1] | 0x20) == 'x')
+            i += 2;
         quint64 value = 0;
         for (; i < text.size() && value <= 0x10FFFF; ++i) {
             const char c = text[i];

@@ -10,9 +10,22 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <unistd.h>
+#if VLT_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
+
+// Under AddressSanitizer a failed `new` does not throw: the sanitizer reports it and ends the
+// process as it would for a fault. That one report ends it as an out-of-memory here, so that the
+// caller tells the clerk the workbook is too large; every other report stays a crash.
+[[maybe_unused]] void EndOutOfMemoryReports(const char* report) {
+    if (report && std::strstr(report, "AddressSanitizer: out of memory"))
+        _exit(vlt::workbook::kReaderExitOutOfMemory);
+}
 
 bool Number(const char* text, qint64* out) {
     char* end = nullptr;
@@ -28,6 +41,9 @@ bool Number(const char* text, qint64* out) {
 
 int main(int argc, char** argv) {
     using namespace vlt;
+#if VLT_ADDRESS_SANITIZER
+    __asan_set_error_report_callback(EndOutOfMemoryReports);
+#endif
     WorkbookLimits limits;
     if (argc != 5 || !Number(argv[1], &limits.maxFileBytes) ||
         !Number(argv[2], &limits.maxUnpackedBytes) || !Number(argv[3], &limits.maxCells))
