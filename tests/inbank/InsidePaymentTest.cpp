@@ -843,3 +843,20 @@ TEST_F(PageTest, ATextCutShortByItsColumnIsOfferedWholeAsTheTooltip) {
     EXPECT_EQ(cellTip(1), QString());
     EXPECT_EQ(headingTip(4), QString());
 }
+
+// The search block's radios are wide enough for their captions: none touches the next.
+TEST_F(PageTest, TheSearchRadiosHoldTheirCaptions) {
+    QWidget* previous = nullptr;
+    for (int id : {IDC_FIELD_ACCOUNT, IDC_FIELD_NAME, IDC_FIELD_AMOUNT, IDC_EXACT_SEARCH,
+                   IDC_FUZZY_SEARCH, IDC_SEARCH_TEXT}) {
+        QWidget* control = page.Item<QWidget>(id);
+        ASSERT_TRUE(control) << id;
+        if (id != IDC_SEARCH_TEXT) {
+            EXPECT_LE(control->sizeHint().width(), control->width()) << id;
+        }
+        if (previous) {
+            EXPECT_LT(previous->geometry().right() + 1, control->x()) << id;
+        }
+        previous = control;
+    }
+}
