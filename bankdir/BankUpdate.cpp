@@ -100,19 +100,6 @@ bool IsBankFileName(const QByteArray& name) {
     return false;
 }
 
-bool WriteAll(int fd, const char* data, qsizetype length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, static_cast<size_t>(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= n;
-    }
-    return true;
-}
-
 // Gives the file the entry's date and time (local time) as its access and write times.
 void SetEntryTime(int fd, const tm_unz& date) {
     QDateTime stamp(QDate(static_cast<int>(date.tm_year), static_cast<int>(date.tm_mon) + 1,

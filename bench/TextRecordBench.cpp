@@ -8,6 +8,7 @@
 #include "framework/Prompter.h"
 #include "shell/BaseDialog.h"
 #include "shell/TextHelpers.h"
+#include "support/QuietPrompter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,22 +20,6 @@ using namespace vlt;
 namespace {
 
 constexpr int kRows = 50000;
-
-// Answers every box at once: the import's summary is the only one.
-class QuietPrompter : public Prompter {
-public:
-    Answer Message(QWidget*, const QString&, const QString&, Buttons, Icon) override {
-        return Answer::Ok;
-    }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return 2; }
-    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
-};
 
 const DialogTemplate& PageTemplate() {
     static const DialogTemplate tmpl{9001, 200, 100, "代发工资", 9, {}};
@@ -150,7 +135,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QuietPrompter prompter;
+    test::QuietPrompter prompter;
     Prompter::Install(&prompter);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,6 +17,9 @@ bool CopyFileAtomic(const QString& source, const QString& path, QString* error =
 // Reads a whole file of at most maxBytes bytes. False when it cannot be read or is larger.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes,
                    QString* error = nullptr);
+// Writes all the bytes to a file descriptor, going on after a short write or an interruption.
+// False when the descriptor takes no more.
+bool WriteAll(int fd, const char* data, qsizetype length);
 
 // Syncs a folder's own entries to disk, so that a file renamed or created in it is still there
 // after a power cut. A file system that cannot sync a folder counts as done.

@@ -13,10 +13,25 @@ WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits);
 // Excel 97-2003 (.xls): BIFF records in a compound file, whose bytes are given.
 WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
                            const WorkbookLimits& limits);
+// What the .xls reader checks of the file before FreeXL reads it (the container, the records,
+// the sheets and their size): a result without cells, or why the file is refused.
+WorkbookReadResult CheckXls(const QByteArray& file, const WorkbookLimits& limits);
 
 // Whether a number in this number format shows a date or a time (built-in format id, and the
 // format code when the workbook defines one).
 bool IsDateFormat(int formatId, const QString& formatCode);
+
+// A read result as the reader process sends it and the caller takes it back: every cell's kind,
+// text and number exactly (numbers bit for bit); texts that are one shared string in the result
+// are sent once.
+QByteArray EncodeReadResult(const WorkbookReadResult& result);
+// False when the bytes are not a whole answer, or hold more than maxCells cells.
+bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result);
+
+// What the reader process gets on its command line and how it ends.
+constexpr int kReaderAnswerFd = 3;        // the pipe the answer is written to
+constexpr int kReaderExitOutOfMemory = 3; // an allocation failed
+constexpr int kReaderExitUsage = 4;       // called with the wrong arguments
 
 inline WorkbookReadResult Failure(WorkbookReadError error, const QString& detail) {
     WorkbookReadResult result;

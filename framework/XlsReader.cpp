@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <freexl.h>
 #include <optional>
@@ -79,15 +80,26 @@ private:
     }
     qint64 SectorAt(quint32 sector) const { return (qint64(sector) + 1) * sectorSize_; }
 
+    // The FAT: its sectors are listed in the header and in the DIFAT chain; a sector listed
+    // twice, in either, is refused.
     bool ReadFat() {
         const quint32 fatSectors = U32(file_, 0x2C);
+        const qint64 maxSectors = file_.size() / sectorSize_;
+        if (qint64(fatSectors) > maxSectors)
+            return false;
+        std::vector<bool> listed(size_t(maxSectors) + 1);
+        auto list = [&](quint32 sector) {
+            if (!SectorOk(sector) || listed[sector])
+                return false;
+            listed[sector] = true;
+            return true;
+        };
         std::vector<quint32> fatList;
         for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i)
             fatList.push_back(U32(file_, 0x4C + 4 * i));
         quint32 difat = U32(file_, 0x44);
-        const qint64 maxSectors = file_.size() / sectorSize_;
-        for (qint64 hops = 0; difat != kEndOfChain && fatList.size() < fatSectors; ++hops) {
-            if (hops > maxSectors || !SectorOk(difat))
+        while (difat != kEndOfChain && fatList.size() < fatSectors) {
+            if (!list(difat))
                 return false;
             const qint64 at = SectorAt(difat);
             const int perSector = sectorSize_ / 4 - 1;
@@ -95,10 +107,11 @@ private:
                 fatList.push_back(U32(file_, at + 4 * i));
             difat = U32(file_, at + 4 * perSector);
         }
-        if (fatList.size() != fatSectors || qint64(fatSectors) > maxSectors)
+        if (fatList.size() != fatSectors)
             return false;
+        fat_.reserve(size_t(fatSectors) * size_t(sectorSize_ / 4));
         for (quint32 sector : fatList) {
-            if (!SectorOk(sector))
+            if (!list(sector))
                 return false;
             const qint64 at = SectorAt(sector);
             for (int i = 0; i < sectorSize_ / 4; ++i)
@@ -107,14 +120,18 @@ private:
         return true;
     }
 
-    // The bytes of a chain of sectors, cut to `size` when one is given.
+    // The bytes of a chain of sectors, cut to `size` when one is given. A chain that comes back
+    // to a sector it passed (a loop, or a FAT that lists a sector twice) is refused, so no chain
+    // is longer than the file.
     std::optional<QByteArray> Chain(quint32 start, std::optional<quint32> size = std::nullopt) {
         if (size && qint64(*size) > file_.size())
             return std::nullopt;
         QByteArray out;
-        for (quint32 sector = start, hops = 0; sector != kEndOfChain; ++hops) {
-            if (hops > fat_.size() || sector >= fat_.size() || !SectorOk(sector))
+        std::vector<bool> passed(fat_.size());
+        for (quint32 sector = start; sector != kEndOfChain;) {
+            if (sector >= fat_.size() || !SectorOk(sector) || passed[sector])
                 return std::nullopt;
+            passed[sector] = true;
             out += file_.mid(SectorAt(sector), sectorSize_);
             if (size && out.size() >= qsizetype(*size))
                 break;
@@ -134,10 +151,12 @@ private:
             return std::nullopt;
         const qsizetype entries = miniFatBytes->size() / 4;
         QByteArray out;
-        for (quint32 sector = start, hops = 0; out.size() < qsizetype(size); ++hops) {
-            if (hops > entries || sector >= entries ||
-                (qint64(sector) + 1) * 64 > miniStream.size())
+        std::vector<bool> passed(static_cast<size_t>(entries));
+        for (quint32 sector = start; out.size() < qsizetype(size);) {
+            if (sector >= entries || (qint64(sector) + 1) * 64 > miniStream.size() ||
+                passed[sector])
                 return std::nullopt;
+            passed[sector] = true;
             out += miniStream.mid(qsizetype(sector) * 64, 64);
             sector = U32(*miniFatBytes, qsizetype(sector) * 4);
         }
@@ -176,16 +195,17 @@ struct Record {
     QByteArray data;
 };
 
-// Reads records one after another from a stream position.
+// Reads records one after another from a stream position, up to `end`.
 class Records {
 public:
-    Records(const QByteArray& stream, qsizetype at) : stream_(stream), at_(at) {}
+    Records(const QByteArray& stream, qsizetype at, qsizetype end = -1)
+        : stream_(stream), at_(at), end_(end < 0 ? stream.size() : std::min(end, stream.size())) {}
     bool Next(Record& record) {
-        if (at_ + 4 > stream_.size())
+        if (at_ + 4 > end_)
             return false;
         record.type = U16(stream_, at_);
         const quint16 length = U16(stream_, at_ + 2);
-        if (at_ + 4 + length > stream_.size())
+        if (at_ + 4 + length > end_)
             return false;
         record.data = stream_.mid(at_ + 4, length);
         at_ += 4 + length;
@@ -195,6 +215,7 @@ public:
 private:
     const QByteArray& stream_;
     qsizetype at_;
+    qsizetype end_;
 };
 
 QString ErrorText(int code) {
@@ -257,8 +278,8 @@ QString FormulaString(const QByteArray& d, bool biff8, int codePage) {
 
 // Goes through one sheet's records: how many cells FreeXL lays out for it and, for the active
 // sheet, the cells it does not give as they are.
-bool ScanSheet(const QByteArray& stream, quint32 offset, bool active, Scan& scan) {
-    Records records(stream, offset);
+bool ScanSheet(const QByteArray& stream, quint32 offset, qsizetype end, bool active, Scan& scan) {
+    Records records(stream, offset, end);
     Record r;
     if (!records.Next(r) || r.type != kBof)
         return false;
@@ -342,8 +363,14 @@ bool ScanSheet(const QByteArray& stream, quint32 offset, bool active, Scan& scan
     return true;
 }
 
-std::optional<Scan> ScanWorkbook(const QByteArray& stream) {
+// More sheets than any workbook a clerk keeps; FreeXL lays every one of them out.
+constexpr size_t kMaxSheets = 1024;
+
+enum class ScanStop { None, Damaged, TooManySheets };
+
+std::optional<Scan> ScanWorkbook(const QByteArray& stream, ScanStop& stop) {
     Scan scan;
+    stop = ScanStop::Damaged;
     Records records(stream, 0);
     Record r;
     if (!records.Next(r) || r.type != kBof || r.data.size() < 2)
@@ -358,17 +385,61 @@ std::optional<Scan> ScanWorkbook(const QByteArray& stream) {
         else if (r.type == kWindow1 && r.data.size() >= 12 && !windowSeen) {
             windowSeen = true;
             scan.activeTab = U16(r.data, 10);
-        } else if (r.type == kBoundSheet && r.data.size() >= 4)
+        } else if (r.type == kBoundSheet && r.data.size() >= 4) {
+            if (scan.sheetOffsets.size() == kMaxSheets) {
+                stop = ScanStop::TooManySheets;
+                return std::nullopt;
+            }
             scan.sheetOffsets.push_back(U32(r.data, 0));
+        }
     }
+    stop = ScanStop::None;
     if (scan.encrypted)
         return scan;
     if (scan.activeTab >= int(scan.sheetOffsets.size()))
         scan.activeTab = 0;
+    // Each sheet's records run from its offset to the next sheet's at most, so the stream is
+    // read once whatever the sheets claim; two sheets at one offset do not hold together.
+    std::vector<std::pair<quint32, int>> order;
     for (size_t i = 0; i < scan.sheetOffsets.size(); ++i)
-        if (!ScanSheet(stream, scan.sheetOffsets[i], int(i) == scan.activeTab, scan))
+        order.emplace_back(scan.sheetOffsets[i], int(i));
+    std::sort(order.begin(), order.end());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const qsizetype end = i + 1 < order.size() ? qsizetype(order[i + 1].first) : stream.size();
+        if ((i + 1 < order.size() && order[i + 1].first == order[i].first) ||
+            !ScanSheet(stream, order[i].first, end, order[i].second == scan.activeTab, scan)) {
+            stop = ScanStop::Damaged;
             return std::nullopt;
+        }
+    }
     return scan;
+}
+
+// What is known of the file before FreeXL reads it: the scan, or why it is refused.
+std::optional<Scan> Prescan(const QByteArray& file, const WorkbookLimits& limits,
+                            WorkbookReadResult& refusal) {
+    CompoundFile container(file);
+    const std::optional<QByteArray> stream = container.WorkbookStream();
+    if (!stream) {
+        refusal = Failure(WorkbookReadError::NotAWorkbook, QStringLiteral("no workbook stream"));
+        return std::nullopt;
+    }
+    ScanStop stop = ScanStop::None;
+    std::optional<Scan> scan = ScanWorkbook(*stream, stop);
+    if (stop == ScanStop::TooManySheets)
+        refusal = Failure(WorkbookReadError::TooLarge, QStringLiteral("too many sheets"));
+    else if (!scan)
+        refusal = Failure(WorkbookReadError::Damaged, QStringLiteral("broken workbook records"));
+    else if (scan->encrypted)
+        refusal = Failure(WorkbookReadError::Encrypted, QStringLiteral("workbook is encrypted"));
+    else if (scan->sheetOffsets.empty())
+        refusal = Failure(WorkbookReadError::Damaged, QStringLiteral("workbook without sheets"));
+    else if (scan->laidOutCells > limits.maxCells)
+        refusal = Failure(WorkbookReadError::TooLarge,
+                          QStringLiteral("%1 cells laid out").arg(scan->laidOutCells));
+    else
+        return scan;
+    return std::nullopt;
 }
 
 class FreeXl {
@@ -391,22 +462,18 @@ private:
 
 } // namespace
 
+WorkbookReadResult CheckXls(const QByteArray& file, const WorkbookLimits& limits) {
+    WorkbookReadResult refusal;
+    Prescan(file, limits, refusal);
+    return refusal;
+}
+
 WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
                            const WorkbookLimits& limits) {
-    CompoundFile container(file);
-    const std::optional<QByteArray> stream = container.WorkbookStream();
-    if (!stream)
-        return Failure(WorkbookReadError::NotAWorkbook, QStringLiteral("no workbook stream"));
-    const std::optional<Scan> scan = ScanWorkbook(*stream);
+    WorkbookReadResult refusal;
+    const std::optional<Scan> scan = Prescan(file, limits, refusal);
     if (!scan)
-        return Failure(WorkbookReadError::Damaged, QStringLiteral("broken workbook records"));
-    if (scan->encrypted)
-        return Failure(WorkbookReadError::Encrypted, QStringLiteral("workbook is encrypted"));
-    if (scan->sheetOffsets.empty())
-        return Failure(WorkbookReadError::Damaged, QStringLiteral("workbook without sheets"));
-    if (scan->laidOutCells > limits.maxCells)
-        return Failure(WorkbookReadError::TooLarge,
-                       QStringLiteral("%1 cells laid out").arg(scan->laidOutCells));
+        return refusal;
 
     FreeXl xls(path);
     if (xls.result() != FREEXL_OK)
@@ -426,6 +493,8 @@ WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
         return Failure(WorkbookReadError::TooLarge, QStringLiteral("sheet too large"));
 
     WorkbookReadResult result;
+    // FreeXL gives a shared string by the same pointer wherever it stands: one text for all.
+    QHash<const char*, QString> sharedTexts;
     const char* name = nullptr;
     if (freexl_get_worksheet_name(xls.get(), index, &name) == FREEXL_OK && name)
         result.sheet.name = QString::fromUtf8(name);
@@ -447,10 +516,18 @@ WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
                 cell.text = QString::number(value.value.double_value, 'g', 15);
                 break;
             case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
                 cell.kind = CellKind::Text;
                 cell.text = QString::fromUtf8(value.value.text_value);
                 break;
+            case FREEXL_CELL_SST_TEXT: {
+                cell.kind = CellKind::Text;
+                auto known = sharedTexts.find(value.value.text_value);
+                if (known == sharedTexts.end())
+                    known = sharedTexts.insert(value.value.text_value,
+                                               QString::fromUtf8(value.value.text_value));
+                cell.text = *known;
+                break;
+            }
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:

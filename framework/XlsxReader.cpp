@@ -10,9 +10,11 @@
 #include <QUrl>
 #include <cctype>
 #include <charconv>
+#include <exception>
 #include <list>
 #include <map>
 #include <minizip/unzip.h>
+#include <new>
 #include <optional>
 #include <orcus/sax_parser.hpp>
 #include <string>
@@ -153,12 +155,20 @@ private:
 
 template <typename Visitor>
 void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
-    const std::string data = archive.Inflate(name, budget);
+    std::string data = archive.Inflate(name, budget);
+    const size_t size = data.size();
+    // orcus's parser reads a little past the end of a part cut off inside a tag (found by
+    // fuzzing): zeros there, which no XML may hold, stop it inside our own buffer.
+    data.append(64, '\0');
     SaxHandler<Visitor> handler(visitor, name);
     try {
-        orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), data.size(), handler);
+        orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), size, handler);
         parser.parse();
-    } catch (const orcus::general_error& e) {
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        // orcus's own errors, and what the standard library throws inside it: a character
+        // reference without digits ("&#x;") or beyond an int reaches std::stoi.
         Throw(WorkbookReadError::Damaged,
               name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }

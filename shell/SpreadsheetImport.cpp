@@ -41,6 +41,19 @@ QString ReadErrorMessage(WorkbookReadError error) {
         return QStringLiteral("该Excel文件设有密码，无法读取，请取消密码后再导入。");
     case WorkbookReadError::TooLarge:
         return QStringLiteral("Excel文件过大，超出可导入的范围，导入终止。");
+    // The reader process failed on the file: a crash or a limit.
+    case WorkbookReadError::ReaderCrashed:
+        return QStringLiteral("导入Excel文件失败：读取该文件时读取程序异常终止，文件可能已损坏。");
+    case WorkbookReadError::ReaderOutOfMemory:
+        return QStringLiteral(
+            "导入Excel文件失败：读取该文件所需的内存超出了限制，文件可能已损坏或过大。");
+    case WorkbookReadError::ReaderOutOfTime:
+        return QStringLiteral(
+            "导入Excel文件失败：读取该文件超出了时间限制，文件可能已损坏或过大。");
+    case WorkbookReadError::ReaderMissing:
+        return QStringLiteral(
+            "导入Excel文件失败：无法启动工作簿读取程序（veltrane-workbook-reader），"
+            "请重新安装本程序。");
     case WorkbookReadError::Damaged:
     case WorkbookReadError::None:
         break;

@@ -1,4 +1,5 @@
 #include "framework/WorkbookReader.h"
+#include "framework/WorkbookFormats.h"
 #include "framework/WorkbookWriter.h"
 
 #include "support/XlsxBuilder.h"
@@ -9,7 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
+#include <tuple>
 
 using namespace vlt;
 using vlt::test::WriteXlsx;
@@ -102,7 +107,8 @@ TEST_P(FixtureWorkbook, GivesTheActiveSheetWithItsUsedRangeAndCellKinds) {
     EXPECT_DOUBLE_EQ(sheet.Cell(4, 2).number, 12.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FixtureWorkbook, testing::Values("kinds.xlsx", "kinds.xls", "kinds-mini.xls"));
+INSTANTIATE_TEST_SUITE_P(Formats, FixtureWorkbook,
+                         testing::Values("kinds.xlsx", "kinds.xls", "kinds-mini.xls"));
 
 TEST(WorkbookReader, FormulasGiveTheValueStoredWithThemAndAreNeverComputed) {
     // openpyxl stores no value with "=1+1"; xlwt stores an empty text with "A"&"B".
@@ -252,6 +258,19 @@ TEST(WorkbookReader, RefusesWhatItCannotRead) {
          WorkbookReadError::NotAWorkbook},
         {"cut-off .xls", write(QStringLiteral("cut.xls"), xlsBytes.left(2048)),
          WorkbookReadError::NotAWorkbook},
+        // Found by fuzzing: orcus hands these character references to std::stoi, whose
+        // exception is no error of orcus's own.
+        {"character reference without digits",
+         file.Write(
+             XlsxParts(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#x;</t></is></c></row>)"),
+             QStringLiteral("nodigits.xlsx")),
+         WorkbookReadError::Damaged},
+        {"character reference beyond an int",
+         file.Write(
+             XlsxParts(
+                 R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#99999999999;</t></is></c></row>)"),
+             QStringLiteral("huge.xlsx")),
+         WorkbookReadError::Damaged},
         {".et holding an .xlsx", file.Write(XlsxParts(), QStringLiteral("book.et")),
          WorkbookReadError::EtNotXls},
         {".et holding text", write(QStringLiteral("text.et"), "hello"),
@@ -337,6 +356,38 @@ TEST(WorkbookReader, RefusesAWorkbookBeyondTheLimits) {
     }
 }
 
+TEST(WorkbookReader, AllPartsTogetherShareOneUnpackBudget) {
+    // Shared strings and a sheet about as large as each other: either fits the limit alone,
+    // the two together do not.
+    QByteArray strings;
+    QByteArray cells;
+    for (int i = 0; i < 200; ++i) {
+        strings += "<si><t>some text of the workbook</t></si>";
+        cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c></row>)")
+                     .arg(i + 1)
+                     .arg(i)
+                     .toUtf8();
+    }
+    const XlsxParts parts(cells, strings);
+    qint64 all = 0;
+    qint64 largest = 0;
+    for (const auto& [name, content] : parts.parts) {
+        if (name == QLatin1String("[Content_Types].xml"))
+            continue; // not read
+        all += content.size();
+        largest = std::max<qint64>(largest, content.size());
+    }
+    WorkbookFile file;
+    const QString path = file.Write(parts, QStringLiteral("shared.xlsx"));
+    WorkbookLimits enough;
+    enough.maxUnpackedBytes = all;
+    EXPECT_TRUE(ReadActiveSheet(path, enough).Ok());
+    WorkbookLimits eachFits;
+    eachFits.maxUnpackedBytes = all - 1;
+    ASSERT_GT(eachFits.maxUnpackedBytes, largest + 1000);
+    EXPECT_EQ(ReadActiveSheet(path, eachFits).error, WorkbookReadError::TooLarge);
+}
+
 TEST(WorkbookReader, LeavesTheFileAsItWas) {
     QTemporaryDir dir;
     for (const char* name : {"kinds.xlsx", "kinds.xls"}) {
@@ -356,4 +407,287 @@ TEST(WorkbookReader, LeavesTheFileAsItWas) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(),
                   name == std::string("kinds.xlsx") ? 1 : 2);
     }
+}
+
+// ---------------------------------------------------------------- the reader process
+
+namespace {
+
+QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+}
+
+void Put32(QByteArray& b, qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+void Put16(QByteArray& b, qsizetype at, quint16 v) {
+    b[at] = char(v);
+    b[at + 1] = char(v >> 8);
+}
+
+// The header of a compound file of 512-byte sectors, its FAT and DIFAT sector lists empty.
+QByteArray CompoundHeader() {
+    QByteArray h(512, '\0');
+    h.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    Put16(h, 0x18, 0x3E);
+    Put16(h, 0x1A, 3);
+    Put16(h, 0x1C, 0xFFFE);
+    Put16(h, 0x1E, 9);
+    Put16(h, 0x20, 6);
+    Put32(h, 0x38, 4096);
+    Put32(h, 0x3C, 0xFFFFFFFE);
+    Put32(h, 0x44, 0xFFFFFFFE);
+    for (int i = 0; i < 109; ++i)
+        Put32(h, 0x4C + 4 * i, 0xFFFFFFFF);
+    return h;
+}
+
+// An 8 MiB compound file whose directory chain comes back to its own sector. With
+// repeatedFatSector its FAT names one sector 16,000 times, else 16,000 sectors once each: read
+// without a check, the loop runs through the whole FAT, a gigabyte.
+QByteArray LoopingCompoundFile(bool repeatedFatSector) {
+    constexpr int kSectors = 16383; // after the header
+    constexpr quint32 kFatSectors = 16000;
+    QByteArray file = CompoundHeader() + QByteArray(kSectors * 512, '\0');
+    auto sector = [](quint32 s) { return qsizetype(s + 1) * 512; };
+    Put32(file, 0x2C, kFatSectors);
+    Put32(file, 0x30, 0); // the directory starts at sector 0 ...
+    // ... and the FAT (first sector 1) sends sector 0 back to itself.
+    auto fatSector = [&](quint32 i) { return repeatedFatSector ? 1u : 1u + i; };
+    quint32 next = 1 + (repeatedFatSector ? 1 : kFatSectors); // the first DIFAT sector
+    Put32(file, 0x44, next);
+    quint32 listed = 0;
+    for (; listed < 109; ++listed)
+        Put32(file, 0x4C + 4 * listed, fatSector(listed));
+    quint32 difatSectors = 0;
+    while (listed < kFatSectors) {
+        const qsizetype at = sector(next);
+        for (int i = 0; i < 127; ++i)
+            Put32(file, at + 4 * i, listed < kFatSectors ? fatSector(listed++) : 0xFFFFFFFF);
+        ++next;
+        ++difatSectors;
+        Put32(file, at + 4 * 127, listed < kFatSectors ? next : 0xFFFFFFFE);
+    }
+    Put32(file, 0x48, difatSectors);
+    EXPECT_LE(next, quint32(kSectors));
+    return file;
+}
+
+// A compound file holding `stream` as its "Workbook" stream (padded to leave the mini stream).
+QByteArray CompoundFileWith(QByteArray stream) {
+    if (stream.size() < 4096)
+        stream.append(QByteArray(4096 - stream.size(), '\0'));
+    const int streamSectors = int((stream.size() + 511) / 512);
+    int fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + 1 + streamSectors)
+        ++fatSectors;
+    EXPECT_LE(fatSectors, 109);
+    const int total = fatSectors + 1 + streamSectors;
+    QByteArray fat(fatSectors * 512, '\xFF');
+    for (int i = 0; i < fatSectors; ++i)
+        Put32(fat, 4 * i, 0xFFFFFFFD);
+    const int dir = fatSectors;
+    Put32(fat, 4 * dir, 0xFFFFFFFE);
+    for (int i = 0; i < streamSectors; ++i)
+        Put32(fat, 4 * (dir + 1 + i), i + 1 < streamSectors ? dir + 2 + i : 0xFFFFFFFE);
+    QByteArray directory(512, '\0');
+    auto entry = [&](int index, const QString& name, int type, quint32 start, quint32 size) {
+        const qsizetype at = qsizetype(index) * 128;
+        for (int i = 0; i < name.size(); ++i)
+            Put16(directory, at + 2 * i, name[i].unicode());
+        Put16(directory, at + 0x40, quint16(2 * (name.size() + 1)));
+        directory[at + 0x42] = char(type);
+        Put32(directory, at + 0x44, 0xFFFFFFFF);
+        Put32(directory, at + 0x48, 0xFFFFFFFF);
+        Put32(directory, at + 0x4C, index == 0 ? 1 : 0xFFFFFFFF);
+        Put32(directory, at + 0x74, start);
+        Put32(directory, at + 0x78, size);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0);
+    entry(1, QStringLiteral("Workbook"), 2, quint32(dir + 1), quint32(stream.size()));
+    QByteArray header = CompoundHeader();
+    Put32(header, 0x2C, quint32(fatSectors));
+    Put32(header, 0x30, quint32(dir));
+    for (int i = 0; i < fatSectors; ++i)
+        Put32(header, 0x4C + 4 * i, quint32(i));
+    stream.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));
+    EXPECT_EQ(fat.size() + directory.size() + stream.size(), qsizetype(total) * 512);
+    return header + fat + directory + stream;
+}
+
+QByteArray BiffRecord(quint16 type, const QByteArray& data) {
+    QByteArray r(4, '\0');
+    Put16(r, 0, type);
+    Put16(r, 2, quint16(data.size()));
+    return r + data;
+}
+
+QByteArray Bof() {
+    QByteArray d(16, '\0');
+    Put16(d, 0, 0x0600);
+    Put16(d, 2, 0x0005);
+    return BiffRecord(0x0809, d);
+}
+
+// A workbook stream whose sheets all claim the given offset.
+QByteArray WorkbookWithSheetsAt(int sheets, quint32 offset) {
+    QByteArray stream = Bof();
+    for (int i = 0; i < sheets; ++i) {
+        QByteArray d(8, '\0');
+        Put32(d, 0, offset);
+        d[6] = 1; // a name of one character
+        d += 'S';
+        stream += BiffRecord(0x0085, d);
+    }
+    return stream + BiffRecord(0x000A, QByteArray());
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void ExpectSameSheet(const WorkbookReadResult& got, const WorkbookReadResult& want) {
+    EXPECT_EQ(int(got.error), int(want.error));
+    EXPECT_EQ(got.detail, want.detail);
+    EXPECT_EQ(got.sheet.name, want.sheet.name);
+    EXPECT_EQ(got.sheet.FirstRow(), want.sheet.FirstRow());
+    EXPECT_EQ(got.sheet.LastRow(), want.sheet.LastRow());
+    ASSERT_EQ(got.sheet.CellCount(), want.sheet.CellCount());
+    want.sheet.ForEachCell([&](int row, int col, const SheetCell& cell) {
+        SCOPED_TRACE(testing::Message() << "cell " << row << "," << col);
+        const SheetCell& other = got.sheet.Cell(row, col);
+        EXPECT_EQ(int(other.kind), int(cell.kind));
+        EXPECT_EQ(other.text, cell.text);
+        EXPECT_TRUE(SameBits(other.number, cell.number)) << other.number << " " << cell.number;
+    });
+}
+
+} // namespace
+
+TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
+    for (const char* name : {"kinds.xlsx", "kinds.xls", "kinds-mini.xls"}) {
+        SCOPED_TRACE(name);
+        const WorkbookReadResult here = ReadActiveSheetInProcess(Fixture(name));
+        ASSERT_TRUE(here.Ok()) << here.detail.toStdString();
+        ExpectSameSheet(ReadActiveSheet(Fixture(name)), here);
+    }
+    // A refusal comes back with its error and detail.
+    QTemporaryDir dir;
+    const QString text = WriteBytes(dir, QStringLiteral("t.xls"), "account|name|\r\n");
+    ExpectSameSheet(ReadActiveSheet(text), ReadActiveSheetInProcess(text));
+}
+
+TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
+    WorkbookReadResult result;
+    result.sheet.name = QStringLiteral("数据");
+    const QString shared = QStringLiteral("共享的文字");
+    const QString lone = QString(QChar(char16_t(0xD800))) + QStringLiteral("x"); // a lone surrogate
+    quint64 nanBits = 0x7FF8000000000ABCull;
+    double nan = 0;
+    std::memcpy(&nan, &nanBits, sizeof nan);
+    const std::vector<std::tuple<int, int, SheetCell>> cells = {
+        {1, 1, {CellKind::Number, QStringLiteral("0.1"), 0.1}},
+        {1, 3, {CellKind::Number, QStringLiteral("-0"), -0.0}},
+        {2, 1, {CellKind::Number, QString(), 4.9e-324}},
+        {2, 2, {CellKind::Number, QString(), nan}},
+        {2, 3, {CellKind::Number, QString(), -std::numeric_limits<double>::infinity()}},
+        {3, 1, {CellKind::Text, shared, 0}},
+        {3, 2, {CellKind::Text, shared, 0}},
+        {3, 3, {CellKind::Text, lone, 0}},
+        {4, 1, {CellKind::Date, QStringLiteral("2011-03-15T00:00:00"), 40617.5}},
+        {4, 2, {CellKind::Boolean, QStringLiteral("TRUE"), 0}},
+        {70000, 16384, {CellKind::Error, QStringLiteral("#N/A"), 0}},
+        {70000, 16383, {CellKind::Text, QString(), 0}},
+    };
+    for (const auto& [row, col, cell] : cells)
+        result.sheet.Set(row, col, cell);
+    result.sheet.Finish();
+    const QByteArray answer = workbook::EncodeReadResult(result);
+    WorkbookReadResult back;
+    ASSERT_TRUE(workbook::DecodeReadResult(answer, 1000, &back));
+    ExpectSameSheet(back, result);
+
+    // Anything but the whole answer is refused: every cut, a byte more, too many cells.
+    for (qsizetype cut = 0; cut < answer.size(); ++cut)
+        EXPECT_FALSE(workbook::DecodeReadResult(answer.left(cut), 1000, &back)) << cut;
+    EXPECT_FALSE(workbook::DecodeReadResult(answer + 'x', 1000, &back));
+    EXPECT_FALSE(workbook::DecodeReadResult(answer, result.sheet.CellCount() - 1, &back));
+}
+
+TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
+    QTemporaryDir dir;
+    // Reading a file that never ends (a pipe nobody writes to) runs into the deadline.
+    const QString fifo = dir.filePath(QStringLiteral("endless.xlsx"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WorkbookLimits oneSecond;
+    oneSecond.maxReaderSeconds = 1;
+    EXPECT_EQ(ReadActiveSheet(fifo, oneSecond).error, WorkbookReadError::ReaderOutOfTime);
+
+    // A workbook that unpacks to more than the reader's memory.
+    XlsxParts parts;
+    const QString bomb = dir.filePath(QStringLiteral("bomb.xlsx"));
+    const QByteArray blanks(1 << 20, ' ');
+    ASSERT_TRUE(WriteXlsx(bomb, parts, QStringLiteral("xl/worksheets/sheet1.xml"), [&](int i) {
+        if (i == 0)
+            return QByteArray("<worksheet><sheetData>");
+        return i <= 200 ? blanks : QByteArray();
+    }));
+    WorkbookLimits smallMemory;
+    smallMemory.maxUnpackedBytes = qint64(1) << 30;
+    smallMemory.maxReaderMemoryBytes = qint64(64) << 20;
+    const WorkbookReadResult read = ReadActiveSheet(bomb, smallMemory);
+    EXPECT_TRUE(read.error == WorkbookReadError::ReaderOutOfMemory ||
+                read.error == WorkbookReadError::TooLarge)
+        << int(read.error) << " " << read.detail.toStdString();
+}
+
+TEST(WorkbookReaderProcess, AWorkbookThatCrashesTheLibrariesEndsInAnErrorHere) {
+    // A copy of kinds.xlsx with "&#x110000;" in a text: orcus stops its process on it with an
+    // assertion, which no catch stops.
+    const WorkbookReadResult xlsx = ReadActiveSheet(Fixture("hostile/charref-beyond-unicode.xlsx"));
+    EXPECT_EQ(xlsx.error, WorkbookReadError::ReaderCrashed) << xlsx.detail.toStdString();
+    EXPECT_TRUE(xlsx.detail.contains(QStringLiteral("signal 6"))) << xlsx.detail.toStdString();
+    // A copy of kinds.xls with two bytes changed, on which FreeXL's opening of the file ends
+    // its process (SIGSEGV).
+    const WorkbookReadResult xls = ReadActiveSheet(Fixture("hostile/freexl-crash.xls"));
+    EXPECT_EQ(xls.error, WorkbookReadError::ReaderCrashed) << xls.detail.toStdString();
+    // The reader process is there for the next workbook.
+    EXPECT_TRUE(ReadActiveSheet(Fixture("kinds.xlsx")).Ok());
+}
+
+// ---------------------------------------------------------------- the .xls container
+
+TEST(XlsReader, ALoopingChainOrARepeatedFatSectorIsRefusedWithinASecondAnd50MiB) {
+    QTemporaryDir dir;
+    // Run in the reader process with tight limits: unchecked, the loop needs a gigabyte.
+    WorkbookLimits tight;
+    tight.maxReaderMemoryBytes = qint64(50) << 20;
+    tight.maxReaderCpuSeconds = 1;
+    for (bool repeated : {true, false}) {
+        SCOPED_TRACE(repeated ? "a FAT sector listed 16,000 times" : "a loop in the directory");
+        const QString path =
+            WriteBytes(dir, QStringLiteral("loop.xls"), LoopingCompoundFile(repeated));
+        const WorkbookReadResult read = ReadActiveSheet(path, tight);
+        EXPECT_EQ(read.error, WorkbookReadError::NotAWorkbook) << read.detail.toStdString();
+    }
+}
+
+TEST(XlsReader, SheetsAreCappedAndEachReadOnce) {
+    // 32,000 sheets at the offset of the workbook's own records: refused before any is read.
+    EXPECT_EQ(workbook::CheckXls(CompoundFileWith(WorkbookWithSheetsAt(32000, 0)), {}).error,
+              WorkbookReadError::TooLarge);
+    // Two sheets at one offset do not hold together.
+    EXPECT_EQ(workbook::CheckXls(CompoundFileWith(WorkbookWithSheetsAt(2, 0)), {}).error,
+              WorkbookReadError::Damaged);
+    // One sheet after the workbook's records is what a workbook looks like.
+    QByteArray one = WorkbookWithSheetsAt(1, 0);
+    Put32(one, 20 + 4, quint32(one.size())); // the BOUNDSHEET's offset: just past the EOF
+    one += Bof() + BiffRecord(0x000A, QByteArray());
+    const WorkbookReadResult read = workbook::CheckXls(CompoundFileWith(one), {});
+    EXPECT_TRUE(read.Ok()) << read.detail.toStdString();
 }

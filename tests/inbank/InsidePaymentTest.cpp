@@ -860,3 +860,34 @@ TEST_F(PageTest, TheSearchRadiosHoldTheirCaptions) {
         previous = control;
     }
 }
+
+TEST_F(PageTest, AWorkbookThatCrashesItsReaderIsReportedAndTheBatchStays) {
+    AddRow(kZhang);
+    AddRow(kLi);
+    const QStringList before = page.MainList()->GetRowTexts(1);
+    const QString hostile = QStringLiteral(VLT_TEST_DATA_DIR "/framework/hostile/");
+    struct Case {
+        const char* file;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        // orcus ends its process on the character reference "&#x110000;" (an assertion).
+        {"charref-beyond-unicode.xlsx",
+         QStringLiteral("导入Excel文件失败：读取该文件时读取程序异常终止，文件可能已损坏。")},
+        // FreeXL's opening of this copy of kinds.xls (two bytes changed) ends its process.
+        {"freexl-crash.xls",
+         QStringLiteral("导入Excel文件失败：读取该文件时读取程序异常终止，文件可能已损坏。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(hostile + QLatin1String(c.file)).ExpectMessage(c.message);
+        Click(IDC_IMPORT_EXCEL);
+        EXPECT_TRUE(prompter.AllAnswered());
+        ASSERT_EQ(page.MainList()->GetItemCount(), 2);
+        EXPECT_EQ(page.MainList()->GetRowTexts(1), before);
+        EXPECT_EQ(Text(IDC_ROW_COUNT), "2");
+        EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
+        EXPECT_TRUE(page.HasUnsavedRows());
+    }
+}

@@ -46,7 +46,9 @@ bool WriteXlsx(const QString& path, const XlsxParts& parts, const QString& strea
     if (!zip)
         return false;
     bool ok = true;
-    for (const auto& [name, content] : parts.parts) {
+    for (const auto& part : parts.parts) {
+        const QString& name = part.first;
+        const QByteArray& content = part.second;
         if (name == streamedPart)
             continue;
         ok = ok && AddPart(zip, name, [&](zipFile z) {

@@ -1,0 +1,43 @@
+// veltrane-workbook-reader: reads the active sheet of one workbook and writes the answer to the
+// pipe its parent gave it (descriptor 3). The parent limits its memory and time; whatever the
+// file does to the libraries here ends this process only.
+//
+//   veltrane-workbook-reader <max file bytes> <max unpacked bytes> <max cells> <path>
+
+#include "framework/FileUtil.h"
+#include "framework/WorkbookFormats.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+bool Number(const char* text, qint64* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 0)
+        return false;
+    *out = value;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vlt;
+    WorkbookLimits limits;
+    if (argc != 5 || !Number(argv[1], &limits.maxFileBytes) ||
+        !Number(argv[2], &limits.maxUnpackedBytes) || !Number(argv[3], &limits.maxCells))
+        return workbook::kReaderExitUsage;
+    try {
+        const WorkbookReadResult result =
+            ReadActiveSheetInProcess(QFile::decodeName(argv[4]), limits);
+        const QByteArray answer = workbook::EncodeReadResult(result);
+        return WriteAll(workbook::kReaderAnswerFd, answer.constData(), answer.size()) ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+        return workbook::kReaderExitOutOfMemory;
+    }
+}

@@ -1,0 +1,214 @@
+// ReadActiveSheet: the workbook is read by a child process, so that whatever the file does to the
+// libraries under the readers (a crash, an abort, endless work, memory without bound) ends there.
+//
+// The child is a small program of its own rather than this program started again: it loads no
+// windowing library, initialises nothing of the application, and the test programs and the
+// program use it alike. It is started with fork and exec; between the two only system calls
+// are made (the limits, the pipe, closing descriptors), as a process with threads requires.
+
+#include "framework/WorkbookFormats.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace vlt {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Room above the memory limit for the program's own code and libraries, which the address space
+// limit counts too.
+constexpr rlim_t kAddressSpaceRoom = rlim_t(512) << 20;
+
+qint64 NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+using workbook::Failure;
+
+// The environment of the child. Under AddressSanitizer the address space cannot be limited (its
+// shadow memory is reserved up front), so the sanitizer's own allocation limit stands in.
+std::vector<std::string> ChildEnvironment(const WorkbookLimits& limits) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (!kAddressSanitizer || std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            env.emplace_back(*e);
+    }
+    if (kAddressSanitizer) {
+        const char* own = std::getenv("ASAN_OPTIONS");
+        std::string options = "ASAN_OPTIONS=";
+        if (own && *own)
+            options += std::string(own) + ":";
+        options += "allocator_may_return_null=1:malloc_limit_mb=" +
+                   std::to_string(std::max<qint64>(limits.maxReaderMemoryBytes >> 20, 1));
+        env.push_back(options);
+    }
+    return env;
+}
+
+} // namespace
+
+QString WorkbookReaderProgram() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
+           QStringLiteral("/veltrane-workbook-reader");
+}
+
+WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits) {
+    const QByteArray program = QFile::encodeName(WorkbookReaderProgram());
+    if (access(program.constData(), X_OK) != 0)
+        return Failure(WorkbookReadError::ReaderMissing,
+                       QStringLiteral("no reader program at ") + QString::fromLocal8Bit(program));
+
+    // Everything the child needs is prepared before the fork.
+    const QByteArray file = QFile::encodeName(path);
+    const std::vector<std::string> args = {program.toStdString(),
+                                           std::to_string(limits.maxFileBytes),
+                                           std::to_string(limits.maxUnpackedBytes),
+                                           std::to_string(limits.maxCells), file.toStdString()};
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::vector<std::string> env = ChildEnvironment(limits);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const rlim_t memory = rlim_t(std::max<qint64>(limits.maxReaderMemoryBytes, 1));
+    const rlim_t cpu = rlim_t(std::max(limits.maxReaderCpuSeconds, 1));
+
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0)
+        return Failure(WorkbookReadError::ReaderMissing,
+                       QStringLiteral("pipe: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The child: system calls only.
+        if (nullFd >= 0) {
+            dup2(nullFd, 0);
+            dup2(nullFd, 1);
+        }
+        if (answer[1] == workbook::kReaderAnswerFd)
+            fcntl(answer[1], F_SETFD, 0); // keep it open across exec
+        else if (dup2(answer[1], workbook::kReaderAnswerFd) < 0)
+            _exit(127);
+        close_range(workbook::kReaderAnswerFd + 1, ~0u, 0);
+        rlimit limit{};
+        if (!kAddressSanitizer) {
+            limit.rlim_cur = limit.rlim_max = memory;
+            setrlimit(RLIMIT_DATA, &limit);
+            limit.rlim_cur = limit.rlim_max = memory + kAddressSpaceRoom;
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        limit.rlim_cur = cpu; // SIGXCPU at the soft limit, SIGKILL a second later
+        limit.rlim_max = cpu + 1;
+        setrlimit(RLIMIT_CPU, &limit);
+        limit.rlim_cur = limit.rlim_max = 0;
+        setrlimit(RLIMIT_CORE, &limit);
+        setrlimit(RLIMIT_FSIZE, &limit); // it writes no file
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(answer[1]);
+    if (nullFd >= 0)
+        close(nullFd);
+    if (pid < 0) {
+        close(answer[0]);
+        return Failure(WorkbookReadError::ReaderMissing,
+                       QStringLiteral("fork: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+
+    // Read the answer until the child closes the pipe, the deadline passes, or it says more than
+    // its memory could hold.
+    const qint64 deadline = NowMs() + qint64(std::max(limits.maxReaderSeconds, 1)) * 1000;
+    QByteArray bytes;
+    bool timedOut = false;
+    bool oversized = false;
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        const qint64 left = deadline - NowMs();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{answer[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::min<qint64>(left, 1000)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t got = read(answer[0], chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (bytes.size() + got > limits.maxReaderMemoryBytes) {
+            oversized = true;
+            break;
+        }
+        bytes.append(chunk.data(), qsizetype(got));
+    }
+    close(answer[0]);
+    if (timedOut || oversized)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (timedOut)
+        return Failure(WorkbookReadError::ReaderOutOfTime,
+                       QStringLiteral("stopped at the deadline"));
+    if (oversized)
+        return Failure(WorkbookReadError::ReaderOutOfMemory, QStringLiteral("answer too large"));
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        if (signal == SIGXCPU || signal == SIGKILL)
+            return Failure(WorkbookReadError::ReaderOutOfTime,
+                           QStringLiteral("processor time limit (signal %1)").arg(signal));
+        return Failure(WorkbookReadError::ReaderCrashed,
+                       QStringLiteral("ended by signal %1 (%2)")
+                           .arg(signal)
+                           .arg(QString::fromLocal8Bit(strsignal(signal))));
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == workbook::kReaderExitOutOfMemory)
+        return Failure(WorkbookReadError::ReaderOutOfMemory, QStringLiteral("allocation failed"));
+    if (code == 127)
+        return Failure(WorkbookReadError::ReaderMissing, QStringLiteral("reader cannot be run"));
+    if (code != 0)
+        return Failure(WorkbookReadError::ReaderCrashed, QStringLiteral("exit code %1").arg(code));
+    WorkbookReadResult result;
+    if (!workbook::DecodeReadResult(bytes, limits.maxCells, &result))
+        return Failure(WorkbookReadError::ReaderCrashed, QStringLiteral("answer unreadable"));
+    return result;
+}
+
+} // namespace vlt

@@ -1,0 +1,16 @@
+// The answer of the reader process as the program takes it back: a reader process a hostile
+// file took over could write anything.
+
+#include "FuzzSupport.h"
+#include "framework/WorkbookFormats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vlt;
+    WorkbookReadResult result;
+    if (workbook::DecodeReadResult(fuzz::Bytes(data, size), 100000, &result)) {
+        // What was taken back is sent again unchanged.
+        if (workbook::EncodeReadResult(result) != fuzz::Bytes(data, size))
+            __builtin_trap();
+    }
+    return 0;
+}
