@@ -601,13 +601,29 @@ bool CBatchPageDlg::CheckExportRow(int row) {
 
 // ------------------------------------------------------------------ rows
 
+void CBatchPageDlg::FillRecordCells(QStringList* cells) {
+    for (const FieldSpec& f : spec_.fields)
+        if (f.column < cells->size())
+            (*cells)[f.column] = values_[f.id];
+}
+
 void CBatchPageDlg::StoreRecordInRow(int row) {
     CListCtrl* list = ShownList();
-    for (const FieldSpec& f : spec_.fields) {
-        list->SetItemText(row, f.column, values_[f.id]);
-    }
+    QStringList cells = list->GetRowTexts(row);
+    FillRecordCells(&cells);
+    for (int col = 1; col < cells.size(); ++col)
+        list->SetItemText(row, col, cells[col]);
     hasUnsavedRows = true;
     AppendRegisterIfNew();
+}
+
+QStringList CBatchPageDlg::RecordRow(const QString& first) {
+    QStringList cells(ShownList()->GetColumnCount());
+    cells[0] = first;
+    FillRecordCells(&cells);
+    hasUnsavedRows = true;
+    AppendRegisterIfNew();
+    return cells;
 }
 
 void CBatchPageDlg::SetPurposeText(const QString& value) {
@@ -1043,22 +1059,38 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     const QString account = fields.first();
     if (account.isEmpty() || RegisterKnows(account))
         return;
-    RecordFault fault;
-    auto bytes = EncodeRecords({fields}, &fault);
-    if (!bytes)
-        return;
     registerAccounts_.insert(account);
-    pendingRegisterLines_ += *bytes;
-    pendingRegisterAccounts_.push_back(account);
+    pendingRegisterRows_.push_back(fields);
     if (!holdRegisterLines_)
         FlushRegisterLines();
 }
 
 void CBatchPageDlg::FlushRegisterLines() {
-    if (pendingRegisterLines_.isEmpty())
+    if (pendingRegisterRows_.empty())
         return;
-    const QByteArray lines = std::exchange(pendingRegisterLines_, QByteArray());
-    const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
+    const std::vector<QStringList> rows = std::exchange(pendingRegisterRows_, {});
+    // The lines an import held are encoded in one go; should one not encode, each is encoded on
+    // its own and the one that cannot be is left out, its payee unknown again.
+    RecordFault fault;
+    std::optional<QByteArray> encoded = EncodeRecords(rows, &fault);
+    QByteArray lines;
+    std::vector<QString> accounts;
+    accounts.reserve(rows.size());
+    for (const QStringList& fields : rows) {
+        if (!encoded) {
+            std::optional<QByteArray> line = EncodeRecords({fields}, &fault);
+            if (!line) {
+                registerAccounts_.erase(fields.first());
+                continue;
+            }
+            lines += *line;
+        }
+        accounts.push_back(fields.first());
+    }
+    if (encoded)
+        lines = std::move(*encoded);
+    if (lines.isEmpty())
+        return;
     const Outcome written = AppendRecordLines(ProgramFile(spec_.registerFile), lines);
     if (written)
         return;

@@ -166,6 +166,7 @@ public:
     int CanLeavePage() override;
     bool ValidateRecord(int lineNo, bool fromImport) override;
     void StoreRecordInRow(int row) override;
+    QStringList RecordRow(const QString& first) override;
     void SetField(int index, const QString& value) override;
     int AcceptRegisterSelection(CListCtrl* registerList) override;
     int RowsBesides(const CListCtrl* list) const override;
@@ -229,6 +230,8 @@ protected:
     void ClearInputs(Clearing occasion);
     // The fields of the page's register line, from the input values (spec's registerFields).
     virtual QStringList RegisterLineFields() const;
+    // The input record's texts into the cells of a row of the shown list, column 0 aside.
+    virtual void FillRecordCells(QStringList* cells);
     // Builds the register line from the input values and appends it when the map does not know
     // its account.
     virtual void AppendRegisterIfNew();
@@ -277,8 +280,7 @@ protected:
     std::set<QString> registerAccounts_;
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;
-    QByteArray pendingRegisterLines_;
-    std::vector<QString> pendingRegisterAccounts_;
+    std::vector<QStringList> pendingRegisterRows_; // register line fields not yet written
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

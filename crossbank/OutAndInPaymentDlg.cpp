@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
+
 namespace vlt {
 
 using namespace bp;
@@ -213,11 +215,12 @@ bool COutAndInPaymentDlg::ValidateRecord(int lineNo, bool fromImport) {
     return CheckFieldCharacters(lineNo, fromImport);
 }
 
-void COutAndInPaymentDlg::StoreRecordInRow(int row) {
-    CBatchPageDlg::StoreRecordInRow(row);
-    CListCtrl* list = ShownList();
-    list->SetItemText(row, kFlagColumn, IsChecked(IDC_OI_OWN_BANK) ? kYes : kNo);
-    list->SetItemText(row, kBranchColumn, QString());
+void COutAndInPaymentDlg::FillRecordCells(QStringList* cells) {
+    CBatchPageDlg::FillRecordCells(cells);
+    if (cells->size() <= std::max(kFlagColumn, kBranchColumn))
+        return; // no row
+    (*cells)[kFlagColumn] = IsChecked(IDC_OI_OWN_BANK) ? kYes : kNo;
+    (*cells)[kBranchColumn] = QString();
 }
 
 } // namespace vlt

@@ -17,12 +17,12 @@ public:
     int CanLeavePage() override;
     // An own-bank row gets the bank's own name and no routing number.
     bool ValidateRecord(int lineNo, bool fromImport) override;
-    // Column 3 "是" or "否" from the radios; the branch column stays empty.
-    void StoreRecordInRow(int row) override;
     // Index 2: "是" checks " 本行", any other text " 他行".
     void SetField(int index, const QString& value) override;
 
 protected:
+    // Column 3 "是" or "否" from the radios; the branch column stays empty.
+    void FillRecordCells(QStringList* cells) override;
     // A new row is an own-bank row until " 他行" is chosen.
     void OnBnClickedAdd() override;
     // The bank fields open only for a cross-bank row.

@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace vlt {
 
@@ -272,6 +274,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return index.column() < r.cells.size() ? r.cells.at(index.column()) : QString();
+    case Qt::ToolTipRole:
+        if (isCut && index.column() < r.cells.size() && isCut(index.row(), index.column()))
+            return r.cells.at(index.column());
+        return {};
     case Qt::CheckStateRole:
         if (checkBoxes && index.column() == 0)
             return r.checked ? Qt::Checked : Qt::Unchecked;
@@ -295,8 +301,12 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < static_cast<int>(headings.size()))
+    if (orientation != Qt::Horizontal || section < 0 ||
+        section >= static_cast<int>(headings.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return headings[static_cast<size_t>(section)];
+    if (role == Qt::ToolTipRole && isCut && isCut(-1, section))
         return headings[static_cast<size_t>(section)];
     return {};
 }
@@ -411,6 +421,9 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), model_(new ListModel
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A heading too wide for its column shows its start, as the cells do.
+    horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    model_->isCut = [this](int row, int col) { return IsTextCut(row, col); };
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection&) {
                 std::vector<int> rows;
@@ -430,6 +443,36 @@ int CListCtrl::InsertColumn(int col, const QString& heading, int widthPixels, Qt
     model_->InsertColumn(col, heading, align);
     setColumnWidth(col, widthPixels);
     return col;
+}
+
+bool CListCtrl::IsTextCut(int row, int col) const {
+    if (col < 0 || col >= GetColumnCount() || isColumnHidden(col))
+        return false;
+    if (row < 0) {
+        // The header draws its label inside a margin on each side of the section, and the
+        // label's own rectangle loses that margin again.
+        const QHeaderView* header = horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int room = header->sectionSize(col) - 4 * margin;
+        return header->fontMetrics().horizontalAdvance(GetColumnHeading(col)) > room;
+    }
+    if (row >= GetItemCount())
+        return false;
+    const QModelIndex index = model_->index(row, col);
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.index = index;
+    opt.rect = visualRect(index);
+    if (opt.rect.isEmpty())
+        opt.rect = QRect(0, 0, columnWidth(col), rowHeight(row));
+    opt.text = GetItemText(row, col);
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    if (model_->checkBoxes && col == 0)
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    // The item's text rectangle, less the margin the style keeps inside it on each side.
+    const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, this) + 1;
+    return opt.fontMetrics.horizontalAdvance(opt.text) > textRect.width() - 2 * margin;
 }
 
 int CListCtrl::GetColumnCount() const {

@@ -124,6 +124,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     bool checkBoxes = false;
+    // Tells whether the view shows a text cut short (row -1: the heading); such a text is
+    // offered whole as the tooltip. Unset, no tooltips.
+    std::function<bool(int row, int col)> isCut;
     std::vector<QString> headings;
     std::vector<Qt::Alignment> alignments;
     std::vector<Row> rows;
@@ -181,6 +184,10 @@ public:
     void SetCheck(int row, bool checked);
 
     ListModel* Model() const { return model_; }
+
+    // Whether the cell's text (row -1: the column's heading) is wider than the room the list
+    // gives it, so that it shows elided.
+    bool IsTextCut(int row, int col) const;
 
 signals:
     // A row became selected (by the user or the program): the selection notice.

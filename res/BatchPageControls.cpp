@@ -26,17 +26,17 @@ std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> cont
     const int s = top + 20;
     controls.push_back({0, Ctl::Group, 5, s, width, 30, "查询"});
     controls.push_back(
-        {IDC_FIELD_ACCOUNT, Ctl::Radio, 12, s + 13, 30, 10, layout.accountRadio, GroupStart});
-    controls.push_back({IDC_FIELD_NAME, Ctl::Radio, 44, s + 13, 30, 10, "名称"});
-    controls.push_back({IDC_FIELD_AMOUNT, Ctl::Radio, 76, s + 13, 30, 10, "金额"});
-    controls.push_back({IDC_EXACT_SEARCH, Ctl::Radio, 116, s + 13, 44, 10, "精确搜索", GroupStart});
-    controls.push_back({IDC_FUZZY_SEARCH, Ctl::Radio, 162, s + 13, 44, 10, "模糊搜索"});
-    controls.push_back({IDC_SEARCH_TEXT, Ctl::Edit, 214, s + 12, 140, 12, ""});
-    controls.push_back({IDC_SEARCH_FROM, Ctl::Edit, 214, s + 12, 62, 12, "", Hidden});
-    controls.push_back({IDC_SEARCH_TO_LABEL, Ctl::Static, 279, s + 14, 10, 8, "至", Hidden});
-    controls.push_back({IDC_SEARCH_TO, Ctl::Edit, 292, s + 12, 62, 12, "", Hidden});
-    controls.push_back({IDC_FIND, Ctl::Button, 362, s + 11, 40, 14, "查找"});
-    controls.push_back({IDC_SHOW_ALL, Ctl::Button, 406, s + 11, 40, 14, "返回"});
+        {IDC_FIELD_ACCOUNT, Ctl::Radio, 12, s + 13, 33, 10, layout.accountRadio, GroupStart});
+    controls.push_back({IDC_FIELD_NAME, Ctl::Radio, 47, s + 13, 33, 10, "名称"});
+    controls.push_back({IDC_FIELD_AMOUNT, Ctl::Radio, 82, s + 13, 33, 10, "金额"});
+    controls.push_back({IDC_EXACT_SEARCH, Ctl::Radio, 119, s + 13, 49, 10, "精确搜索", GroupStart});
+    controls.push_back({IDC_FUZZY_SEARCH, Ctl::Radio, 170, s + 13, 49, 10, "模糊搜索"});
+    controls.push_back({IDC_SEARCH_TEXT, Ctl::Edit, 222, s + 12, 140, 12, ""});
+    controls.push_back({IDC_SEARCH_FROM, Ctl::Edit, 222, s + 12, 62, 12, "", Hidden});
+    controls.push_back({IDC_SEARCH_TO_LABEL, Ctl::Static, 287, s + 14, 10, 8, "至", Hidden});
+    controls.push_back({IDC_SEARCH_TO, Ctl::Edit, 300, s + 12, 62, 12, "", Hidden});
+    controls.push_back({IDC_FIND, Ctl::Button, 370, s + 11, 40, 14, "查找"});
+    controls.push_back({IDC_SHOW_ALL, Ctl::Button, 414, s + 11, 40, 14, "返回"});
     const int t = s + 34;
     controls.push_back({0, Ctl::Static, 5, t + 2, 30, 8, "总笔数："});
     controls.push_back({IDC_ROW_COUNT, Ctl::Static, 36, t + 2, 50, 8, "0"});

@@ -37,6 +37,13 @@ public:
     }
     // Writes the current input record into row `row` of the visible list (column 0 untouched).
     virtual void StoreRecordInRow(int row) { (void)row; }
+    // For an import that appends its rows at once: the current input record as the texts of a
+    // new row of the visible list whose column 0 is `first`, with all else storing a row does.
+    // Empty where the page stores its rows one at a time (StoreRecordInRow may refuse one).
+    virtual QStringList RecordRow(const QString& first) {
+        (void)first;
+        return {};
+    }
     // Puts a value into input field `index` in the order of the page's text record (-1: the
     // row number field of an import line that carries one, ignored).
     virtual void SetField(int index, const QString& value) {

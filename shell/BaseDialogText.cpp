@@ -64,8 +64,19 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     int stored = 0;
     int emptyLine = 0; // the empty line that ended the records while lines followed it
     int unread = 0;    // the non-empty lines after it
+    // Rows the page gave as texts wait here and go into the list at once: the list then is
+    // told of them once, not of every cell. They are in it before any message shows.
+    std::vector<QStringList> pending;
+    auto flush = [&] {
+        list->AppendRows(std::move(pending));
+        pending.clear();
+    };
+    auto nextNumber = [&] {
+        return pending.empty() ? NextRowNumber(list) : pending.back().front().toInt() + 1;
+    };
     // A line that does not fit: with row numbers it is skipped, without them the import ends.
     auto badLine = [&](int lineNo) {
+        flush();
         if (lineHasNumberField) {
             MessageBox(page, QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(lineNo));
             return true;
@@ -86,6 +97,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             break;
         }
         if (got == RecordLine::ReadError) {
+            flush();
             MessageBox(page, QStringLiteral("读取导入文件出错，导入终止。"));
             break;
         }
@@ -95,7 +107,9 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
                 continue;
             break;
         }
-        if (list->GetItemCount() + page->RowsBesides(list) >= rules.rowLimit) {
+        if (list->GetItemCount() + static_cast<int>(pending.size()) + page->RowsBesides(list) >=
+            rules.rowLimit) {
+            flush();
             MessageBox(page, rules.limitMessage);
             break;
         }
@@ -107,10 +121,16 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         if (amountColumn != 0 && !page->ValidateRecord(lines, true))
             continue;
         ++stored;
-        const int row =
-            list->InsertItem(list->GetItemCount(), QString::number(NextRowNumber(list)));
-        page->StoreRecordInRow(row);
+        const QString number = QString::number(nextNumber());
+        QStringList cells = page->RecordRow(number);
+        if (!cells.isEmpty()) {
+            pending.push_back(std::move(cells));
+            continue;
+        }
+        flush();
+        page->StoreRecordInRow(list->InsertItem(list->GetItemCount(), number));
     }
+    flush();
     file.close();
 
     if (amountColumn != 0) {

@@ -9,6 +9,7 @@
 #include "support/XlsxBuilder.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -816,6 +817,48 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
 
 TEST_F(PageTest, TheWordsOfTheLongestAmountAreNotCut) {
     ExpectLongestAmountWordsFit();
+}
+
+// A heading or cell cut short by its column offers its whole text as the tooltip, and only
+// then; widened by the clerk, the column shows it whole and the tooltip goes.
+TEST_F(PageTest, ATextCutShortByItsColumnIsOfferedWholeAsTheTooltip) {
+    AddRow(
+        {"6222000011112222", "", QStringLiteral("张三"), "", "12.00", QStringLiteral("货款"), ""});
+    CListCtrl* list = page.MainList();
+    QAbstractItemModel* model = list->model();
+    auto headingTip = [&](int col) {
+        return model->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString();
+    };
+    auto cellTip = [&](int col) {
+        return model->data(model->index(0, col), Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(headingTip(4), QStringLiteral("收款虚拟账号名（非必输）"));
+    EXPECT_EQ(headingTip(0), QString());
+    EXPECT_EQ(cellTip(1), QStringLiteral("6222000011112222"));
+    EXPECT_EQ(cellTip(3), QString());
+    EXPECT_EQ(cellTip(5), QString());
+
+    list->horizontalHeader()->resizeSection(1, 400);
+    list->horizontalHeader()->resizeSection(4, 400);
+    EXPECT_EQ(cellTip(1), QString());
+    EXPECT_EQ(headingTip(4), QString());
+}
+
+// The search block's radios are wide enough for their captions: none touches the next.
+TEST_F(PageTest, TheSearchRadiosHoldTheirCaptions) {
+    QWidget* previous = nullptr;
+    for (int id : {IDC_FIELD_ACCOUNT, IDC_FIELD_NAME, IDC_FIELD_AMOUNT, IDC_EXACT_SEARCH,
+                   IDC_FUZZY_SEARCH, IDC_SEARCH_TEXT}) {
+        QWidget* control = page.Item<QWidget>(id);
+        ASSERT_TRUE(control) << id;
+        if (id != IDC_SEARCH_TEXT) {
+            EXPECT_LE(control->sizeHint().width(), control->width()) << id;
+        }
+        if (previous) {
+            EXPECT_LT(previous->geometry().right() + 1, control->x()) << id;
+        }
+        previous = control;
+    }
 }
 
 TEST_F(PageTest, AWorkbookThatCrashesItsReaderIsReportedAndTheBatchStays) {

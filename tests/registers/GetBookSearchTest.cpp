@@ -8,6 +8,7 @@
 #include "support/TempProgramDir.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -363,4 +364,23 @@ TEST(GetBookSearch, ThePayeeBookEndsAtAnEmptyLineAndStopsAtABadOne) {
         });
         EXPECT_EQ(p.MessagesShown().size(), c.message ? 1u : 0u);
     }
+}
+
+// "重置" and "退出" keep off the right edge by the margin the criteria frame keeps on the left.
+TEST(GetBookSearch, TheRightButtonsKeepTheDialogsMargin) {
+    TempProgramDir dir;
+    dir.CopyFixture("registers/PayeeBook.txt", "QuickAccount.txt");
+    ScriptedPrompter p;
+    CGetBookSearch dlg;
+    RunPicker(dlg, p, "", [](QDialog& d) {
+        auto* frame = d.findChild<QGroupBox*>();
+        EXPECT_TRUE(frame);
+        if (!frame)
+            return IDCANCEL;
+        for (int id : {res::IDC_BOOK_RESET, res::IDC_BOOK_EXIT}) {
+            auto* button = Picker(d).Item<QPushButton>(id);
+            EXPECT_GE(d.width() - (button->geometry().right() + 1), frame->x()) << id;
+        }
+        return IDCANCEL;
+    });
 }
