@@ -250,7 +250,7 @@ protected:
     // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
     // payee book holds it ("是", "否" or anything else).
     virtual void OnPayeePicked(const QString& ownBankFlag) { (void)ownBankFlag; }
-    // The checks of the spec, in order; shows the first failure.
+    // The checks of the page description, in order; shows the first failure.
     bool RunChecks(int lineNo, bool fromImport);
     bool IsChecked(int id) const;
     void SetChecks(std::initializer_list<std::pair<int, bool>> checks);
