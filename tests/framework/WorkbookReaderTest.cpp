@@ -637,7 +637,11 @@ TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
     oneSecond.maxReaderSeconds = 1;
     EXPECT_EQ(ReadActiveSheet(fifo, oneSecond).error, WorkbookReadError::ReaderOutOfTime);
 
-    // A workbook that unpacks to more than the reader's memory.
+    // A workbook that unpacks to more than the reader's memory. Under AddressSanitizer the
+    // process limit cannot be set (the sanitizer reserves its shadow memory beyond any such
+    // limit), and the sanitizer's own allocation limits do not stop this reader in time.
+    if (VLT_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the reader's memory limit is not enforced under AddressSanitizer";
     XlsxParts parts;
     const QString bomb = dir.filePath(QStringLiteral("bomb.xlsx"));
     const QByteArray blanks(1 << 20, ' ');
