@@ -6,6 +6,7 @@
 #include "framework/Prompter.h"
 #include "inbank/InsideCollectionDlg.h"
 #include "inbank/InsidePaymentDlg.h"
+#include "inbank/InsideProxyPaymentDlg.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "registers/AccountListDlg.h"
 #include "shell/PageCodes.h"
@@ -46,6 +47,9 @@ std::map<int, PageFactory> Program::PageFactories() {
         return new COutAndInPaymentDlg(parent);
     };
     pages[PAGE_PAYROLL_CREDIT] = [](QWidget* parent) { return new CPayrollCreditDlg(parent); };
+    pages[PAGE_INSIDE_PROXY_PAYMENT] = [](QWidget* parent) {
+        return new CInsideProxyPaymentDlg(parent);
+    };
     pages[PAGE_ACCOUNT_LIST] = [this](QWidget* parent) {
         return new CAccountListDlg(doc_, parent);
     };

@@ -1,5 +1,7 @@
 #include "batchpage/BatchPage.h"
 
+#include "batchpage/PayeeBlock.h"
+
 #include "bankdir/LhhBookSearch.h"
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
@@ -99,7 +101,35 @@ const QStringList& PaymentPurposeList() {
 }
 
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent)
-    : CBaseDialog(*spec.tmpl, parent), spec_(spec) {}
+    : CBaseDialog(*spec.tmpl, parent), spec_(spec) {
+    if (spec_.payee.accountBox)
+        payee_ = std::make_unique<CPayeeBlock>(*this, spec_.payee);
+}
+
+CBatchPageDlg::~CBatchPageDlg() = default;
+
+const QStringList* CBatchPageDlg::RegisterRecord(const QString& account) const {
+    const auto it = registerRecords_.find(account);
+    return it == registerRecords_.end() ? nullptr : &it->second;
+}
+
+QStringList CBatchPageDlg::RegisterAccounts() const {
+    QStringList accounts;
+    accounts.reserve(qsizetype(registerRecords_.size()));
+    for (const auto& entry : registerRecords_)
+        accounts << entry.first;
+    return accounts;
+}
+
+CACEdit* CBatchPageDlg::AccountCompletion() const {
+    return payee_ ? &payee_->AccountCompletion() : nullptr;
+}
+
+LRESULT CBatchPageDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (payee_ && payee_->OnMessage(message, wParam, lParam))
+        return 0;
+    return CBaseDialog::OnMessage(message, wParam, lParam);
+}
 
 CListCtrl* CBatchPageDlg::MainList() const {
     return Item<CListCtrl>(IDC_MAIN_LIST);
@@ -172,7 +202,7 @@ bool CBatchPageDlg::OnInitDialog() {
         if (auto* edit = Item<CEdit>(f.id))
             edit->SetLimitText(f.limit);
         if (auto* box = Item<CComboBox>(f.id))
-            box->SetLimitText(f.limit > 0 ? f.limit : kPurposeChars);
+            box->SetLimitText(f.limit > 0 ? f.limit : (f.id == IDC_PURPOSE ? kPurposeChars : 0));
     }
     for (CListCtrl* list : {MainList(), SearchList()}) {
         list->SetSingleSelection(false);
@@ -194,6 +224,8 @@ bool CBatchPageDlg::OnInitDialog() {
     SearchList()->hide();
     FitAmountWords();
     WireControls();
+    if (payee_)
+        payee_->Attach();
     rowCount = QStringLiteral("0");
     totalAmount = QStringLiteral("0.00");
     UpdateData(false);
@@ -321,8 +353,12 @@ void CBatchPageDlg::ClearInputs(Clearing occasion) {
                 values_[f.id] = PaymentPurposeList().first();
             continue;
         }
-        if (f.keptOn & occasion)
+        if (f.keptOn & occasion) {
+            // What the field shows stays, also when it was typed after the last reading.
+            if (GetDlgItem(f.id))
+                values_[f.id] = GetDlgItemText(f.id);
             continue;
+        }
         values_[f.id].clear();
     }
     values_[IDC_AMOUNT_WORDS].clear();
@@ -361,6 +397,8 @@ void CBatchPageDlg::OnBnClickedAdd() {
     EnableItem(IDC_CONFIRM, true);
     EnableItem(IDC_CANCEL, true);
     ClearInputs(ClearOnAdd);
+    if (payee_)
+        payee_->OnAdd();
     UpdateData(false);
     modifyMode = false;
     if (!spec_.fields.empty())
@@ -1031,17 +1069,22 @@ void CBatchPageDlg::OnShowWindow(bool show) {
 }
 
 void CBatchPageDlg::ReloadRegister() {
-    registerAccounts_.clear();
+    registerRecords_.clear();
     if (spec_.registerFile.isEmpty())
         return;
     const RegisterFileRead read =
         ReadRegisterFile(ProgramFile(spec_.registerFile),
                          static_cast<int>(spec_.registerFields.size()), FieldRule::AtLeast);
+    const qsizetype key = spec_.registerKeyField - 1;
     for (const QStringList& fields : read.rows) {
         // Of two lines with the same account the first wins; an empty account enters nothing.
-        if (!fields.isEmpty() && !fields.first().isEmpty())
-            registerAccounts_.insert(fields.first());
+        const QString account = fields.value(key);
+        if (!account.isEmpty())
+            registerRecords_.try_emplace(account, fields);
     }
+    // The lines read before a bad one complete, whatever the message says.
+    if (payee_)
+        payee_->OnRegisterRead();
     ReportFailure(this, RegisterReadOutcome(read));
 }
 
@@ -1056,10 +1099,12 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     if (spec_.registerFile.isEmpty() || spec_.registerFields.empty())
         return;
     const QStringList fields = RegisterLineFields();
-    const QString account = fields.first();
+    const QString account = fields.value(spec_.registerKeyField - 1);
     if (account.isEmpty() || RegisterKnows(account))
         return;
-    registerAccounts_.insert(account);
+    registerRecords_.try_emplace(account, fields);
+    if (payee_)
+        payee_->OnPayeeAppended(account);
     pendingRegisterRows_.push_back(fields);
     if (!holdRegisterLines_)
         FlushRegisterLines();
@@ -1080,12 +1125,12 @@ void CBatchPageDlg::FlushRegisterLines() {
         if (!encoded) {
             std::optional<QByteArray> line = EncodeRecords({fields}, &fault);
             if (!line) {
-                registerAccounts_.erase(fields.first());
+                registerRecords_.erase(fields.value(spec_.registerKeyField - 1));
                 continue;
             }
             lines += *line;
         }
-        accounts.push_back(fields.first());
+        accounts.push_back(fields.value(spec_.registerKeyField - 1));
     }
     if (encoded)
         lines = std::move(*encoded);
@@ -1096,7 +1141,7 @@ void CBatchPageDlg::FlushRegisterLines() {
         return;
     // The rows stay stored; the payees stay unknown, so the next row for them tries again.
     for (const QString& account : accounts)
-        registerAccounts_.erase(account);
+        registerRecords_.erase(account);
     const QString notSaved =
         accounts.size() == 1
             ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
@@ -1115,9 +1160,17 @@ void CBatchPageDlg::OnBnClickedExit() {
 
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
+    const QStringList fields = RegisterLineFields();
+    const QString account = fields.value(spec_.registerKeyField - 1);
+    if (account.isEmpty())
+        return;
     const QString path = ProgramFile(spec_.registerFile);
-    if (ReportFailure(this, AppendRegisterRecordIfNew(path, RegisterLineFields())))
+    if (ReportFailure(this, AppendRegisterRecordIfNew(path, fields))) {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
+        // A row stored for this payee now appends no second line; the account completes from
+        // the next reading of the register on.
+        registerRecords_.try_emplace(account, fields);
+    }
     ShownList()->setFocus();
 }
 

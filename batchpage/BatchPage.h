@@ -10,12 +10,15 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace vlt {
 
+class CACEdit;
 class CComboBox;
+class CPayeeBlock;
 
 // The payment purposes of the purpose box, in their order.
 const QStringList& PaymentPurposeList();
@@ -88,6 +91,25 @@ struct LookupSpec {
     std::vector<int> resultFields;
 };
 
+// The payee block of the agency pages (batchpage/PayeeBlock.h): the account and name boxes over
+// the page's register. The register's key field is the page's `registerKeyField`.
+struct PayeeBlockSpec {
+    int accountBox = 0; // the account combo box (0: the page has no payee block)
+    int nameBox = 0;    // the name combo box
+    int searchAccountButton = 0;
+    int searchNameButton = 0;
+    int nameField = 3; // the register line field (from 1) of the payee's name
+    // The page fields that a register line fills: {line field (from 1), control id}. A commit of
+    // an account the register does not know empties them, the account aside.
+    std::vector<std::pair<int, int>> fills;
+    // Opening the account box's own list lists every account of the register map.
+    bool dropDownRefills = true;
+};
+
+// The fields that "新增" alone empties (an information code): kept by resets, clearing and
+// imports.
+constexpr unsigned kEmptiedByAddOnly = ClearOnImport | ClearOnReset;
+
 // A slot of a register line that writes an empty field.
 constexpr int kEmptySlot = 0;
 
@@ -129,6 +151,9 @@ struct BatchPageSpec {
     // empty field). Empty file: none.
     QString registerFile;
     std::vector<int> registerFields;
+    // The register line field (from 1) that holds the payee's account: the register map's key.
+    int registerKeyField = 1;
+    PayeeBlockSpec payee;
     // Register columns (of a register's list) taken by AcceptRegisterSelection, per field id.
     std::vector<std::pair<int, int>> registerSelection;
     int registerCode = 0; // lParam of WM_OPEN_REGISTER for the register button
@@ -149,6 +174,7 @@ class CBatchPageDlg : public CBaseDialog {
     Q_OBJECT
 public:
     CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent = nullptr);
+    ~CBatchPageDlg() override;
 
     const BatchPageSpec& Spec() const { return spec_; }
 
@@ -176,7 +202,15 @@ public:
     // The check of a shown row before a workbook export; shows its message on failure.
     virtual bool CheckExportRow(int row);
     // Whether the register map knows an account.
-    bool RegisterKnows(const QString& account) const { return registerAccounts_.count(account); }
+    bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
+    // The register line of an account (its fields in the file's order), or null.
+    const QStringList* RegisterRecord(const QString& account) const;
+    // The register map's accounts, in account order.
+    QStringList RegisterAccounts() const;
+    // The account box's completion (null without a payee block).
+    CACEdit* AccountCompletion() const;
+
+    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     bool OnInitDialog() override;
@@ -277,7 +311,9 @@ protected:
     bool fieldsFromAnsiFile_ = false;
     std::map<int, QString> ansiFieldValues_;
 
-    std::set<QString> registerAccounts_;
+    // The register map: account to its line's fields; of two lines the first wins.
+    std::map<QString, QStringList> registerRecords_;
+    std::unique_ptr<CPayeeBlock> payee_;
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;
     std::vector<QStringList> pendingRegisterRows_; // register line fields not yet written

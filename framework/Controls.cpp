@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -231,6 +232,20 @@ void CComboBox::showPopup() {
 void CComboBox::SetLimitText(int maxChars) {
     if (edit_)
         edit_->SetLimitText(maxChars);
+}
+
+void ReplaceComboEntries(CComboBox* box, const QStringList& entries) {
+    if (!box)
+        return;
+    const QString text = box->GetWindowText();
+    QSignalBlocker block(box);
+    QSignalBlocker blockEdit(box->lineEdit());
+    box->ResetContent();
+    for (const QString& entry : entries)
+        box->AddString(entry);
+    // An entry added to an empty box becomes its current one: the typed text is put back.
+    box->setCurrentIndex(-1);
+    box->SetWindowText(text);
 }
 
 // ---------------------------------------------------------------- CRadioButton

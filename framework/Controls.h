@@ -89,6 +89,10 @@ private:
     bool sorted_ = false;
 };
 
+// A box's own list replaced by `entries` (a sorted box sorts them), its text kept as it is and
+// no notice sent.
+void ReplaceComboEntries(CComboBox* box, const QStringList& entries);
+
 // A radio button that never unchecks its group's siblings by itself when the program sets it,
 // so that a pair can be both unchecked. A click checks it and unchecks the others of its group.
 class CRadioButton : public QRadioButton {

@@ -636,16 +636,9 @@ void CRegisterDlg::FillBankNames() {
     auto* box = Item<CComboBox>(spec_.bankNameCombo);
     if (!box || !directory_)
         return;
-    const QString text = box->GetWindowText();
     QStringList names;
     ReportFailure(this, directory_->GetBankNames(names));
-    QSignalBlocker block(box);
-    QSignalBlocker blockEdit(box->lineEdit());
-    box->ResetContent();
-    for (const QString& name : names)
-        box->AddString(name);
-    box->setCurrentIndex(-1);
-    box->SetWindowText(text);
+    ReplaceComboEntries(box, names);
 }
 
 void CRegisterDlg::OnBankNameChosen(int index) {

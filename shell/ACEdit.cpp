@@ -505,7 +505,7 @@ void CACEdit::OnLoseFocus() {
 
 void CACEdit::OnDropDown() {
     list_.HideList();
-    SendToParent(WM_AC_DROPDOWN, 0, 0);
+    SendToParent(WM_AC_DROPDOWN, id_, 0);
 }
 
 void CACEdit::WriteIntoBox(const QString& text) {
@@ -521,7 +521,7 @@ void CACEdit::WriteIntoBox(const QString& text) {
 
 bool CACEdit::HandleKey(int key) {
     if (IsEnterOrEsc(key)) {
-        SendToParent(WM_KEYDOWN, id_, 0);
+        SendToParent(WM_KEYDOWN, id_, key == Qt::Key_Escape ? AC_KEY_ESCAPE : AC_KEY_ENTER);
         list_.HideList();
         return true;
     }
@@ -546,7 +546,7 @@ void CACEdit::OnListNotify(WPARAM wParam) {
         SendToParent(WM_AC_NOTIFY, AC_NOTIFY_CHOSEN, id_);
         busy_ = false;
     }
-    SendToParent(WM_KEYDOWN, id_, 0);
+    SendToParent(WM_KEYDOWN, id_, AC_KEY_CHOSEN);
 }
 
 LRESULT CACEdit::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) {

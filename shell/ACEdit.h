@@ -25,6 +25,11 @@ constexpr WPARAM AC_NOTIFY_CHOSEN = 256;
 constexpr WPARAM AC_NOTIFY_EDITED = 1024;
 // The list's own control id, the lParam of its WM_AC_NOTIFY to its control.
 constexpr LPARAM AC_LIST_ID = 1000;
+// lParam of the WM_KEYDOWN a box sends its page: what ended the typing. A page that only wants
+// to know that the text is settled may ignore it; one that must not act on Esc may not.
+constexpr LPARAM AC_KEY_ENTER = 0;
+constexpr LPARAM AC_KEY_ESCAPE = 1;
+constexpr LPARAM AC_KEY_CHOSEN = 2; // a match was picked from the list
 
 // The list window under the box. It floats above the dialog and never takes the keyboard focus,
 // so that the box keeps it (and its caret) while the clerk clicks or scrolls the list.
@@ -114,8 +119,9 @@ private:
 // It sends the page (the box's nearest window that takes messages) WM_AC_NOTIFY with
 // AC_NOTIFY_EDITED after the clerk changed the text and with AC_NOTIFY_CHOSEN after a match was
 // copied into the box (lParam the box's id), WM_KEYDOWN with the box's id in wParam on Enter and
-// Esc while the list is open and after a match was clicked, and, over a combo box,
-// WM_AC_DROPDOWN (0, 0) when the box's own list opens. The list refilters on the clerk's edits
+// Esc while the list is open and after a match was clicked (lParam AC_KEY_ENTER, AC_KEY_ESCAPE or
+// AC_KEY_CHOSEN), and, over a combo box, WM_AC_DROPDOWN (the box's id, 0) when the box's own
+// list opens. The list refilters on the clerk's edits
 // only, never on text the program sets.
 class CACEdit : public QObject, public MessageTarget {
     Q_OBJECT

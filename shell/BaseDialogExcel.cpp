@@ -63,7 +63,8 @@ bool Export(CBaseDialog* page, CListCtrl* list, const QString& name, Layout layo
 } // namespace
 
 bool CBaseDialog::ExportExcel(CListCtrl* list, const QString& name) {
-    return Export(this, list, name, [](const CListCtrl& l) { return FixedTemplateSheet(l); });
+    return Export(this, list, name,
+                  [&name](const CListCtrl& l) { return FixedTemplateSheet(l, name); });
 }
 
 bool CBaseDialog::ExportExcelWithTitle(CListCtrl* list, const QString& name, int columnCount,

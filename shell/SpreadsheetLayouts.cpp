@@ -2,6 +2,8 @@
 
 #include "shell/IdTypeCodes.h"
 
+#include <algorithm>
+
 namespace vlt {
 
 namespace {
@@ -37,10 +39,12 @@ WorkbookSheet NewSheet() {
 
 } // namespace
 
-WorkbookSheet FixedTemplateSheet(const CListCtrl& list) {
+WorkbookSheet FixedTemplateSheet(const CListCtrl& list, const QString& name) {
     WorkbookSheet sheet = NewSheet();
-    sheet.title = QStringLiteral("批量行内转账");
-    sheet.titleColumns = 7;
+    // Every page and register that uses this layout names its own business here, over as many
+    // columns as it exports.
+    sheet.title = name;
+    sheet.titleColumns = std::max(1, list.GetColumnCount() - 1);
     QStringList captions;
     for (int c = 1; c < list.GetColumnCount(); ++c)
         captions << list.GetColumnHeading(c);

@@ -13,9 +13,10 @@ namespace vlt {
 // Every exported workbook's one sheet.
 inline const QString kExportSheetName = QStringLiteral("kvqb-tool");
 
-// The fixed template: the title "批量行内转账" merged over A1:G1, the list's own column captions
-// in row 2, and from row 3 list column c (from 1) in sheet column c; the row number is left out.
-WorkbookSheet FixedTemplateSheet(const CListCtrl& list);
+// The fixed template: the name of the business as title, merged over the exported columns, the
+// list's own column captions in row 2, and from row 3 list column c (from 1) in sheet column c;
+// the row number is left out.
+WorkbookSheet FixedTemplateSheet(const CListCtrl& list, const QString& name);
 
 // The title layout: the name as title merged over columns 1 to columnCount - 1, header entries 1
 // to columnCount - 1 in row 2, and from row 3 list column c (from 1) in sheet column c.

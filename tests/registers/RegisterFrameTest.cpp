@@ -381,7 +381,8 @@ TEST_F(SameCityRegister, TheWorkbookExportReadsBackIntoTheRegister) {
     const WorkbookReadResult read = ReadActiveSheet(book);
     ASSERT_TRUE(read.Ok());
     const SheetContent& sheet = read.sheet;
-    EXPECT_EQ(sheet.Cell(1, 1).text, QStringLiteral("批量行内转账"));
+    // The title names the register, not another business.
+    EXPECT_EQ(sheet.Cell(1, 1).text, QStringLiteral("同城票交名册"));
     // The header row carries the register's own captions.
     QStringList headers, first;
     for (int col = 1; col <= 6; ++col) {

@@ -9,7 +9,7 @@
 #include "framework/WorkbookWriter.h"
 #include "registers/RegisterDlg.h"
 #include "res/RegisterTemplates.h"
-#include "support/BatchPageFixture.h" // TypeInto
+#include "support/BatchPageFixture.h" // TypeInto, ClickRow, SwitchSpy
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
@@ -67,17 +67,6 @@ public:
     Outcome GetClearingBanks(const QString&, std::vector<ClearingBank>&) override { return {}; }
 };
 
-// Stands in for the business view: records the pages asked for.
-class SwitchSpy : public QObject, public MessageTarget {
-public:
-    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
-        if (m == WM_SWITCH_PAGE)
-            switched.push_back(static_cast<int>(l));
-        return 0;
-    }
-    std::vector<int> switched;
-};
-
 // A register line of its fields: each followed by "|", the line ended by CR LF.
 inline QString RegisterLine(const QStringList& fields) {
     return fields.join('|') + QStringLiteral("|\r\n");
@@ -89,14 +78,6 @@ inline std::vector<QStringList> Rows(const CListCtrl* list) {
     for (int r = 0; r < list->GetItemCount(); ++r)
         rows.push_back(list->GetRowTexts(r));
     return rows;
-}
-
-// Clicks a row of a list with the mouse, as the clerk selects it.
-inline void ClickRow(CListCtrl* list, int row) {
-    const QModelIndex index = list->Model()->index(row, 1);
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualRect(index).center());
 }
 
 // One register in a shown window. The register is created at once and shown by Show(), so

@@ -268,14 +268,18 @@ TEST_F(ACEditTest, MoveKeysWithTheListClosedAreTheBoxsOwn) {
 
 TEST_F(ACEditTest, EnterAndEscGoToTheOpenListAndEnterMovesOnWhenItIsClosed) {
     AddAccounts({"622", "621"});
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    // The notice tells the page which key it was: a page may commit on Enter and not on Esc.
+    const std::pair<Qt::Key, LPARAM> keys[] = {{Qt::Key_Return, AC_KEY_ENTER},
+                                               {Qt::Key_Enter, AC_KEY_ENTER},
+                                               {Qt::Key_Escape, AC_KEY_ESCAPE}};
+    for (auto [key, told] : keys) {
         account->clear();
         QTest::keyClicks(account, "62");
         ASSERT_TRUE(List().isVisible());
         page->notices.clear();
         QTest::keyClick(account, key);
         EXPECT_FALSE(List().isVisible()) << key;
-        EXPECT_EQ(page->notices, std::vector<Notice>({{WM_KEYDOWN, kAccount, 0}})) << key;
+        EXPECT_EQ(page->notices, std::vector<Notice>({{WM_KEYDOWN, kAccount, told}})) << key;
         EXPECT_EQ(Focus(), account) << key;
         EXPECT_EQ(account->text(), "62") << "the key does not change the text";
     }
@@ -330,7 +334,7 @@ TEST_F(ACEditTest, AClickChoosesTheMatchAndTheListGoesShortlyAfter) {
     EXPECT_EQ(Focus(), account);
     const std::vector<Notice> expected = {{WM_AC_NOTIFY, AC_NOTIFY_EDITED, kAccount},
                                           {WM_AC_NOTIFY, AC_NOTIFY_CHOSEN, kAccount},
-                                          {WM_KEYDOWN, kAccount, 0}};
+                                          {WM_KEYDOWN, kAccount, AC_KEY_CHOSEN}};
     EXPECT_EQ(page->notices, expected);
     EXPECT_TRUE(List().isVisible()) << "the choice stays in sight a moment";
     QTRY_VERIFY_WITH_TIMEOUT(!List().isVisible(), 3000);
@@ -487,7 +491,8 @@ TEST_F(ACEditTest, OpeningTheComboBoxsOwnListClosesTheCompletionAndTellsThePage)
     page->notices.clear();
     page->bank.ShowDropDown(true);
     EXPECT_FALSE(page->bank.List().isVisible());
-    EXPECT_EQ(page->notices, std::vector<Notice>({{WM_AC_DROPDOWN, 0, 0}}));
+    // The notice names its box, so that a page with two such boxes tells them apart.
+    EXPECT_EQ(page->notices, std::vector<Notice>({{WM_AC_DROPDOWN, kBank, 0}}));
     EXPECT_EQ(page->bank.GetCount(), 1);
     EXPECT_EQ(page->bank.GetLBText(0), "海湾银行");
     page->bank.ShowDropDown(false);

@@ -93,8 +93,8 @@ std::vector<LayoutCase> LayoutCases() {
          {{kZeros, "张三", "001", "工行"}, {kLongAccount, "李四", "", "建行"}},
          [](WorkbookTestPage& p, const QString& n) { return p.ExportExcel(p.list, n); },
          "同城票交名册",
-         {"A1:G1"},
-         {{"批量行内转账"},
+         {"A1:D1"},
+         {{"同城票交名册"},
           {"账号", "户名", "行号", "行名"},
           {kZeros, "张三", "001", "工行"},
           {kLongAccount, "李四", "", "建行"}}},
@@ -156,7 +156,7 @@ TEST(SpreadsheetExport, EachLayoutWritesItsCellsAsTextInTheSheetKvqbTool) {
     // The used range each sheet declares: its title and the cells written, whatever the column
     // format covers.
     const std::map<std::string, QString> dimensions = {
-        {"fixed template from a register with four fields", "A1:G4"},
+        {"fixed template from a register with four fields", "A1:D4"},
         {"title layout, eight columns", "A1:G3"},
         {"title layout, six columns, empty list", "A1:E2"},
         {"payroll layout", "A1:I3"},

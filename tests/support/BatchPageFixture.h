@@ -52,6 +52,36 @@ inline void TypeInto(QWidget* w, const QString& text) {
     flush();
 }
 
+// Stands in for the business view: records the pages asked for.
+class SwitchSpy : public QObject, public MessageTarget {
+public:
+    LRESULT OnMessage(unsigned m, WPARAM, LPARAM l) override {
+        if (m == WM_SWITCH_PAGE)
+            switched.push_back(static_cast<int>(l));
+        return 0;
+    }
+    std::vector<int> switched;
+};
+
+// Stands in for the register container: records the registers asked for and by whom.
+class RegisterRequestSpy : public QObject, public MessageTarget {
+public:
+    LRESULT OnMessage(unsigned m, WPARAM w, LPARAM l) override {
+        if (m == WM_OPEN_REGISTER)
+            requests.emplace_back(reinterpret_cast<QWidget*>(w), static_cast<int>(l));
+        return 0;
+    }
+    std::vector<std::pair<QWidget*, int>> requests;
+};
+
+// Clicks a row of a list with the mouse, as the clerk selects it.
+inline void ClickRow(CListCtrl* list, int row) {
+    const QModelIndex index = list->Model()->index(row, 1);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(index).center());
+}
+
 template <class Page> class BatchPageFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,219 @@
+// The in-bank agency payment page, driven through its controls: its payee block over the in-bank
+// register, the information code, its checks and exports, and how it is reached.
+
+#include "inbank/InsideProxyPaymentDlg.h"
+
+#include "framework/WorkbookReader.h"
+#include "res/InsideProxyPaymentTemplate.h"
+#include "res/ShellTemplates.h"
+#include "shell/BusinessView.h"
+#include "shell/MainFrame.h"
+#include "shell/NavigationView.h"
+#include "support/PayeeBlockTests.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vlt;
+using namespace vlt::bp;
+using namespace vlt::res;
+
+namespace vlt::test {
+
+template <> struct PayeeBlockTraits<CInsideProxyPaymentDlg> {
+    static constexpr int account = IDC_PP_ACCOUNT;
+    static constexpr int name = IDC_PP_NAME;
+    static constexpr int searchAccount = IDC_PP_SEARCH_ACCOUNT;
+    static constexpr int searchName = IDC_PP_SEARCH_NAME;
+    static constexpr int infoCode = IDC_PP_INFO_CODE;
+    static inline const QString file = QStringLiteral("InsideAccount.txt");
+    static std::vector<int> Others() { return {IDC_PP_VIRTUAL_ACCOUNT, IDC_PP_VIRTUAL_NAME}; }
+    // account, virtual account, name, virtual name
+    static QStringList Line(const QString& account, const QString& name) {
+        return {account, "V" + account.right(3), name, name + QStringLiteral("虚")};
+    }
+    static QStringList LineOrder(const QStringList& line) {
+        return {line[0], line[2], line[1], line[3]};
+    }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(InsideProxyPayment, PayeeBlockTest, CInsideProxyPaymentDlg);
+
+} // namespace vlt::test
+
+namespace {
+
+struct Row {
+    QString account, virtualAccount, name, virtualName, amount, purpose, remark, infoCode;
+};
+
+class ProxyPageTest : public test::BatchPageFixture<CInsideProxyPaymentDlg> {
+protected:
+    void Key(const Row& r) {
+        Type(IDC_PP_ACCOUNT, r.account);
+        Type(IDC_PP_VIRTUAL_ACCOUNT, r.virtualAccount);
+        Type(IDC_PP_NAME, r.name);
+        Type(IDC_PP_VIRTUAL_NAME, r.virtualName);
+        Type(IDC_AMOUNT, r.amount);
+        Type(IDC_PURPOSE, r.purpose);
+        Type(IDC_REMARK, r.remark);
+        Type(IDC_PP_INFO_CODE, r.infoCode);
+    }
+    void AddRow(const Row& r) {
+        Click(IDC_ADD);
+        Key(r);
+        Click(IDC_CONFIRM);
+    }
+};
+
+const Row kZhang{"ABC-001", "V1", "张三", "虚一", "12", "货款", "附", "A01"};
+
+} // namespace
+
+TEST_F(ProxyPageTest, KeyedChecksInOrder) {
+    test::ScriptedPrompter prompter;
+    const struct {
+        Row row;
+        QString message; // empty: stored
+    } cases[] = {
+        {{" ", "", "张三", "", "1", "", "", "A01"}, "请保证收款账号不能为空"},
+        {{"6222", "", " ", "", "1", "", "", "A01"}, "请输入户名"},
+        {{"6222", "", "张三", "", "", "", "", "A01"}, "请输入转账金额"},
+        {{"6222", "", "张三", "", "0.00", "", "", "A01"}, "转账金额不能为0"},
+        {{"6222", "", "张三", "", "1", "", "", "  "}, "请保证信息代码内容不为空"},
+        {{"6222", "", "张三", "", "1", "", "", "A|1"}, "信息代码不能包含“|”或换行符"},
+        // Letters in the account, and no purpose: stored.
+        {{" ABC-9 ", " v ", " 张三 ", " vn ", "1", "", "", " A01 "}, ""},
+    };
+    for (const auto& c : cases) {
+        Click(IDC_ADD);
+        Key(c.row);
+        if (!c.message.isEmpty())
+            prompter.ExpectMessage(c.message);
+        Click(IDC_CONFIRM);
+        EXPECT_TRUE(prompter.AllAnswered()) << c.message.toStdString();
+        if (!c.message.isEmpty())
+            Click(IDC_CANCEL);
+    }
+    ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+    // Account, name and code are trimmed; the virtual fields are stored as typed.
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
+              QStringList({"1", "ABC-9", " v ", "张三", " vn ", "1.00", "", "", "A01"}));
+}
+
+TEST_F(ProxyPageTest, TheTextRecordAndTheImportWording) {
+    AddRow(kZhang);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("out.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("行内代理付款-")));
+    EXPECT_EQ(dir.Read("out.txt"), test::Gbk("ABC-001|V1|张三|虚一|12.00|货款|附|A01|\r\n"));
+
+    // An 80-character name is stored whole; a line without its code is refused by number.
+    const QString longName(80, QChar(u'名'));
+    ImportLines("7001||" + longName + "||5|其他||B02|\r\n7002||乙||6|||  |\r\n",
+                {QStringLiteral("您所导入的文件中第2条，请保证信息代码内容不为空")});
+    ASSERT_EQ(page.MainList()->GetItemCount(), 2);
+    EXPECT_EQ(page.MainList()->GetItemText(1, 3), longName);
+    EXPECT_EQ(page.MainList()->GetItemText(1, 8), "B02");
+}
+
+TEST_F(ProxyPageTest, ARowWithoutPurposeIsStoredButStopsTheWorkbook) {
+    AddRow(kZhang);
+    AddRow({"6222", "", "李四", "", "3", "", "", "A01"});
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，请保证用途内容不能为空"));
+    Click(IDC_EXPORT_EXCEL);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(page.HasUnsavedRows());
+
+    // With a purpose the fixed template is written, titled by the page's business.
+    page.MainList()->SetItemText(1, 6, QStringLiteral("拨款"));
+    const QString book = dir.File("batch.xlsx");
+    prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
+    Click(IDC_EXPORT_EXCEL);
+    EXPECT_TRUE(prompter.Shown().back().text.isEmpty() ||
+                prompter.Shown()[1].file.proposedName.startsWith(QStringLiteral("行内付款")));
+    const WorkbookReadResult read = ReadActiveSheet(book);
+    ASSERT_TRUE(read.Ok());
+    EXPECT_EQ(read.sheet.Cell(1, 1).text, QStringLiteral("行内付款"));
+    QStringList header, first;
+    for (int col = 1; col <= 8; ++col) {
+        header << read.sheet.Cell(2, col).text;
+        first << read.sheet.Cell(3, col).text;
+    }
+    EXPECT_EQ(header, QStringList({"收款账号", "虚拟账号", "收款账户名称", "虚拟账户名称", "金额",
+                                   "用途", "附言", "信息代码"}));
+    EXPECT_EQ(first, QStringList({"ABC-001", "V1", "张三", "虚一", "12.00", "货款", "附", "A01"}));
+    EXPECT_FALSE(page.HasUnsavedRows());
+}
+
+TEST_F(ProxyPageTest, PrintingNeedsRowsAndFollowsTheExports) {
+    EXPECT_FALSE(Enabled(IDC_PRINT));
+    AddRow(kZhang);
+    EXPECT_TRUE(Enabled(IDC_PRINT));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectPrint(false);
+    Click(IDC_PRINT);
+    EXPECT_TRUE(prompter.AllAnswered());
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
+    page.CanLeavePage();
+    EXPECT_FALSE(Enabled(IDC_PRINT));
+}
+
+TEST_F(ProxyPageTest, ExitAsksOnceAndCancelKeepsThePage) {
+    test::SwitchSpy spy;
+    AppWindows::businessView = &spy;
+    AddRow(kZhang);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Cancel);
+    Click(IDC_EXIT);
+    EXPECT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].caption, QStringLiteral("代发/批量提现"));
+    test::ProcessPosted();
+    EXPECT_EQ(nav.restored, std::vector<int>({PAGE_INSIDE_PROXY_PAYMENT}));
+    EXPECT_TRUE(page.IsWindowVisible());
+    EXPECT_TRUE(spy.switched.empty());
+    EXPECT_EQ(page.MainList()->GetItemCount(), 1);
+
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
+    Click(IDC_EXIT);
+    test::ProcessPosted();
+    EXPECT_EQ(spy.switched, std::vector<int>({PAGE_WELCOME}));
+    EXPECT_FALSE(page.IsWindowVisible());
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+    AppWindows::businessView = nullptr;
+}
+
+TEST_F(ProxyPageTest, TheRegisterButtonOpensTheInBankRegister) {
+    test::RegisterRequestSpy spy;
+    AppWindows::registerContainer = &spy;
+    Click(IDC_OPEN_REGISTER);
+    test::ProcessPosted();
+    using Request = std::pair<QWidget*, int>;
+    EXPECT_EQ(spy.requests, std::vector<Request>{Request(&page, REGISTER_INSIDE)});
+    EXPECT_FALSE(page.IsWindowVisible());
+    AppWindows::registerContainer = nullptr;
+}
+
+TEST(InsideProxyPaymentReach, PostedSwitchShowsThePageAndItsButtonStaysHidden) {
+    test::TempProgramDir dir;
+    std::map<int, PageFactory> factories;
+    factories[PAGE_INSIDE_PROXY_PAYMENT] = [](QWidget* p) { return new CInsideProxyPaymentDlg(p); };
+    CMainFrame frame(ShellHooks{}, factories);
+    ASSERT_TRUE(frame.Create());
+    PostSwitchPage(PAGE_INSIDE_PROXY_PAYMENT);
+    test::ProcessPosted();
+    CBaseDialog* page = frame.businessView->CurrentPage();
+    ASSERT_NE(dynamic_cast<CInsideProxyPaymentDlg*>(page), nullptr);
+    EXPECT_TRUE(page->IsWindowVisible());
+    QAbstractButton* button = frame.navigationView->Button(IDC_NAV_INSIDE_PROXY_PAYMENT);
+    EXPECT_TRUE(button->isHidden());
+    PostPageRestored(PAGE_INSIDE_PROXY_PAYMENT);
+    test::ProcessPosted();
+    for (int id : CVeltraneView::ButtonIds())
+        EXPECT_EQ(frame.navigationView->Button(id)->isEnabled(), id != IDC_NAV_INSIDE_PROXY_PAYMENT)
+            << id;
+}
