@@ -5,6 +5,7 @@
 #include "crossbank/NormalPageDlg.h"
 #include "crossbank/OutsidePaymentDlg.h"
 #include "crossbank/QuickPageDlg.h"
+#include "inbank/PayrollCreditDlg.h"
 #include "registers/RegisterTestUtil.h"
 #include "res/NormalPageTemplate.h"
 #include "res/QuickPageTemplate.h"
@@ -301,4 +302,50 @@ TEST_F(OutsidePaymentTest, ARegisterSelectionShowsTheContainerBeforeItAddsTheRow
     EXPECT_EQ(page->MainList()->GetRowTexts(0).mid(1, 6), fields);
     // The payee the file gained meanwhile is known: no second line.
     EXPECT_EQ(dir.Read("NormalAccount.txt"), test::Gbk(a));
+}
+
+namespace {
+
+// Stands in for the register container: records the registers asked for.
+class RegisterSpy : public QObject, public MessageTarget {
+public:
+    LRESULT OnMessage(unsigned m, WPARAM w, LPARAM l) override {
+        if (m == WM_OPEN_REGISTER)
+            asked.push_back({reinterpret_cast<CBaseDialog*>(w), static_cast<int>(l)});
+        return 0;
+    }
+    std::vector<std::pair<CBaseDialog*, int>> asked;
+};
+
+} // namespace
+
+TEST_F(OutsidePaymentTest, ATabPagesRegisterButtonHidesThePageWithItsContainer) {
+    // Another description of the same container, whose tab page offers its register button.
+    RegisterSpy registers;
+    AppWindows::registerContainer = &registers;
+    TabContainerSpec spec = COutsidePaymentDlg::Description(directory);
+    spec.tabs[1].make = [](QWidget* parent) { return new CPayrollCreditDlg(parent); };
+    CTabContainerDlg other(spec);
+    other.Create(nullptr);
+    other.ShowWindow(true);
+    auto* page = dynamic_cast<CBatchPageDlg*>(other.TabPage(1));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Container(), &other);
+    QTest::mouseClick(other.TabControl(), Qt::LeftButton, {},
+                      other.TabControl()->tabRect(1).center());
+    ASSERT_TRUE(page->IsWindowVisible());
+    QTest::mouseClick(page->GetDlgItem(IDC_OPEN_REGISTER), Qt::LeftButton);
+    test::ProcessPosted();
+    ASSERT_EQ(registers.asked.size(), 1u);
+    EXPECT_EQ(registers.asked[0].first, page);
+    EXPECT_EQ(registers.asked[0].second, REGISTER_PAYROLL);
+    EXPECT_FALSE(page->IsWindowVisible());
+    EXPECT_FALSE(other.IsWindowVisible());
+    // A register selection brings both back, on the same tab.
+    CListCtrl none;
+    EXPECT_EQ(page->AcceptRegisterSelection(&none), 0);
+    EXPECT_TRUE(other.IsWindowVisible());
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_EQ(other.CurrentTab(), 1);
+    AppWindows::registerContainer = nullptr;
 }
