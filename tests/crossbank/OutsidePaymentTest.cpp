@@ -276,6 +276,18 @@ TEST_F(OutsidePaymentTest, APageBuiltHiddenReadsNothingUntilItComesOnScreen) {
     prompter.ExpectMessage("导入文件格式错误，导入失败！");
     ClickTab(COutsidePaymentDlg::kNormalTab);
     EXPECT_TRUE(prompter.AllAnswered());
+
+    // Nor does the page of tab 0 while its container is built hidden.
+    TabContainerSpec spec = COutsidePaymentDlg::Description(directory);
+    spec.tabs[0].make = [this](QWidget* parent) { return new CNormalPageDlg(directory, parent); };
+    CTabContainerDlg other(spec);
+    other.Create(nullptr);
+    EXPECT_FALSE(other.TabPage(0)->IsWindowVisible());
+    EXPECT_TRUE(prompter.AllAnswered());
+    prompter.ExpectMessage("导入文件格式错误，导入失败！");
+    other.ShowWindow(true);
+    EXPECT_TRUE(other.TabPage(0)->IsWindowVisible());
+    EXPECT_TRUE(prompter.AllAnswered());
 }
 
 TEST_F(OutsidePaymentTest, ARegisterSelectionShowsTheContainerBeforeItAddsTheRows) {
