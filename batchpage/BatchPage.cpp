@@ -87,6 +87,19 @@ QString TidyAmount(const QString& amount) {
     return amount;
 }
 
+// The last six characters of an identity card number: five digits, then a digit or the check
+// character "X".
+bool IsIdCardTail(const QString& text) {
+    if (text.size() != 6)
+        return false;
+    for (qsizetype i = 0; i < 5; ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+    }
+    const QChar last = text[5];
+    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QLatin1Char('X');
+}
+
 } // namespace
 
 const QStringList& PaymentPurposeList() {
@@ -129,7 +142,7 @@ const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
 }
 
 QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {
-    if (tmpl.id == IDC_AMOUNT)
+    if (tmpl.id == IDC_AMOUNT && !spec_.plainAmountEdit)
         return new CAmountEdit(parent);
     return nullptr;
 }
@@ -201,7 +214,7 @@ bool CBatchPageDlg::OnInitDialog() {
     if (auto* box = Item<CComboBox>(IDC_PURPOSE)) {
         QSignalBlocker block(box);
         box->ResetContent();
-        for (const QString& p : PaymentPurposeList())
+        for (const QString& p : PurposeEntries())
             box->AddString(p);
         box->SetCurSel(0);
         values_[IDC_PURPOSE] = box->GetWindowText();
@@ -268,7 +281,8 @@ void CBatchPageDlg::WireControls() {
 }
 
 bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_)
+    if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_ &&
+        spec_.amountTidiedOnFocusLoss)
         OnEnKillfocusAmount();
     return CBaseDialog::eventFilter(watched, event);
 }
@@ -318,7 +332,7 @@ void CBatchPageDlg::ClearInputs(Clearing occasion) {
     for (const FieldSpec& f : spec_.fields) {
         if (f.id == IDC_PURPOSE) {
             if (occasion == ClearOnReset)
-                values_[f.id] = PaymentPurposeList().first();
+                values_[f.id] = PurposeEntries().value(0);
             continue;
         }
         if (f.keptOn & occasion)
@@ -544,6 +558,13 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             if (value.size() > c.limit)
                 return fail(c.message.arg(c.limit));
             break;
+        case CheckSpec::IdDigits:
+            value = TrimSpaces(value);
+            if (!fromImport)
+                UpdateData(false);
+            if (!IsIdCardTail(value))
+                return fail(c.message);
+            break;
         }
     }
     return true;
@@ -626,8 +647,17 @@ QStringList CBatchPageDlg::RecordRow(const QString& first) {
     return cells;
 }
 
+const QStringList& CBatchPageDlg::PurposeEntries() const {
+    return spec_.purposeEntries.isEmpty() ? PaymentPurposeList() : spec_.purposeEntries;
+}
+
 void CBatchPageDlg::SetPurposeText(const QString& value) {
-    values_[IDC_PURPOSE] = value;
+    // An exact entry is matched whole: "0" is no code, and the empty text selects nothing
+    // (every entry begins with it), so that the record's purpose check refuses both.
+    if (spec_.purposeRule == PurposeRule::ExactEntry && !PurposeEntries().contains(value))
+        values_[IDC_PURPOSE].clear();
+    else
+        values_[IDC_PURPOSE] = value;
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {

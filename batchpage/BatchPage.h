@@ -49,6 +49,8 @@ struct CheckSpec {
         Digits,    // not made of 0-9 only: message
         Amount,    // empty / not an amount / zero, then tidied to two decimals
         MaxLength, // longer than `limit` characters: message with the limit as %d
+        IdDigits,  // trimmed; not the last six characters of an identity card number (five
+                   // digits, then a digit or "X"): message
     } kind;
     int id;          // the field checked
     QString message; // the short text (for Amount: the empty-field text)
@@ -92,6 +94,14 @@ struct LookupSpec {
 constexpr int kEmptySlot = 0;
 
 enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
+
+// How a text set into the purpose box (an imported field, a row's cell) selects an entry.
+enum class PurposeRule {
+    FreeText,   // the first entry the text begins with, searching from the second; the box
+                // holds the text whatever it is
+    ExactEntry, // the entry that equals the text; any other text, the empty one included,
+                // leaves the purpose empty
+};
 enum class ExcelImport { Normal, Collection, Payroll };
 
 struct BatchPageSpec {
@@ -143,6 +153,14 @@ struct BatchPageSpec {
     std::vector<LookupSpec> lookups;
     // "修改" disables both lists until "确定", "取消" or a reset.
     bool modifyLocksLists = false;
+    // The entries of the purpose box, in order (empty: the payment purposes), and how a text
+    // set into it selects one.
+    QStringList purposeEntries;
+    PurposeRule purposeRule = PurposeRule::FreeText;
+    // The amount field: when it loses the focus its text is tidied ("012" shows as "12"); it
+    // takes only the keys of an amount unless it is a plain edit.
+    bool amountTidiedOnFocusLoss = true;
+    bool plainAmountEdit = false;
 };
 
 class CBatchPageDlg : public CBaseDialog {
@@ -258,9 +276,10 @@ protected:
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
     bool CheckFieldCharacters(int lineNo, bool fromImport);
-    // Selects the purpose entry a value begins with (from the second entry, wrapping) and
-    // shows the value in the box.
+    // Sets the purpose from a text by the page's purpose rule.
     void SetPurposeText(const QString& value);
+    // The entries of the purpose box.
+    const QStringList& PurposeEntries() const;
     const FieldSpec* FieldOfColumn(int column) const;
 
     // Selects the row (none for -1) without loading it into the fields.
