@@ -10,6 +10,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -224,4 +225,20 @@ TEST_F(UnionpayPageTest, TheWorkbookCheckNamesTheFirstBadRow) {
         SCOPED_TRACE(c.column);
         ExpectWorkbookCheck(1, c.column, c.cell, c.message);
     }
+}
+
+TEST_F(UnionpayPageTest, ARegisterSelectionTakesNoRoutingNumberForTheIdentityDigits) {
+    // A real-time register row: account, name, routing number, bank name.
+    CListCtrl reg;
+    reg.SetCheckBoxes(true);
+    for (int c = 0; c < 5; ++c)
+        reg.InsertColumn(c, QString::number(c), 50);
+    reg.InsertItem(0, "1");
+    const QStringList cells = {"1", "9555001", "李四", "104100000004", "中国银行北京分行"};
+    for (int c = 1; c < 5; ++c)
+        reg.SetItemText(0, c, cells[c]);
+    reg.SetCheck(0, true);
+    EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
+    EXPECT_EQ(page.MainList()->GetRowTexts(0), QStringList({"1", "9555001", "李四", "", "", "00"}));
+    EXPECT_FALSE(QFile::exists(dir.File("UrgentAccount.txt")));
 }
