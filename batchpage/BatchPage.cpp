@@ -1,6 +1,7 @@
 #include "batchpage/BatchPage.h"
 
 #include "bankdir/LhhBookSearch.h"
+#include "bankdir/NormalQueryBankDlg.h"
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
@@ -111,8 +112,8 @@ const QStringList& PaymentPurposeList() {
     return purposes;
 }
 
-CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent)
-    : CBaseDialog(*spec.tmpl, parent), spec_(spec) {}
+CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDirectory* directory)
+    : CBaseDialog(*spec.tmpl, parent), spec_(spec), directory_(directory) {}
 
 CListCtrl* CBatchPageDlg::MainList() const {
     return Item<CListCtrl>(IDC_MAIN_LIST);
@@ -652,12 +653,31 @@ const QStringList& CBatchPageDlg::PurposeEntries() const {
 }
 
 void CBatchPageDlg::SetPurposeText(const QString& value) {
-    // An exact entry is matched whole: "0" is no code, and the empty text selects nothing
-    // (every entry begins with it), so that the record's purpose check refuses both.
-    if (spec_.purposeRule == PurposeRule::ExactEntry && !PurposeEntries().contains(value))
-        values_[IDC_PURPOSE].clear();
-    else
+    switch (spec_.purposeRule) {
+    case PurposeRule::FreeText:
         values_[IDC_PURPOSE] = value;
+        return;
+    case PurposeRule::ExactEntry:
+        // An exact entry is matched whole: "0" is no code, and the empty text selects nothing
+        // (every entry begins with it), so that the record's purpose check refuses both.
+        values_[IDC_PURPOSE] = PurposeEntries().contains(value) ? value : QString();
+        return;
+    case PurposeRule::EntryBeginning:
+        break;
+    }
+    // The entry the value begins with, searched from the second entry on and wrapping round as
+    // the purpose box searches; the whole entry is the row's purpose. Every entry begins with
+    // an empty text, which therefore selects none.
+    QString entry;
+    const QStringList& purposes = PurposeEntries();
+    for (qsizetype i = 0; !value.isEmpty() && i < purposes.size(); ++i) {
+        const QString& p = purposes[(i + 1) % purposes.size()];
+        if (p.startsWith(value, Qt::CaseInsensitive)) {
+            entry = p;
+            break;
+        }
+    }
+    values_[IDC_PURPOSE] = entry;
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -684,6 +704,9 @@ int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
 int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
     if (!registerList)
         return -1;
+    // The page's container comes back on screen first; the page rereads its register with it.
+    if (container_)
+        container_->ShowWindow(true);
     ResetPage(true);
     EnableExports();
     CListCtrl* shown = ShownList();
@@ -958,6 +981,8 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     // Boxes and the file dialog show the normal cursor meanwhile.
     WaitCursor wait;
     ClearInputs(ClearOnImport);
+    if (spec_.importResetsPurpose)
+        values_[IDC_PURPOSE] = PurposeEntries().value(0);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;
@@ -1155,6 +1180,8 @@ void CBatchPageDlg::OnBnClickedOpenRegister() {
     PostMessage(AppWindows::registerContainer, WM_OPEN_REGISTER, reinterpret_cast<WPARAM>(this),
                 spec_.registerCode);
     ShowWindow(false);
+    if (container_)
+        container_->ShowWindow(false);
 }
 
 void CBatchPageDlg::OnBnClickedPickPayee() {
@@ -1189,6 +1216,20 @@ void CBatchPageDlg::RunLookup(size_t index) {
         if (!bank)
             return;
         results = {bank->bankName, bank->bankNo};
+        break;
+    }
+    case LookupSpec::SameCity: {
+        if (!directory_)
+            return;
+        CNormalQueryBankDlg query(*directory_, this);
+        if (query.DoModal() != IDOK)
+            return;
+        // The three values come from the clearing bank chosen; none chosen, nothing changes.
+        if (query.clearingHouseNo.isEmpty() && query.clearingHouseName.isEmpty() &&
+            query.clearingBankNo.isEmpty())
+            return;
+        results = {query.clearingHouseNo, query.clearingHouseName, query.clearingBankNo,
+                   query.clearingBankName};
         break;
     }
     }

@@ -15,6 +15,7 @@
 
 namespace vlt {
 
+class BankDirectory;
 class CComboBox;
 
 // The payment purposes of the purpose box, in their order.
@@ -81,6 +82,10 @@ struct ExportCheckSpec {
 struct LookupSpec {
     enum Kind {
         Routing, // the routing-number lookup; results: the bank's full name, its number
+        // The same-city clearing bank lookup; results: the clearing house's number and name,
+        // the clearing bank's number and name. Ended with "确定" but no clearing bank chosen,
+        // it changes nothing.
+        SameCity,
     } kind;
     int button;
     QString mode;     // Routing: "实时" searches the real-time table only
@@ -95,12 +100,11 @@ constexpr int kEmptySlot = 0;
 
 enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
 
-// How a text set into the purpose box (an imported field, a row's cell) selects an entry.
+// How an imported purpose (SetField) enters the purpose box.
 enum class PurposeRule {
-    FreeText,   // the first entry the text begins with, searching from the second; the box
-                // holds the text whatever it is
-    ExactEntry, // the entry that equals the text; any other text, the empty one included,
-                // leaves the purpose empty
+    FreeText,       // as it stands
+    EntryBeginning, // the entry it begins with, else nothing (an empty value: nothing)
+    ExactEntry,     // the entry it equals, else nothing ("0" is no "01", the empty value nothing)
 };
 enum class ExcelImport { Normal, Collection, Payroll };
 
@@ -153,20 +157,23 @@ struct BatchPageSpec {
     std::vector<LookupSpec> lookups;
     // "修改" disables both lists until "确定", "取消" or a reset.
     bool modifyLocksLists = false;
-    // The entries of the purpose box, in order (empty: the payment purposes), and how a text
-    // set into it selects one.
-    QStringList purposeEntries;
     PurposeRule purposeRule = PurposeRule::FreeText;
-    // The amount field: when it loses the focus its text is tidied ("012" shows as "12"); it
-    // takes only the keys of an amount unless it is a plain edit.
+    // The entries of the purpose box, in order (empty: the payment purposes).
+    QStringList purposeEntries;
+    // Both imports put the purpose box back to its first entry before they start.
+    bool importResetsPurpose = false;
+    // When the amount field loses the focus its text is tidied ("012" shows as "12").
     bool amountTidiedOnFocusLoss = true;
+    // The amount field is a plain edit, without the amount edit's typing rules.
     bool plainAmountEdit = false;
 };
 
 class CBatchPageDlg : public CBaseDialog {
     Q_OBJECT
 public:
-    CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent = nullptr);
+    // The bank directory serves the page's same-city lookup.
+    CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent = nullptr,
+                  BankDirectory* directory = nullptr);
 
     const BatchPageSpec& Spec() const { return spec_; }
 
@@ -187,6 +194,10 @@ public:
     QStringList RecordRow(const QString& first) override;
     void SetField(int index, const QString& value) override;
     int AcceptRegisterSelection(CListCtrl* registerList) override;
+    // A tab page keeps its container: the register button hides it with the page, and a
+    // register selection shows it again before the rows are added.
+    void SetContainer(CBaseDialog* container) override { container_ = container; }
+    CBaseDialog* Container() const { return container_; }
     int RowsBesides(const CListCtrl* list) const override;
 
     // Clears the batch: both lists, the flags, the fields and the totals.
@@ -312,6 +323,8 @@ private:
     void ShowSearchFields(bool byAmount, bool fuzzy);
 
     const BatchPageSpec& spec_;
+    BankDirectory* directory_ = nullptr;
+    CBaseDialog* container_ = nullptr;
     std::map<int, QString> values_;
     bool settingUp_ = false;
 };

@@ -77,6 +77,7 @@ const BatchPageSpec& CUrgentPageDlg::PageSpec() {
                       IDC_UG_BANK_NAME,
                       {IDC_UG_BANK_NAME, IDC_UG_BANK_NO}}};
         s.modifyLocksLists = true;
+        s.importResetsPurpose = true;
         // The amount stays as typed until the row check tidies it.
         s.amountTidiedOnFocusLoss = false;
         return s;
