@@ -1,5 +1,6 @@
 #include "crossbank/UnionpayPageDlg.h"
 
+#include "crossbank/TransferChecks.h"
 #include "res/UnionpayPageTemplate.h"
 #include "shell/PageCodes.h"
 
@@ -40,11 +41,7 @@ const BatchPageSpec& CUnionpayPageDlg::PageSpec() {
             {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("请输入转账金额")},
             {CheckSpec::Required, IDC_PURPOSE, QStringLiteral("请输入付款用途"), false},
         };
-        s.exportChecks = {
-            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
-            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-            {ExportCheckSpec::Amount, 4, QStringLiteral("请输入转账金额")},
-        };
+        s.exportChecks = TransferExportChecks(QStringLiteral("请保证收款账号不能为空"), 4, 0);
         s.textExportTitle = QStringLiteral("银联代付");
         s.leaveCaption = QStringLiteral("代发/批量提现");
         s.leaveExportTitle = QStringLiteral("人行清算");

@@ -1,5 +1,6 @@
 #include "crossbank/UrgentPageDlg.h"
 
+#include "crossbank/TransferChecks.h"
 #include "res/UrgentPageTemplate.h"
 #include "shell/PageCodes.h"
 
@@ -36,21 +37,12 @@ const BatchPageSpec& CUrgentPageDlg::PageSpec() {
         s.amountColumn = 5;
         s.purposeColumn = 6;
         // In the order of the form: the bank name before the routing number.
-        s.checks = {
-            {CheckSpec::Required, IDC_UG_ACCOUNT, QStringLiteral("请保证收款账号不能为空")},
-            {CheckSpec::Required, IDC_UG_NAME, QStringLiteral("请输入户名")},
-            {CheckSpec::Required, IDC_UG_BANK_NAME, QStringLiteral("请输入收款行名称")},
-            {CheckSpec::Required, IDC_UG_BANK_NO, QStringLiteral("请输入收款银行行号")},
-            {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("请输入转账金额")},
-            {CheckSpec::Required, IDC_PURPOSE, QStringLiteral("请输入付款用途"), false},
-            {CheckSpec::MaxLength, IDC_REMARK, QStringLiteral("请保证附言内容最多为%1字符"), true,
-             64},
-        };
-        s.exportChecks = {
-            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
-            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-            {ExportCheckSpec::Amount, 5, QStringLiteral("请输入转账金额")},
-        };
+        s.checks = TransferRecordChecks(
+            IDC_UG_ACCOUNT, IDC_UG_NAME,
+            {{CheckSpec::Required, IDC_UG_BANK_NAME, QStringLiteral("请输入收款行名称")},
+             {CheckSpec::Required, IDC_UG_BANK_NO, QStringLiteral("请输入收款银行行号")}});
+        // The remark is not examined.
+        s.exportChecks = TransferExportChecks(QStringLiteral("请保证收款账号不能为空"), 5, 0);
         s.textExportTitle = QStringLiteral("实时转账");
         s.leaveCaption = QStringLiteral("代发/批量提现");
         s.leaveExportTitle = QStringLiteral("人行清算");
