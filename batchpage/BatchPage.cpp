@@ -88,6 +88,19 @@ QString TidyAmount(const QString& amount) {
     return amount;
 }
 
+// The last six characters of an identity card number: five digits, then a digit or the check
+// character "X".
+bool IsIdCardTail(const QString& text) {
+    if (text.size() != 6)
+        return false;
+    for (qsizetype i = 0; i < 5; ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+    }
+    const QChar last = text[5];
+    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QLatin1Char('X');
+}
+
 } // namespace
 
 const QStringList& PaymentPurposeList() {
@@ -202,7 +215,7 @@ bool CBatchPageDlg::OnInitDialog() {
     if (auto* box = Item<CComboBox>(IDC_PURPOSE)) {
         QSignalBlocker block(box);
         box->ResetContent();
-        for (const QString& p : PaymentPurposeList())
+        for (const QString& p : PurposeEntries())
             box->AddString(p);
         box->SetCurSel(0);
         values_[IDC_PURPOSE] = box->GetWindowText();
@@ -269,7 +282,8 @@ void CBatchPageDlg::WireControls() {
 }
 
 bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_)
+    if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_ &&
+        spec_.amountTidiedOnFocusLoss)
         OnEnKillfocusAmount();
     return CBaseDialog::eventFilter(watched, event);
 }
@@ -319,7 +333,7 @@ void CBatchPageDlg::ClearInputs(Clearing occasion) {
     for (const FieldSpec& f : spec_.fields) {
         if (f.id == IDC_PURPOSE) {
             if (occasion == ClearOnReset)
-                values_[f.id] = PaymentPurposeList().first();
+                values_[f.id] = PurposeEntries().value(0);
             continue;
         }
         if (f.keptOn & occasion)
@@ -545,6 +559,13 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             if (value.size() > c.limit)
                 return fail(c.message.arg(c.limit));
             break;
+        case CheckSpec::IdDigits:
+            value = TrimSpaces(value);
+            if (!fromImport)
+                UpdateData(false);
+            if (!IsIdCardTail(value))
+                return fail(c.message);
+            break;
         }
     }
     return true;
@@ -627,16 +648,28 @@ QStringList CBatchPageDlg::RecordRow(const QString& first) {
     return cells;
 }
 
+const QStringList& CBatchPageDlg::PurposeEntries() const {
+    return spec_.purposeEntries.isEmpty() ? PaymentPurposeList() : spec_.purposeEntries;
+}
+
 void CBatchPageDlg::SetPurposeText(const QString& value) {
-    if (spec_.purposeRule == PurposeRule::FreeText) {
+    switch (spec_.purposeRule) {
+    case PurposeRule::FreeText:
         values_[IDC_PURPOSE] = value;
         return;
+    case PurposeRule::ExactEntry:
+        // An exact entry is matched whole: "0" is no code, and the empty text selects nothing
+        // (every entry begins with it), so that the record's purpose check refuses both.
+        values_[IDC_PURPOSE] = PurposeEntries().contains(value) ? value : QString();
+        return;
+    case PurposeRule::EntryBeginning:
+        break;
     }
     // The entry the value begins with, searched from the second entry on and wrapping round as
     // the purpose box searches; the whole entry is the row's purpose. Every entry begins with
     // an empty text, which therefore selects none.
     QString entry;
-    const QStringList& purposes = PaymentPurposeList();
+    const QStringList& purposes = PurposeEntries();
     for (qsizetype i = 0; !value.isEmpty() && i < purposes.size(); ++i) {
         const QString& p = purposes[(i + 1) % purposes.size()];
         if (p.startsWith(value, Qt::CaseInsensitive)) {
@@ -949,7 +982,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     WaitCursor wait;
     ClearInputs(ClearOnImport);
     if (spec_.importResetsPurpose)
-        values_[IDC_PURPOSE] = PaymentPurposeList().first();
+        values_[IDC_PURPOSE] = PurposeEntries().value(0);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;

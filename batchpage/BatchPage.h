@@ -50,6 +50,8 @@ struct CheckSpec {
         Digits,    // not made of 0-9 only: message
         Amount,    // empty / not an amount / zero, then tidied to two decimals
         MaxLength, // longer than `limit` characters: message with the limit as %d
+        IdDigits,  // trimmed; not the last six characters of an identity card number (five
+                   // digits, then a digit or "X"): message
     } kind;
     int id;          // the field checked
     QString message; // the short text (for Amount: the empty-field text)
@@ -96,13 +98,14 @@ struct LookupSpec {
 // A slot of a register line that writes an empty field.
 constexpr int kEmptySlot = 0;
 
+enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
+
 // How an imported purpose (SetField) enters the purpose box.
 enum class PurposeRule {
     FreeText,       // as it stands
     EntryBeginning, // the entry it begins with, else nothing (an empty value: nothing)
+    ExactEntry,     // the entry it equals, else nothing ("0" is no "01", the empty value nothing)
 };
-
-enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
 enum class ExcelImport { Normal, Collection, Payroll };
 
 struct BatchPageSpec {
@@ -155,8 +158,12 @@ struct BatchPageSpec {
     // "修改" disables both lists until "确定", "取消" or a reset.
     bool modifyLocksLists = false;
     PurposeRule purposeRule = PurposeRule::FreeText;
+    // The entries of the purpose box, in order (empty: the payment purposes).
+    QStringList purposeEntries;
     // Both imports put the purpose box back to its first entry before they start.
     bool importResetsPurpose = false;
+    // When the amount field loses the focus its text is tidied ("012" shows as "12").
+    bool amountTidiedOnFocusLoss = true;
     // The amount field is a plain edit, without the amount edit's typing rules.
     bool plainAmountEdit = false;
 };
@@ -280,9 +287,10 @@ protected:
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
     bool CheckFieldCharacters(int lineNo, bool fromImport);
-    // Selects the purpose entry a value begins with (from the second entry, wrapping) and
-    // shows the value in the box.
+    // Sets the purpose from a text by the page's purpose rule.
     void SetPurposeText(const QString& value);
+    // The entries of the purpose box.
+    const QStringList& PurposeEntries() const;
     const FieldSpec* FieldOfColumn(int column) const;
 
     // Selects the row (none for -1) without loading it into the fields.

@@ -5,10 +5,14 @@
 #include "crossbank/NormalPageDlg.h"
 #include "crossbank/OutsidePaymentDlg.h"
 #include "crossbank/QuickPageDlg.h"
+#include "crossbank/UnionpayPageDlg.h"
+#include "crossbank/UrgentPageDlg.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "registers/RegisterTestUtil.h"
 #include "res/NormalPageTemplate.h"
 #include "res/QuickPageTemplate.h"
+#include "res/UnionpayPageTemplate.h"
+#include "res/UrgentPageTemplate.h"
 #include "shell/BusinessView.h"
 #include "support/BatchPageFixture.h"
 #include "support/ScriptedPrompter.h"
@@ -265,6 +269,52 @@ TEST_F(OutsidePaymentTest, ATabPageRereadsItsRegisterEachTimeItsContainerComesBa
     const QString b =
         test::RegisterLine({"3200", "李四", "0011", "上海交换所", "102290000011", "工商银行"});
     EXPECT_EQ(dir.Read("NormalAccount.txt"), test::Gbk(a + b));
+}
+
+TEST_F(OutsidePaymentTest, TheRealTimeAndCardNetworkTabsHoldTheirPages) {
+    Open();
+    EXPECT_TRUE(dynamic_cast<CUrgentPageDlg*>(container->TabPage(COutsidePaymentDlg::kUrgentTab)));
+    auto* unionpay =
+        dynamic_cast<CUnionpayPageDlg*>(container->TabPage(COutsidePaymentDlg::kUnionpayTab));
+    ASSERT_TRUE(unionpay);
+
+    // A card-network row held: leaving its tab asks, and the page stays for the container's code.
+    ClickTab(COutsidePaymentDlg::kUnionpayTab);
+    EXPECT_EQ(Shown(), "0001");
+    KeyRow(COutsidePaymentDlg::kUnionpayTab, {{IDC_UN_ACCOUNT, "6222001"},
+                                              {IDC_UN_NAME, "李四"},
+                                              {IDC_UN_ID_DIGITS, "12345X"},
+                                              {IDC_AMOUNT, "12"}});
+    EXPECT_EQ(unionpay->MainList()->GetRowTexts(0),
+              QStringList({"1", "6222001", "李四", "12345X", "12.00", "00"}));
+    {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(kLeaveQuestion, Answer::Cancel);
+        ClickTab(COutsidePaymentDlg::kUrgentTab);
+        test::ProcessPosted();
+        EXPECT_EQ(prompter.Shown().front().caption, QStringLiteral("代发/批量提现"));
+        EXPECT_EQ(Shown(), "0001");
+        EXPECT_EQ(nav.restored, std::vector<int>{PAGE_OUTSIDE_PAYMENT});
+        prompter.ExpectMessage(kLeaveQuestion, Answer::No);
+        ClickTab(COutsidePaymentDlg::kUrgentTab);
+    }
+    EXPECT_EQ(Shown(), "0100");
+    EXPECT_EQ(unionpay->MainList()->GetItemCount(), 0);
+
+    // The real-time tab rereads its register when the container comes back: a payee appended
+    // meanwhile gets no second line.
+    const QString a = test::RegisterLine({"9555", "王五", "104100000004", "中国银行北京分行"});
+    ASSERT_EQ(view->OnSwitchPage(PAGE_INSIDE_PAYMENT), 0);
+    dir.Write("UrgentAccount.txt", test::Gbk(a));
+    ASSERT_EQ(view->OnSwitchPage(PAGE_OUTSIDE_PAYMENT), 0);
+    for (const char* account : {"9555", "9666", "9666"})
+        KeyRow(COutsidePaymentDlg::kUrgentTab, {{IDC_UG_ACCOUNT, account},
+                                                {IDC_UG_NAME, "王五"},
+                                                {IDC_UG_BANK_NAME, "中国银行北京分行"},
+                                                {IDC_UG_BANK_NO, "104100000004"},
+                                                {IDC_AMOUNT, "5"}});
+    const QString b = test::RegisterLine({"9666", "王五", "104100000004", "中国银行北京分行"});
+    EXPECT_EQ(dir.Read("UrgentAccount.txt"), test::Gbk(a + b));
 }
 
 TEST_F(OutsidePaymentTest, APageBuiltHiddenReadsNothingUntilItComesOnScreen) {
