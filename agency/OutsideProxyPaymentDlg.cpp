@@ -1,0 +1,36 @@
+#include "agency/OutsideProxyPaymentDlg.h"
+
+#include "agency/NormalProxyPageDlg.h"
+#include "res/OutsideProxyPaymentTemplate.h"
+#include "shell/PageCodes.h"
+#include "shell/WelcomeDlg.h"
+
+namespace vlt {
+
+using namespace res;
+
+TabContainerSpec COutsideProxyPaymentDlg::Description(BankDirectory& directory) {
+    // The large/small-value and real-time agency pages are still to come.
+    auto placeholder = [](const QString& caption) {
+        return [caption](QWidget* parent) -> CBaseDialog* {
+            return new CPlaceholderPage(PAGE_OUTSIDE_PROXY_PAYMENT, caption, parent);
+        };
+    };
+    TabContainerSpec s;
+    s.pageCode = PAGE_OUTSIDE_PROXY_PAYMENT;
+    s.tmpl = &OutsideProxyPaymentTemplate();
+    s.tabControlId = IDC_OUTSIDE_PROXY_PAYMENT_TABS;
+    s.tabs = {
+        {QStringLiteral("普通（大小额）"), placeholder(QStringLiteral("普通（大小额）"))},
+        {QStringLiteral("特快（实时清算）"), placeholder(QStringLiteral("特快（实时清算）"))},
+        {QStringLiteral("同城票交"),
+         [&directory](QWidget* parent) { return new CNormalProxyPageDlg(directory, parent); }},
+    };
+    s.creationOrder = {kUrgentTab, kQuickTab, kNormalTab};
+    return s;
+}
+
+COutsideProxyPaymentDlg::COutsideProxyPaymentDlg(BankDirectory& directory, QWidget* parent)
+    : CTabContainerDlg(Description(directory), parent) {}
+
+} // namespace vlt
