@@ -177,6 +177,11 @@ TYPED_TEST_P(PayeeBlockTest, SearchesListWhatContainsTheTextAndAPickFillsThatLin
     EXPECT_EQ(this->Text(T::account), "62");
     this->PickEntry(T::account, "95562001");
     EXPECT_EQ(this->FilledTexts(), T::LineOrder(TestFixture::C()));
+    // The list the search opens holds what it found, not the whole register.
+    this->Type(T::account, "2220");
+    this->Click(T::searchAccount);
+    EXPECT_EQ(this->Entries(T::account), QStringList({"62220001", "62220002"}));
+    this->Box(T::account)->hidePopup();
 
     // A name pick fills the first line with exactly that name, not one that only begins so.
     this->Type(T::name, QStringLiteral("张三"));
