@@ -147,18 +147,20 @@ TEST_F(OutsidePaymentTest, StartsOnTheLargeSmallValueTabWithEveryPageInTheTabAre
 }
 
 TEST_F(OutsidePaymentTest, LeavingATabWithUnsavedRowsAsksOnceAndKeepsTheTabUnlessLetGo) {
+    enum Save { None, Saved, Cancelled, Failed }; // what the save dialog and the export do
     struct Case {
         const char* what;
         Answer answer;
-        bool saved;   // Yes: the save dialog gives a file (else it is cancelled)
+        Save save;
         int tab;      // the tab on show afterwards
         int rowsLeft; // on the large/small-value page
     };
     const Case cases[] = {
-        {"Cancel", Answer::Cancel, false, 0, 1},
-        {"No", Answer::No, false, 2, 0},
-        {"Yes, saved", Answer::Yes, true, 2, 0},
-        {"Yes, save dialog cancelled", Answer::Yes, false, 0, 1},
+        {"Cancel", Answer::Cancel, None, 0, 1},
+        {"No", Answer::No, None, 2, 0},
+        {"Yes, saved", Answer::Yes, Saved, 2, 0},
+        {"Yes, save dialog cancelled", Answer::Yes, Cancelled, 0, 1},
+        {"Yes, the file cannot be written", Answer::Yes, Failed, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,13 +168,13 @@ TEST_F(OutsidePaymentTest, LeavingATabWithUnsavedRowsAsksOnceAndKeepsTheTabUnles
         KeyQuickRow("6222001");
         nav.restored.clear();
         test::ScriptedPrompter prompter;
-        const QString file = dir.File("out.txt");
         prompter.ExpectMessage(kLeaveQuestion, c.answer);
-        if (c.answer == Answer::Yes) {
-            prompter.ExpectSaveFile(c.saved ? std::optional<QString>(file) : std::nullopt);
-            if (c.saved)
-                prompter.ExpectMessage("导出文本成功");
-        }
+        if (c.save == Saved)
+            prompter.ExpectSaveFile(dir.File("out.txt")).ExpectMessage("导出文本成功");
+        else if (c.save == Cancelled)
+            prompter.ExpectSaveFile(std::nullopt);
+        else if (c.save == Failed)
+            prompter.ExpectSaveFile(dir.File("missing/out.txt")).ExpectMessage("导出文本文件失败");
         ClickTab(COutsidePaymentDlg::kNormalTab);
         test::ProcessPosted();
         EXPECT_EQ(QuestionsAsked(prompter), 1);
@@ -185,7 +187,7 @@ TEST_F(OutsidePaymentTest, LeavingATabWithUnsavedRowsAsksOnceAndKeepsTheTabUnles
         // A page that stays says so with its container's code.
         EXPECT_EQ(nav.restored,
                   c.tab == 0 ? std::vector<int>{PAGE_OUTSIDE_PAYMENT} : std::vector<int>{});
-        if (c.saved) {
+        if (c.save == Saved) {
             EXPECT_EQ(dir.Read("out.txt"),
                       test::Gbk("6222001|张三|104100000004|中国银行北京分行|12.00|拨款||\r\n"));
         }
@@ -323,6 +325,18 @@ TEST_F(OutsidePaymentTest, APageBuiltHiddenReadsNothingUntilItComesOnScreen) {
     EXPECT_TRUE(prompter.Shown().empty());
     prompter.ExpectMessage("导入文件格式错误，导入失败！");
     ClickTab(COutsidePaymentDlg::kNormalTab);
+    EXPECT_TRUE(prompter.AllAnswered());
+
+    // Nor does the page of tab 0 while its container is built hidden.
+    TabContainerSpec spec = COutsidePaymentDlg::Description(directory);
+    spec.tabs[0].make = [this](QWidget* parent) { return new CNormalPageDlg(directory, parent); };
+    CTabContainerDlg other(spec);
+    other.Create(nullptr);
+    EXPECT_FALSE(other.TabPage(0)->IsWindowVisible());
+    EXPECT_TRUE(prompter.AllAnswered());
+    prompter.ExpectMessage("导入文件格式错误，导入失败！");
+    other.ShowWindow(true);
+    EXPECT_TRUE(other.TabPage(0)->IsWindowVisible());
     EXPECT_TRUE(prompter.AllAnswered());
 }
 

@@ -267,6 +267,8 @@ TEST_F(TabPagesTest, ExportsWriteTheRecordInOrderUnderThePagesTitles) {
         const QString book = dir.File("out.xlsx");
         prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
         Click(IDC_EXPORT_EXCEL);
+        EXPECT_TRUE(prompter.Shown()[prompter.Shown().size() - 2].file.proposedName.startsWith(
+            c.workbookTitle + "-"));
         const WorkbookReadResult read = ReadActiveSheet(book);
         ASSERT_TRUE(read.Ok());
         EXPECT_EQ(read.sheet.Cell(1, 1).text, c.workbookTitle);
