@@ -75,6 +75,9 @@ bool Decode(const char* in, size_t inSize, QString& out, size_t* failAt) {
 } // namespace
 
 std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar) {
+    // GBK holds ASCII as ASCII: digits, codes and amounts need no converter.
+    if (QtPrivate::isAscii(QStringView(text)))
+        return text.toLatin1();
     QByteArray out;
     size_t failAt = 0;
     if (Convert(true, reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2, out,
@@ -98,6 +101,8 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
 }
 
 std::optional<QString> FromAnsi(const QByteArray& bytes) {
+    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
+        return QString::fromLatin1(bytes);
     QString out;
     size_t failAt = 0;
     if (!Decode(bytes.constData(), size_t(bytes.size()), out, &failAt))

@@ -39,3 +39,26 @@ TEST(Codec, AFailedConversionLeavesTheNextOneWhole) {
         EXPECT_EQ(FromAnsi(QByteArray("ab")), QStringLiteral("ab"));
     }
 }
+
+TEST(Codec, AsciiTextConvertsAsTheConverterConvertsIt) {
+    // Text of ASCII alone is converted without the converter; beside a Chinese character it goes
+    // through it. Both roads must give the same bytes and characters.
+    const QString zhang = QStringLiteral("张");
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const QString ascii(QChar{c});
+        const std::optional<QByteArray> alone = ToAnsi(ascii);
+        const std::optional<QByteArray> beside = ToAnsi(zhang + ascii);
+        ASSERT_TRUE(alone && beside) << int(c);
+        EXPECT_EQ(*alone, beside->mid(2)) << int(c);
+        EXPECT_EQ(FromAnsi(*alone), ascii) << int(c);
+        EXPECT_EQ(FromAnsi(*beside), zhang + ascii) << int(c);
+    }
+    for (char16_t c = 0x80; c < 0x100; ++c) { // Latin-1 above ASCII is not GBK's single byte
+        const std::optional<QByteArray> alone = ToAnsi(QString(QChar{c}));
+        const std::optional<QByteArray> beside = ToAnsi(zhang + QChar{c});
+        EXPECT_EQ(alone, beside ? std::optional(beside->mid(2)) : std::nullopt) << int(c);
+    }
+    EXPECT_EQ(ToAnsi(QString()), QByteArray());
+    EXPECT_EQ(FromAnsi(QByteArray()), QString());
+    EXPECT_FALSE(FromAnsi(QByteArray("ab\xFF", 3))); // a byte above ASCII is not passed through
+}
