@@ -5,12 +5,15 @@
 #include <QClipboard>
 #include <QCollator>
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <algorithm>
+#include <qdrawutil.h>
 
 namespace vlt {
 
@@ -402,10 +405,91 @@ void ListModel::SetCheckBoxes(bool on) {
     endResetModel();
 }
 
+// ---------------------------------------------------------------- CGroupBox
+
+namespace {
+// The gap each side of a group box's caption where its frame line is broken.
+constexpr int kCaptionGap = 2;
+} // namespace
+
+CGroupBox::CGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+int CGroupBox::FrameLineY() const {
+    return title().isEmpty() ? 0 : fontMetrics().height() / 2;
+}
+
+QRect CGroupBox::CaptionRect() const {
+    if (title().isEmpty())
+        return {};
+    const QFontMetrics fm = fontMetrics();
+    // The caption starts an average character in from the left edge and never reaches past
+    // the frame's right side.
+    const int left = fm.averageCharWidth();
+    const int textWidth = fm.size(Qt::TextShowMnemonic, title()).width() + 2 * kCaptionGap;
+    const int width = std::max(0, std::min(textWidth, this->width() - 2 * left));
+    return QRect(left, 0, width, std::min(fm.height(), height()));
+}
+
+void CGroupBox::paintEvent(QPaintEvent* event) {
+    (void)event;
+    QPainter painter(this);
+    const QRect caption = CaptionRect();
+    QRect frame = rect();
+    frame.setTop(FrameLineY());
+    if (!caption.isEmpty())
+        painter.setClipRegion(QRegion(rect()).subtracted(QRegion(caption)));
+    qDrawShadeRect(&painter, frame, palette(), true, 1, 0);
+    if (caption.isEmpty())
+        return;
+    painter.setClipping(false);
+    const QRect textRect = caption.adjusted(kCaptionGap, 0, -kCaptionGap, 0);
+    const QString text =
+        fontMetrics().elidedText(title(), Qt::ElideRight, textRect.width(), Qt::TextShowMnemonic);
+    style()->drawItemText(&painter, textRect,
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), text, QPalette::WindowText);
+}
+
+// ---------------------------------------------------------------- CListHeader
+
+CListHeader::CListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    // As the table view's own heading row.
+    setSectionsClickable(true);
+    setTextElideMode(Qt::ElideRight);
+}
+
+QString CListHeader::Cut(const QString& text, const QFontMetrics& metrics, int section) const {
+    if (textElideMode() == Qt::ElideNone)
+        return text;
+    // The label's room inside the section, as the style lays it out when it draws the section.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = section;
+    opt.text = text;
+    opt.rect = QRect(0, 0, sectionSize(section), height());
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+    return metrics.elidedText(text, textElideMode(), std::max(0, room));
+}
+
+QString CListHeader::ShownText(int section) const {
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, section);
+    return opt.text;
+}
+
+void CListHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int section) const {
+    QHeaderView::initStyleOptionForIndex(option, section);
+    option->text = Cut(option->text, option->fontMetrics, section);
+}
+
 // ---------------------------------------------------------------- CListCtrl
 
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), model_(new ListModel) {
     model_->setParent(this);
+    setHorizontalHeader(new CListHeader(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -421,8 +505,6 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), model_(new ListModel
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // A heading too wide for its column shows its start, as the cells do.
-    horizontalHeader()->setTextElideMode(Qt::ElideRight);
     model_->isCut = [this](int row, int col) { return IsTextCut(row, col); };
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection&) {
@@ -448,14 +530,8 @@ int CListCtrl::InsertColumn(int col, const QString& heading, int widthPixels, Qt
 bool CListCtrl::IsTextCut(int row, int col) const {
     if (col < 0 || col >= GetColumnCount() || isColumnHidden(col))
         return false;
-    if (row < 0) {
-        // The header draws its label inside a margin on each side of the section, and the
-        // label's own rectangle loses that margin again.
-        const QHeaderView* header = horizontalHeader();
-        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const int room = header->sectionSize(col) - 4 * margin;
-        return header->fontMetrics().horizontalAdvance(GetColumnHeading(col)) > room;
-    }
+    if (row < 0)
+        return Header()->ShownText(col) != GetColumnHeading(col);
     if (row >= GetItemCount())
         return false;
     const QModelIndex index = model_->index(row, col);

@@ -3,6 +3,8 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -107,6 +109,23 @@ private:
     std::shared_ptr<std::vector<QPointer<CRadioButton>>> group_;
 };
 
+// A group box drawn as the templates were laid out: the frame line runs through the middle of
+// the caption and the caption sits inside the box's rectangle, so the controls placed inside the
+// frame (siblings drawn over it) clear its line, whatever the style would do.
+class CGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit CGroupBox(const QString& title, QWidget* parent = nullptr);
+
+    // The row, in the box's coordinates, of the frame's top line.
+    int FrameLineY() const;
+    // Where the caption is drawn, in the box's coordinates (empty without a caption).
+    QRect CaptionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The model behind CListCtrl: rows of texts with a check state each.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -142,6 +161,24 @@ public:
 
 signals:
     void checkChanged(int row, bool checked);
+};
+
+// The heading row of a report list: a heading too wide for its column shows its start, cut
+// with "…" at the end. (The stock header cuts its headings against the width of the whole header,
+// not of their section, so a long heading was drawn whole and clipped by its neighbour.)
+class CListHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit CListHeader(QWidget* parent = nullptr);
+
+    // The text the section shows: its heading, cut to the room of the section's label.
+    QString ShownText(int section) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int section) const override;
+
+private:
+    QString Cut(const QString& text, const QFontMetrics& metrics, int section) const;
 };
 
 // The report list: rows held as texts, optional check boxes, single or multiple selection.
@@ -184,6 +221,7 @@ public:
     void SetCheck(int row, bool checked);
 
     ListModel* Model() const { return model_; }
+    CListHeader* Header() const { return static_cast<CListHeader*>(horizontalHeader()); }
 
     // Whether the cell's text (row -1: the column's heading) is wider than the room the list
     // gives it, so that it shows elided.

@@ -80,8 +80,7 @@ bool CDialog::Build() {
                 break;
             }
             case Ctl::Group: {
-                auto* g = new QGroupBox(caption, this);
-                g->setFocusPolicy(Qt::NoFocus);
+                auto* g = new CGroupBox(caption, this);
                 frames.push_back(g);
                 w = g;
                 break;

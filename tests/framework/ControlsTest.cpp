@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace vlt;
 
@@ -127,6 +130,130 @@ TEST(CListCtrl, RowsSelectionNoticesAndCheckBoxes) {
     list.AppendRows(std::move(rows));
     EXPECT_EQ(list.GetItemCount(), 1002);
     EXPECT_EQ(list.GetRowTexts(1001), QStringList({"1002", ""}));
+}
+
+namespace {
+
+// Records the heading texts the style is asked to draw, with the label's rectangle.
+class HeadingRecorder : public QProxyStyle {
+public:
+    struct Drawn {
+        QString text;
+        QRect rect;
+        int width; // of the text in the header's font
+    };
+    mutable std::map<int, Drawn> drawn; // by section
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_Header) {
+            if (auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option))
+                section_ = header->section;
+        }
+        if (element == CE_HeaderLabel) {
+            if (auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option))
+                drawn[section_] = {header->text, header->rect,
+                                   header->fontMetrics.horizontalAdvance(header->text)};
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    mutable int section_ = -1;
+};
+
+} // namespace
+
+// A heading too wide for its column is drawn from its start and ends in "…", within the label's
+// room; the whole heading is then the tooltip. Widened by the clerk, the column shows it whole.
+TEST(CListCtrl, AHeadingTooWideForItsColumnShowsItsStartAndEndsInAnEllipsis) {
+    CListCtrl list;
+    const QString longHeading = QStringLiteral("收款虚拟账号名（非必输）");
+    list.InsertColumn(0, QStringLiteral("序号"), 40);
+    list.InsertColumn(1, longHeading, 90);
+    list.InsertColumn(2, QStringLiteral("Beneficiary account name"), 70);
+    list.InsertItem(0, QStringLiteral("1"));
+    list.resize(400, 120);
+    // As the batch pages show them: a heading drawn whole and centred shows only its middle.
+    list.horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    HeadingRecorder recorder;
+    list.horizontalHeader()->setStyle(&recorder);
+    auto draw = [&] {
+        recorder.drawn.clear();
+        (void)list.grab();
+    };
+    auto tooltip = [&](int col) {
+        return list.model()->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString();
+    };
+
+    draw();
+    ASSERT_EQ(recorder.drawn.size(), 3u);
+    EXPECT_EQ(recorder.drawn[0].text, QStringLiteral("序号"));
+    EXPECT_EQ(tooltip(0), QString());
+    for (int col : {1, 2}) {
+        const HeadingRecorder::Drawn& cut = recorder.drawn[col];
+        const QString heading = list.GetColumnHeading(col);
+        ASSERT_TRUE(cut.text.endsWith(QChar(0x2026))) << cut.text.toStdString();
+        EXPECT_GE(cut.text.size(), 3) << cut.text.toStdString();
+        EXPECT_TRUE(heading.startsWith(cut.text.chopped(1))) << cut.text.toStdString();
+        EXPECT_LE(cut.width, cut.rect.width()) << col;
+        EXPECT_EQ(tooltip(col), heading);
+    }
+
+    list.horizontalHeader()->resizeSection(1, 400);
+    draw();
+    EXPECT_EQ(recorder.drawn[1].text, longHeading);
+    EXPECT_EQ(tooltip(1), QString());
+    list.horizontalHeader()->setStyle(nullptr);
+}
+
+// The frame line of a group box runs through the middle of its caption, inside the box, and is
+// broken behind the caption; without a caption it is the box's top edge.
+TEST(CGroupBox, TheFrameLineRunsThroughTheMiddleOfTheCaption) {
+    QWidget window;
+    QFont font = window.font();
+    font.setPixelSize(14);
+    window.setFont(font);
+    window.resize(300, 130);
+    CGroupBox titled(QStringLiteral("收款信息"), &window);
+    titled.setGeometry(10, 10, 250, 60);
+    CGroupBox bare(QString(), &window);
+    bare.setGeometry(10, 85, 250, 30);
+    const QImage image = window.grab().toImage();
+    const QRgb background = image.pixel(2, 2);
+    auto inked = [&](int x, int y) { return image.pixel(x, y) != background; };
+    // The first row of the box, from the top, that is inked across the span right of the caption.
+    auto lineRow = [&](const CGroupBox& box, int from) {
+        for (int y = box.y(); y <= box.geometry().bottom(); ++y) {
+            int ink = 0;
+            for (int x = from; x < box.geometry().right() - 4; ++x)
+                ink += inked(x, y) ? 1 : 0;
+            if (ink == box.geometry().right() - 4 - from)
+                return y;
+        }
+        return -1;
+    };
+
+    const QRect caption = titled.CaptionRect().translated(titled.pos());
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_TRUE(titled.geometry().contains(caption));
+    const int line = lineRow(titled, caption.right() + 4);
+    EXPECT_EQ(line, titled.y() + titled.FrameLineY());
+    EXPECT_LE(std::abs(line - caption.center().y()), 1) << line << " " << caption.center().y();
+    // The caption is drawn: ink above and below the line within it, and none in the gaps that
+    // break the line either side of its text.
+    bool above = false, below = false;
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+        for (int x = caption.left() + 2; x < caption.right() - 1; ++x) {
+            above |= y < line && inked(x, y);
+            below |= y > line + 1 && inked(x, y);
+        }
+    }
+    EXPECT_TRUE(above);
+    EXPECT_TRUE(below);
+    EXPECT_FALSE(inked(caption.left(), line));
+    EXPECT_FALSE(inked(caption.right(), line));
+    EXPECT_EQ(lineRow(bare, bare.x() + 4), bare.y());
 }
 
 namespace {
