@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace vlt {
@@ -341,8 +342,9 @@ protected:
     bool fieldsFromAnsiFile_ = false;
     std::map<int, QString> ansiFieldValues_;
 
-    // The register map: account to its line's fields; of two lines the first wins.
-    std::map<QString, QStringList> registerRecords_;
+    // The register map: account to its line's fields; of two lines the first wins. Hashed: an
+    // import of a full batch looks every row's payee up.
+    std::unordered_map<QString, QStringList> registerRecords_;
     std::unique_ptr<CPayeeBlock> payee_;
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;
