@@ -3,6 +3,7 @@
 #include "bankdir/RoutingTables.h"
 #include "bankdir/UpdateInfoDlg.h"
 #include "crossbank/OutAndInPaymentDlg.h"
+#include "crossbank/OutsidePaymentDlg.h"
 #include "framework/Prompter.h"
 #include "inbank/InsideCollectionDlg.h"
 #include "inbank/InsidePaymentDlg.h"
@@ -41,6 +42,9 @@ std::map<int, PageFactory> Program::PageFactories() {
     pages[PAGE_INSIDE_PAYMENT] = [](QWidget* parent) { return new CInsidePaymentDlg(parent); };
     pages[PAGE_INSIDE_COLLECTION] = [](QWidget* parent) {
         return new CInsideCollectionDlg(parent);
+    };
+    pages[PAGE_OUTSIDE_PAYMENT] = [this](QWidget* parent) {
+        return new COutsidePaymentDlg(doc_, parent);
     };
     pages[PAGE_OUT_AND_IN_PAYMENT] = [](QWidget* parent) {
         return new COutAndInPaymentDlg(parent);

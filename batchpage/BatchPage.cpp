@@ -1,6 +1,7 @@
 #include "batchpage/BatchPage.h"
 
 #include "bankdir/LhhBookSearch.h"
+#include "bankdir/NormalQueryBankDlg.h"
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
@@ -87,6 +88,19 @@ QString TidyAmount(const QString& amount) {
     return amount;
 }
 
+// The last six characters of an identity card number: five digits, then a digit or the check
+// character "X".
+bool IsIdCardTail(const QString& text) {
+    if (text.size() != 6)
+        return false;
+    for (qsizetype i = 0; i < 5; ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+    }
+    const QChar last = text[5];
+    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QLatin1Char('X');
+}
+
 } // namespace
 
 const QStringList& PaymentPurposeList() {
@@ -98,8 +112,8 @@ const QStringList& PaymentPurposeList() {
     return purposes;
 }
 
-CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent)
-    : CBaseDialog(*spec.tmpl, parent), spec_(spec) {}
+CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDirectory* directory)
+    : CBaseDialog(*spec.tmpl, parent), spec_(spec), directory_(directory) {}
 
 CListCtrl* CBatchPageDlg::MainList() const {
     return Item<CListCtrl>(IDC_MAIN_LIST);
@@ -129,7 +143,7 @@ const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
 }
 
 QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {
-    if (tmpl.id == IDC_AMOUNT)
+    if (tmpl.id == IDC_AMOUNT && !spec_.plainAmountEdit)
         return new CAmountEdit(parent);
     return nullptr;
 }
@@ -201,7 +215,7 @@ bool CBatchPageDlg::OnInitDialog() {
     if (auto* box = Item<CComboBox>(IDC_PURPOSE)) {
         QSignalBlocker block(box);
         box->ResetContent();
-        for (const QString& p : PaymentPurposeList())
+        for (const QString& p : PurposeEntries())
             box->AddString(p);
         box->SetCurSel(0);
         values_[IDC_PURPOSE] = box->GetWindowText();
@@ -268,7 +282,8 @@ void CBatchPageDlg::WireControls() {
 }
 
 bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_)
+    if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_ &&
+        spec_.amountTidiedOnFocusLoss)
         OnEnKillfocusAmount();
     return CBaseDialog::eventFilter(watched, event);
 }
@@ -318,7 +333,7 @@ void CBatchPageDlg::ClearInputs(Clearing occasion) {
     for (const FieldSpec& f : spec_.fields) {
         if (f.id == IDC_PURPOSE) {
             if (occasion == ClearOnReset)
-                values_[f.id] = PaymentPurposeList().first();
+                values_[f.id] = PurposeEntries().value(0);
             continue;
         }
         if (f.keptOn & occasion)
@@ -544,6 +559,13 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             if (value.size() > c.limit)
                 return fail(c.message.arg(c.limit));
             break;
+        case CheckSpec::IdDigits:
+            value = TrimSpaces(value);
+            if (!fromImport)
+                UpdateData(false);
+            if (!IsIdCardTail(value))
+                return fail(c.message);
+            break;
         }
     }
     return true;
@@ -626,8 +648,36 @@ QStringList CBatchPageDlg::RecordRow(const QString& first) {
     return cells;
 }
 
+const QStringList& CBatchPageDlg::PurposeEntries() const {
+    return spec_.purposeEntries.isEmpty() ? PaymentPurposeList() : spec_.purposeEntries;
+}
+
 void CBatchPageDlg::SetPurposeText(const QString& value) {
-    values_[IDC_PURPOSE] = value;
+    switch (spec_.purposeRule) {
+    case PurposeRule::FreeText:
+        values_[IDC_PURPOSE] = value;
+        return;
+    case PurposeRule::ExactEntry:
+        // An exact entry is matched whole: "0" is no code, and the empty text selects nothing
+        // (every entry begins with it), so that the record's purpose check refuses both.
+        values_[IDC_PURPOSE] = PurposeEntries().contains(value) ? value : QString();
+        return;
+    case PurposeRule::EntryBeginning:
+        break;
+    }
+    // The entry the value begins with, searched from the second entry on and wrapping round as
+    // the purpose box searches; the whole entry is the row's purpose. Every entry begins with
+    // an empty text, which therefore selects none.
+    QString entry;
+    const QStringList& purposes = PurposeEntries();
+    for (qsizetype i = 0; !value.isEmpty() && i < purposes.size(); ++i) {
+        const QString& p = purposes[(i + 1) % purposes.size()];
+        if (p.startsWith(value, Qt::CaseInsensitive)) {
+            entry = p;
+            break;
+        }
+    }
+    values_[IDC_PURPOSE] = entry;
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -654,6 +704,9 @@ int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
 int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
     if (!registerList)
         return -1;
+    // The page's container comes back on screen first; the page rereads its register with it.
+    if (container_)
+        container_->ShowWindow(true);
     ResetPage(true);
     EnableExports();
     CListCtrl* shown = ShownList();
@@ -928,6 +981,8 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     // Boxes and the file dialog show the normal cursor meanwhile.
     WaitCursor wait;
     ClearInputs(ClearOnImport);
+    if (spec_.importResetsPurpose)
+        values_[IDC_PURPOSE] = PurposeEntries().value(0);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;
@@ -1125,6 +1180,8 @@ void CBatchPageDlg::OnBnClickedOpenRegister() {
     PostMessage(AppWindows::registerContainer, WM_OPEN_REGISTER, reinterpret_cast<WPARAM>(this),
                 spec_.registerCode);
     ShowWindow(false);
+    if (container_)
+        container_->ShowWindow(false);
 }
 
 void CBatchPageDlg::OnBnClickedPickPayee() {
@@ -1159,6 +1216,20 @@ void CBatchPageDlg::RunLookup(size_t index) {
         if (!bank)
             return;
         results = {bank->bankName, bank->bankNo};
+        break;
+    }
+    case LookupSpec::SameCity: {
+        if (!directory_)
+            return;
+        CNormalQueryBankDlg query(*directory_, this);
+        if (query.DoModal() != IDOK)
+            return;
+        // The three values come from the clearing bank chosen; none chosen, nothing changes.
+        if (query.clearingHouseNo.isEmpty() && query.clearingHouseName.isEmpty() &&
+            query.clearingBankNo.isEmpty())
+            return;
+        results = {query.clearingHouseNo, query.clearingHouseName, query.clearingBankNo,
+                   query.clearingBankName};
         break;
     }
     }

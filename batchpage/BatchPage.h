@@ -15,6 +15,7 @@
 
 namespace vlt {
 
+class BankDirectory;
 class CComboBox;
 
 // The payment purposes of the purpose box, in their order.
@@ -49,6 +50,8 @@ struct CheckSpec {
         Digits,    // not made of 0-9 only: message
         Amount,    // empty / not an amount / zero, then tidied to two decimals
         MaxLength, // longer than `limit` characters: message with the limit as %d
+        IdDigits,  // trimmed; not the last six characters of an identity card number (five
+                   // digits, then a digit or "X"): message
     } kind;
     int id;          // the field checked
     QString message; // the short text (for Amount: the empty-field text)
@@ -79,6 +82,10 @@ struct ExportCheckSpec {
 struct LookupSpec {
     enum Kind {
         Routing, // the routing-number lookup; results: the bank's full name, its number
+        // The same-city clearing bank lookup; results: the clearing house's number and name,
+        // the clearing bank's number and name. Ended with "确定" but no clearing bank chosen,
+        // it changes nothing.
+        SameCity,
     } kind;
     int button;
     QString mode;     // Routing: "实时" searches the real-time table only
@@ -92,6 +99,13 @@ struct LookupSpec {
 constexpr int kEmptySlot = 0;
 
 enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
+
+// How an imported purpose (SetField) enters the purpose box.
+enum class PurposeRule {
+    FreeText,       // as it stands
+    EntryBeginning, // the entry it begins with, else nothing (an empty value: nothing)
+    ExactEntry,     // the entry it equals, else nothing ("0" is no "01", the empty value nothing)
+};
 enum class ExcelImport { Normal, Collection, Payroll };
 
 struct BatchPageSpec {
@@ -143,12 +157,23 @@ struct BatchPageSpec {
     std::vector<LookupSpec> lookups;
     // "修改" disables both lists until "确定", "取消" or a reset.
     bool modifyLocksLists = false;
+    PurposeRule purposeRule = PurposeRule::FreeText;
+    // The entries of the purpose box, in order (empty: the payment purposes).
+    QStringList purposeEntries;
+    // Both imports put the purpose box back to its first entry before they start.
+    bool importResetsPurpose = false;
+    // When the amount field loses the focus its text is tidied ("012" shows as "12").
+    bool amountTidiedOnFocusLoss = true;
+    // The amount field is a plain edit, without the amount edit's typing rules.
+    bool plainAmountEdit = false;
 };
 
 class CBatchPageDlg : public CBaseDialog {
     Q_OBJECT
 public:
-    CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent = nullptr);
+    // The bank directory serves the page's same-city lookup.
+    CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent = nullptr,
+                  BankDirectory* directory = nullptr);
 
     const BatchPageSpec& Spec() const { return spec_; }
 
@@ -169,6 +194,10 @@ public:
     QStringList RecordRow(const QString& first) override;
     void SetField(int index, const QString& value) override;
     int AcceptRegisterSelection(CListCtrl* registerList) override;
+    // A tab page keeps its container: the register button hides it with the page, and a
+    // register selection shows it again before the rows are added.
+    void SetContainer(CBaseDialog* container) override { container_ = container; }
+    CBaseDialog* Container() const { return container_; }
     int RowsBesides(const CListCtrl* list) const override;
 
     // Clears the batch: both lists, the flags, the fields and the totals.
@@ -258,9 +287,10 @@ protected:
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
     bool CheckFieldCharacters(int lineNo, bool fromImport);
-    // Selects the purpose entry a value begins with (from the second entry, wrapping) and
-    // shows the value in the box.
+    // Sets the purpose from a text by the page's purpose rule.
     void SetPurposeText(const QString& value);
+    // The entries of the purpose box.
+    const QStringList& PurposeEntries() const;
     const FieldSpec* FieldOfColumn(int column) const;
 
     // Selects the row (none for -1) without loading it into the fields.
@@ -293,6 +323,8 @@ private:
     void ShowSearchFields(bool byAmount, bool fuzzy);
 
     const BatchPageSpec& spec_;
+    BankDirectory* directory_ = nullptr;
+    CBaseDialog* container_ = nullptr;
     std::map<int, QString> values_;
     bool settingUp_ = false;
 };

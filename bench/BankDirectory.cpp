@@ -265,7 +265,7 @@ void RegisterLookups() {
          }},
     };
     for (const auto& [name, lookup] : lookups) {
-        benchmark::RegisterBenchmark(name, [lookup](benchmark::State& s) {
+        benchmark::RegisterBenchmark(name, [lookup = lookup](benchmark::State& s) {
             RunLookup(s, lookup);
         })->Unit(benchmark::kMicrosecond);
     }

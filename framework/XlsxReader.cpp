@@ -141,24 +141,43 @@ public:
     }
     void attribute(const orcus::sax::parser_attribute& a) { attributes_.Add(a); }
     void start_element(const orcus::sax::parser_element& e) {
+        ++depth_;
         visitor_.Start(e.name, attributes_);
         attributes_.Clear();
     }
-    void end_element(const orcus::sax::parser_element& e) { visitor_.End(e.name); }
+    void end_element(const orcus::sax::parser_element& e) {
+        if (depth_ > 0 && --depth_ == 0)
+            rootClosed_ = true;
+        visitor_.End(e.name);
+    }
     void characters(std::string_view text, bool) { visitor_.Text(text); }
+    // Whether the root element was closed; orcus stops there, and otherwise ends without an
+    // error wherever the text ends.
+    bool RootClosed() const { return rootClosed_; }
 
 private:
     Visitor& visitor_;
     const QString& part_;
     Attributes attributes_;
+    size_t depth_ = 0;
+    bool rootClosed_ = false;
 };
 
 template <typename Visitor>
 void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
     std::string data = archive.Inflate(name, budget);
+    // orcus's parser can step past the end it is given, and once past it reads on through
+    // memory (found by fuzzing): the closing quote of an attribute value holding a reference
+    // is stepped over when the part ends inside the value, and so is the end of a part whose
+    // last byte closes a second reference in a text; and it stops its process on a comment
+    // begun fewer than four bytes before the end. So the part is followed, inside the range the
+    // parser is given, by a tail of four bytes that closes either kind of quoted value and holds
+    // nothing that starts or ends a tag or a reference: the parser stops in it with an error,
+    // or ends at its end with the root element still open. Zeros after the tail, which no XML
+    // may hold, are what it peeks at one byte beyond (a part cut off inside a tag).
+    static constexpr std::string_view kTail = "\"'\" ";
+    data.append(kTail);
     const size_t size = data.size();
-    // orcus's parser reads a little past the end of a part cut off inside a tag (found by
-    // fuzzing): zeros there, which no XML may hold, stop it inside our own buffer.
     data.append(64, '\0');
     SaxHandler<Visitor> handler(visitor, name);
     try {
@@ -172,6 +191,9 @@ void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visi
         Throw(WorkbookReadError::Damaged,
               name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
+    // No element can end inside the tail, so a closed root lies inside the part itself.
+    if (!handler.RootClosed())
+        Throw(WorkbookReadError::Damaged, name + QStringLiteral(": cut off before its end"));
 }
 
 QString FromUtf8(std::string_view text) {

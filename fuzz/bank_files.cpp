@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     static CVeltraneDoc* doc = [] {
         auto* d = new CVeltraneDoc;
-        if (d->OpenBankDatabase() != 1)
+        if (!d->OpenBankDatabase())
             std::abort();
         return d;
     }();

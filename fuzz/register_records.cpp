@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             if (read.rows.size() > 50 || (read.Complete() != (read.stop == RegisterReadStop::None)))
                 __builtin_trap();
-            (void)RegisterReadMessage(read);
+            (void)RegisterReadOutcome(read);
         }
     }
     RegisterMap<NormalAccountRecord> map;

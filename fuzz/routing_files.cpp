@@ -18,13 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoutingQuery query;
     query.keywords = QStringLiteral("银行 支行");
     if (!tables.CityByAreaCode.empty())
-        query.city = tables.CityByAreaCode.begin()->second;
+        query.city = tables.CityByAreaCode.Value(tables.CityByAreaCode.Lines().front()).toString();
     if (!categories.names.empty())
         query.category = categories.names.front().second;
     (void)FindRoutingBanks(tables, query);
     query.realTime = true;
     (void)FindRoutingBanks(tables, query);
     if (!tables.ProvinceByCity.empty())
-        (void)CitiesOfProvince(tables, tables.ProvinceByCity.begin()->second);
+        (void)CitiesOfProvince(
+            tables, tables.ProvinceByCity.Value(tables.ProvinceByCity.Lines().front()).toString());
     return 0;
 }

@@ -212,6 +212,12 @@ TEST(WorkbookReader, RefusesWhatItCannotRead) {
         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
         R"(relationships/worksheet" Target="file:///etc/passwd" TargetMode="External"/>)"
         R"(</Relationships>)";
+    // A sound workbook of one cell with one part replaced.
+    auto withPart = [](const QString& part, const QByteArray& content) {
+        XlsxParts parts(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", "<si><t>a</t></si>");
+        parts.parts[part] = content;
+        return parts;
+    };
     QFile xls(Fixture("kinds.xls"));
     ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
     const QByteArray xlsBytes = xls.readAll();
@@ -279,6 +285,29 @@ TEST(WorkbookReader, RefusesWhatItCannotRead) {
              XlsxParts(
                  R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#99999999999;</t></is></c></row>)"),
              QStringLiteral("huge.xlsx")),
+         WorkbookReadError::Damaged},
+        // Found by fuzzing: near the end of a part orcus's parser steps past the end it is
+        // given and reads on through memory, or stops its process.
+        {"an attribute value with a reference, open to the end of the part",
+         file.Write(
+             XlsxParts(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", R"(<si><t x="&amp;)"),
+             QStringLiteral("openvalue.xlsx")),
+         WorkbookReadError::Damaged},
+        {"a second reference that ends the part",
+         file.Write(withPart(QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>&amp;&amp;"),
+                    QStringLiteral("lastref.xlsx")),
+         WorkbookReadError::Damaged},
+        {"a comment begun just before the end of the part",
+         file.Write(
+             withPart(QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData/><!--ab"),
+             QStringLiteral("comment.xlsx")),
+         WorkbookReadError::Damaged},
+        // A part cut off after whole rows is damage, not a sheet of fewer rows.
+        {"a sheet cut off after its first row",
+         file.Write(withPart(QStringLiteral("xl/worksheets/sheet1.xml"),
+                             R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
+                             R"(<row r="2"><c r="A2"><v>2)"),
+                    QStringLiteral("cutrow.xlsx")),
          WorkbookReadError::Damaged},
         {".et holding an .xlsx", file.Write(XlsxParts(), QStringLiteral("book.et")),
          WorkbookReadError::EtNotXls},

@@ -124,6 +124,51 @@ protected:
         Click(bp::IDC_IMPORT_TEXT);
     }
 
+    // "确定" on the record keyed: stored when `message` is empty, else refused with it, the page
+    // still keying (which "取消" then ends).
+    void ConfirmKeyed(const QString& message) {
+        const int before = page.MainList()->GetItemCount();
+        ScriptedPrompter prompter;
+        if (!message.isEmpty())
+            prompter.ExpectMessage(message);
+        Click(bp::IDC_CONFIRM);
+        EXPECT_EQ(page.MainList()->GetItemCount(), before + (message.isEmpty() ? 1 : 0));
+        if (!message.isEmpty()) {
+            EXPECT_TRUE(Enabled(bp::IDC_CONFIRM));
+            Click(bp::IDC_CANCEL);
+        }
+    }
+    // The messages of an import whose line i (from 1) is refused with messages[i - 1] (empty:
+    // stored).
+    static std::vector<QString> ImportWording(const std::vector<QString>& messages) {
+        std::vector<QString> numbered;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            if (!messages[i].isEmpty())
+                numbered.push_back(QStringLiteral("您所导入的文件中第%1条，").arg(i + 1) +
+                                   messages[i]);
+        }
+        return numbered;
+    }
+    // "导出Excel" with one cell of a main-list row set to `cell`: the check's message for that
+    // row, or, when `message` is empty, no check fails and the export asks for its file (and
+    // is cancelled). The cell gets its text back.
+    void ExpectWorkbookCheck(int row, int column, const QString& cell, const QString& message) {
+        CListCtrl* list = page.MainList();
+        const QString kept = list->GetItemText(row, column);
+        list->SetItemText(row, column, cell);
+        {
+            ScriptedPrompter prompter;
+            if (message.isEmpty())
+                prompter.ExpectSaveFile(std::nullopt)
+                    .ExpectMessage(QStringLiteral("导出Excel文件失败"));
+            else
+                prompter.ExpectMessage(QStringLiteral("您所导出的记录中第%1条，").arg(row + 1) +
+                                       message);
+            Click(bp::IDC_EXPORT_EXCEL);
+        }
+        list->SetItemText(row, column, kept);
+    }
+
     TempProgramDir dir;
     NavSpy nav;
     Page page;

@@ -1,0 +1,34 @@
+#include "crossbank/TransferChecks.h"
+
+namespace vlt {
+
+using namespace bp;
+
+namespace {
+const QString kRemarkTooLong = QStringLiteral("请保证附言内容最多为%1字符");
+}
+
+std::vector<CheckSpec> TransferRecordChecks(int accountId, int nameId,
+                                            const std::vector<CheckSpec>& bankChecks) {
+    std::vector<CheckSpec> checks = {
+        {CheckSpec::Required, accountId, QStringLiteral("请保证收款账号不能为空")},
+        {CheckSpec::Required, nameId, QStringLiteral("请输入户名")}};
+    checks.insert(checks.end(), bankChecks.begin(), bankChecks.end());
+    checks.push_back({CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("请输入转账金额")});
+    checks.push_back({CheckSpec::Required, IDC_PURPOSE, QStringLiteral("请输入付款用途"), false});
+    checks.push_back({CheckSpec::MaxLength, IDC_REMARK, kRemarkTooLong, true, 64});
+    return checks;
+}
+
+std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
+                                                  int remarkColumn) {
+    std::vector<ExportCheckSpec> checks = {
+        {ExportCheckSpec::Required, 1, accountMessage},
+        {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
+        {ExportCheckSpec::Amount, amountColumn, QStringLiteral("请输入转账金额")}};
+    if (remarkColumn > 0)
+        checks.push_back({ExportCheckSpec::MaxLength, remarkColumn, kRemarkTooLong, 64});
+    return checks;
+}
+
+} // namespace vlt

@@ -1,0 +1,18 @@
+#pragma once
+// The record and export checks the cross-bank transfer tab pages share, word for word.
+
+#include "batchpage/BatchPage.h"
+
+namespace vlt {
+
+// The checks of a record in order: the payee's account (any characters) and name, the page's
+// checks of the payee's bank, then the amount, the purpose and a remark of at most 64
+// characters.
+std::vector<CheckSpec> TransferRecordChecks(int accountId, int nameId,
+                                            const std::vector<CheckSpec>& bankChecks);
+// Before a workbook export: the account (with the page's message), the name in column 2, the
+// amount, and the remark when the page checks it (column 0: not checked).
+std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
+                                                  int remarkColumn);
+
+} // namespace vlt
