@@ -6,9 +6,13 @@
 #include "res/GetBookSearchTemplate.h"
 #include "res/InsideCollectionTemplate.h"
 #include "res/InsidePaymentTemplate.h"
+#include "res/NormalPageTemplate.h"
 #include "res/OutAndInPaymentTemplate.h"
 #include "res/PayrollCreditTemplate.h"
+#include "res/QuickPageTemplate.h"
 #include "res/RegisterTemplates.h"
+#include "res/UnionpayPageTemplate.h"
+#include "res/UrgentPageTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,10 @@ TEST(GroupBoxLayout, ControlsInsideAFrameClearItsLineAndItsCaption) {
         {"in-bank collection", res::InsideCollectionTemplate()},
         {"payroll", res::PayrollCreditTemplate()},
         {"out-and-in transfer", res::OutAndInPaymentTemplate()},
+        {"same-city tab", res::NormalPageTemplate()},
+        {"large and small-value tab", res::QuickPageTemplate()},
+        {"real-time transfer", res::UrgentPageTemplate()},
+        {"card-network payment", res::UnionpayPageTemplate()},
         {"payee picker", res::GetBookSearchTemplate()},
         {"in-bank register", res::InsideAccountListTemplate()},
         {"normal register", res::NormalAccountListTemplate()},
