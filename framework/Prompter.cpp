@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTranslator>
 #include <QTreeView>
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -191,12 +192,14 @@ namespace {
 // Qt sizes the detail columns of its own file dialog for Latin sample texts and then restores the
 // widths the dialog last had, so a Chinese file type ("纯文本文档") or a date in the system's
 // format can come out cut. Whenever a folder has been read, each column after the name is widened
-// to what it shows; a column the clerk made wider stays so.
+// to what it shows; a column the clerk made wider stays so. The dialog opens wide enough for the
+// name beside those columns.
 void FitDetailColumns(QFileDialog& dlg) {
     auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* model = dlg.findChild<QFileSystemModel*>();
     if (!view || !model)
         return;
+    dlg.resize(std::max(dlg.width(), 780), std::max(dlg.height(), 480));
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
         for (int col = 1; col < view->header()->count(); ++col) {
             const int width = view->columnWidth(col);

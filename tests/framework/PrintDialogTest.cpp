@@ -115,7 +115,9 @@ TEST(QtDialogs, TheFileDialogsDetailColumnsHoldTheirTexts) {
             auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
             ASSERT_NE(view, nullptr);
             inspected = true;
-            // The widths a dialog may come back with: too narrow, and one made wide.
+            // The widths a dialog may come back with: too narrow, and one made wide. (The
+            // dialog keeps its widths for the next one: the date column's is put back.)
+            const int dateWidth = view->columnWidth(3);
             view->setColumnWidth(1, 12);
             view->setColumnWidth(2, 12);
             view->setColumnWidth(3, 400);
@@ -144,6 +146,7 @@ TEST(QtDialogs, TheFileDialogsDetailColumnsHoldTheirTexts) {
             EXPECT_EQ(rows(), 3);
             EXPECT_EQ(cut(), QStringList());
             EXPECT_EQ(view->columnWidth(3), 400);
+            view->setColumnWidth(3, dateWidth);
             dlg->reject();
         });
         const std::optional<QString> chosen =
