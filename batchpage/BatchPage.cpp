@@ -574,17 +574,19 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
     for (const FieldSpec& f : spec_.fields) {
         const QString& value = values_[f.id];
+        // A field as it came from a GBK record line holds no "|" (the line was split at them)
+        // nor a line break (such lines are refused), and can be written in GBK again: it is not
+        // looked at a second time. Typed and workbook text is.
+        const auto fromFile = ansiFieldValues_.find(f.id);
+        if (fromFile != ansiFieldValues_.end() &&
+            (fromFile->second.isSharedWith(value) || fromFile->second == value))
+            continue;
         if (value.contains(QLatin1Char('|')) || value.contains(QLatin1Char('\r')) ||
             value.contains(QLatin1Char('\n'))) {
             MessageBox(this, CheckMessage(f.label + QStringLiteral("不能包含“|”或换行符"), lineNo,
                                           fromImport));
             return false;
         }
-        // Text just decoded from a GBK file can be written in GBK again: it is not encoded a
-        // second time to see that. Typed and workbook text is.
-        const auto fromFile = ansiFieldValues_.find(f.id);
-        if (fromFile != ansiFieldValues_.end() && fromFile->second == value)
-            continue;
         QString bad;
         if (!IsAnsiEncodable(value, &bad)) {
             MessageBox(this,
@@ -684,13 +686,13 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f)
         return;
+    if (fieldsFromAnsiFile_)
+        ansiFieldValues_[f->id] = value;
     if (f->id == IDC_PURPOSE) {
         SetPurposeText(value);
         return;
     }
     values_[f->id] = value;
-    if (fieldsFromAnsiFile_)
-        ansiFieldValues_[f->id] = value;
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
@@ -1102,6 +1104,7 @@ void CBatchPageDlg::ReloadRegister() {
 
 QStringList CBatchPageDlg::RegisterLineFields() const {
     QStringList fields;
+    fields.reserve(static_cast<qsizetype>(spec_.registerFields.size()));
     for (int id : spec_.registerFields)
         fields << (id == kEmptySlot ? QString() : Value(id));
     return fields;

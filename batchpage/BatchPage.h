@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace vlt {
@@ -307,7 +308,7 @@ protected:
     bool fieldsFromAnsiFile_ = false;
     std::map<int, QString> ansiFieldValues_;
 
-    std::set<QString> registerAccounts_;
+    std::unordered_set<QString> registerAccounts_;
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;
     std::vector<QStringList> pendingRegisterRows_; // register line fields not yet written

@@ -8,6 +8,7 @@
 #include "framework/Prompter.h"
 #include "shell/BaseDialog.h"
 #include "shell/TextHelpers.h"
+#include "shell/TextRecords.h"
 #include "support/QuietPrompter.h"
 
 #include <QApplication>
@@ -77,6 +78,22 @@ void BM_BareDecodeAndSplit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareDecodeAndSplit)->Unit(benchmark::kMillisecond);
+
+// The record lines of the file read and decoded, as an import reads them.
+void BM_ReadRecordLines(benchmark::State& state) {
+    const QString& path = FilePath();
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        RecordLineReader reader(&f);
+        qsizetype chars = 0;
+        QString line;
+        while (reader.Next(&line) == RecordLine::Ok)
+            chars += line.size();
+        benchmark::DoNotOptimize(chars);
+    }
+}
+BENCHMARK(BM_ReadRecordLines)->Unit(benchmark::kMillisecond);
 
 void BM_ImportPayrollText(benchmark::State& state) {
     const QString& path = FilePath();

@@ -72,13 +72,85 @@ bool Decode(const char* in, size_t inSize, QString& out, size_t* failAt) {
     return true;
 }
 
+// GBK's bytes for each UTF-16 unit, asked of the converter the first time the unit is met: GBK
+// has no shift state, so a character's bytes do not depend on its neighbours, and a text is
+// then encoded by looking its characters up. Surrogates and U+FEFF (which a converter may take
+// for a byte-order mark) are left to the converter with the whole text.
+class AnsiCodes {
+public:
+    static constexpr uint16_t kUnknown = 0;
+    static constexpr uint16_t kNotAnsi = 0xFFFF; // GBK never leads with 0xFF
+    static constexpr uint16_t kWholeText = 0xFFFE;
+    // One byte as itself (below 0x100), two as first << 8 | second (the first is 0x81 or above).
+    uint16_t Code(char16_t c) {
+        uint16_t& code = codes_[c];
+        if (code == kUnknown)
+            code = Learn(c);
+        return code;
+    }
+
+private:
+    static uint16_t Learn(char16_t c);
+    std::vector<uint16_t> codes_ = std::vector<uint16_t>(0x10000, kUnknown);
+};
+
+bool ConvertWithIconv(const QString& text, QByteArray& out, size_t* failAt) {
+    return Convert(true, reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2, out,
+                   failAt);
+}
+
+uint16_t AnsiCodes::Learn(char16_t c) {
+    if (QChar::isSurrogate(c) || c == 0xFEFF)
+        return kWholeText;
+    QByteArray bytes;
+    size_t failAt = 0;
+    if (!Convert(true, reinterpret_cast<const char*>(&c), 2, bytes, &failAt))
+        return kNotAnsi;
+    const auto byte = [&](int i) { return uint16_t(static_cast<unsigned char>(bytes[i])); };
+    if (bytes.size() == 1 && byte(0) != 0)
+        return byte(0);
+    if (bytes.size() == 2 && byte(0) >= 0x81 && byte(0) != 0xFF)
+        return uint16_t(byte(0) << 8 | byte(1));
+    return kWholeText;
+}
+
 } // namespace
 
 std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar) {
+    // GBK holds ASCII as ASCII: digits, codes and amounts need no converter.
+    if (QtPrivate::isAscii(QStringView(text)))
+        return text.toLatin1();
+    thread_local AnsiCodes codes;
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char* p = bytes.data();
+    bool whole = false;
+    for (qsizetype i = 0; i < text.size() && !whole; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
+        const uint16_t code = codes.Code(c);
+        if (code == AnsiCodes::kWholeText) {
+            whole = true;
+        } else if (code == AnsiCodes::kNotAnsi) {
+            if (badChar)
+                *badChar = text.mid(i, 1);
+            return std::nullopt;
+        } else if (code < 0x100) {
+            *p++ = char(code);
+        } else {
+            *p++ = char(code >> 8);
+            *p++ = char(code & 0xFF);
+        }
+    }
+    if (!whole) {
+        bytes.truncate(p - bytes.data());
+        return bytes;
+    }
     QByteArray out;
     size_t failAt = 0;
-    if (Convert(true, reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2, out,
-                &failAt))
+    if (ConvertWithIconv(text, out, &failAt))
         return out;
     if (badChar) {
         // The failing offset is in bytes of UTF-16: two to the character.
@@ -98,6 +170,8 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
 }
 
 std::optional<QString> FromAnsi(const QByteArray& bytes) {
+    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
+        return QString::fromLatin1(bytes);
     QString out;
     size_t failAt = 0;
     if (!Decode(bytes.constData(), size_t(bytes.size()), out, &failAt))

@@ -25,7 +25,8 @@ struct WorkbookSheet {
     std::vector<QStringList> rows;
     // Further rows after `rows`, handed over one at a time as they are written, so that a large
     // list is never copied whole: `streamedRow` fills `cells` with row i (from 0) of
-    // `streamedRowCount`.
+    // `streamedRowCount`. It is asked for every row twice, first for the used range the sheet
+    // declares ahead of its rows, then for the cells, and gives the same cells both times.
     qsizetype streamedRowCount = 0;
     std::function<void(qsizetype i, QStringList& cells)> streamedRow;
 };

@@ -29,6 +29,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     {
+        // Read in small blocks, the lines come out as read one by one, the lines after an empty
+        // one counted alike.
+        QBuffer byLine(&bytes);
+        byLine.open(QIODevice::ReadOnly);
+        QByteArray copy = bytes;
+        QBuffer inBlocks(&copy);
+        inBlocks.open(QIODevice::ReadOnly);
+        vlt::RecordLineReader reader(&inBlocks, 16 + static_cast<qsizetype>(size % 97));
+        for (;;) {
+            QString expected;
+            QString line;
+            const vlt::RecordLine want = vlt::ReadRecordLine(&byLine, &expected);
+            const vlt::RecordLine got = reader.Next(&line);
+            if (got != want || (got == vlt::RecordLine::Ok && line != expected))
+                __builtin_trap();
+            if (got == vlt::RecordLine::End || got == vlt::RecordLine::ReadError)
+                break;
+        }
+        if (reader.AtEnd() != byLine.atEnd())
+            __builtin_trap();
+        int rest = 0;
+        while (!byLine.atEnd()) {
+            QByteArray line;
+            if (vlt::ReadCrLfLine(&byLine, &line, vlt::kRecordLineMaxBytes) < 0)
+                break;
+            rest += line.isEmpty() ? 0 : 1;
+        }
+        if (!reader.AtEnd() && reader.CountNonEmptyLines() != rest)
+            __builtin_trap();
+    }
+    {
         QBuffer file(&bytes);
         file.open(QIODevice::ReadOnly);
         QByteArray line;

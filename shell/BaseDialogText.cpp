@@ -15,19 +15,6 @@ namespace vlt {
 
 namespace {
 
-// The lines from here to the end of the file that hold something.
-int CountNonEmptyLines(QIODevice* file) {
-    int count = 0;
-    while (!file->atEnd()) {
-        QByteArray bytes;
-        if (ReadCrLfLine(file, &bytes, kRecordLineMaxBytes) < 0)
-            break;
-        if (!bytes.isEmpty())
-            ++count;
-    }
-    return count;
-}
-
 struct ImportRules {
     int rowLimit;
     QString limitMessage;
@@ -84,13 +71,14 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         MessageBox(page, formatError);
         return false;
     };
+    RecordLineReader reader(&file);
     for (;;) {
         QString line;
-        const RecordLine got = ReadRecordLine(&file, &line);
+        const RecordLine got = reader.Next(&line);
         if (got == RecordLine::End) {
             // The records end at the first empty line; what follows it is counted, not read.
-            if (!file.atEnd()) {
-                unread = CountNonEmptyLines(&file);
+            if (!reader.AtEnd()) {
+                unread = reader.CountNonEmptyLines();
                 if (unread > 0)
                     emptyLine = lines + 1;
             }

@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vlt {
 
@@ -27,6 +29,19 @@ bool HoldsLineBreak(const QString& text) {
 QString FirstField(const QString& record) {
     const qsizetype bar = record.indexOf(QLatin1Char('|'));
     return bar < 0 ? record : record.left(bar);
+}
+
+bool HoldsLineBreakByte(const QByteArray& bytes) {
+    return bytes.contains('\r') || bytes.contains('\n');
+}
+
+// The last check of a record line read whole: it decoded, and holds no more characters than a
+// record line may.
+RecordLine AcceptDecodedLine(std::optional<QString> text, QString* line) {
+    if (!text || text->size() > kRecordLineMaxChars)
+        return RecordLine::Malformed;
+    *line = std::move(*text);
+    return RecordLine::Ok;
 }
 
 } // namespace
@@ -105,14 +120,128 @@ RecordLine ReadRecordLine(QIODevice* file, QString* line) {
         return RecordLine::Malformed;
     if (bytes.isEmpty())
         return RecordLine::End;
-    if (bytes.contains('\r') || bytes.contains('\n'))
+    if (HoldsLineBreakByte(bytes))
         return RecordLine::Malformed;
     // Decoded before it is split: the second byte of a GBK character may be the byte of "|".
-    std::optional<QString> text = FromAnsi(bytes);
-    if (!text || text->size() > kRecordLineMaxChars)
+    return AcceptDecodedLine(FromAnsi(bytes), line);
+}
+
+RecordLineReader::RecordLineReader(QIODevice* file, qsizetype blockBytes)
+    : file_(file), blockBytes_(std::max<qsizetype>(blockBytes, 16)) {}
+
+void RecordLineReader::Fill() {
+    if (!file_) {
+        failed_ = true;
+        return;
+    }
+    // Only called once no CR LF follows pos_: the decoded block has been given out whole.
+    if (pos_ > 0) {
+        bytes_.remove(0, pos_);
+        scan_ -= pos_;
+        pos_ = 0;
+        decodedBegin_ = decodedEnd_ = 0;
+        blockDecoded_ = false;
+        text_.clear();
+        textPos_ = 0;
+    }
+    const qsizetype old = bytes_.size();
+    bytes_.resize(old + blockBytes_);
+    const qint64 n = file_->read(bytes_.data() + old, blockBytes_);
+    bytes_.resize(old + std::max<qint64>(n, 0));
+    if (n < 0)
+        failed_ = true;
+    else if (n == 0)
+        atEof_ = true;
+}
+
+int RecordLineReader::NextBytes(qsizetype* begin, qsizetype* end) {
+    for (;;) {
+        const qsizetype crlf = bytes_.indexOf("\r\n", scan_);
+        if (crlf >= 0) {
+            *begin = pos_;
+            *end = crlf;
+            pos_ = scan_ = crlf + 2;
+            const bool cut = std::exchange(tooLong_, false) || crlf - *begin > kRecordLineMaxBytes;
+            return cut ? 1 : 0;
+        }
+        // The last byte may be the CR of a CR LF the next block completes.
+        scan_ = std::max(pos_, bytes_.size() - 1);
+        if (failed_)
+            return -1;
+        if (atEof_) {
+            *begin = pos_;
+            *end = pos_ = scan_ = bytes_.size();
+            const bool cut = std::exchange(tooLong_, false) || *end - *begin > kRecordLineMaxBytes;
+            return cut ? 1 : 0;
+        }
+        if (bytes_.size() - pos_ > kRecordLineMaxBytes + 1) {
+            // Longer than any record line already: only where it ends is still looked for.
+            tooLong_ = true;
+            pos_ = scan_ = bytes_.size() - 1;
+        }
+        Fill();
+    }
+}
+
+RecordLine RecordLineReader::Next(QString* line) {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    const int read = NextBytes(&begin, &end);
+    if (read < 0)
+        return RecordLine::ReadError;
+    const bool endedByCrLf = pos_ - end == 2;
+    if (endedByCrLf && begin >= decodedEnd_) {
+        // The lines from here to the block's last CR LF, decoded at once. GBK's second bytes are
+        // never CR or LF, so the decoded text breaks into the same lines as the bytes.
+        decodedBegin_ = begin;
+        decodedEnd_ = bytes_.lastIndexOf("\r\n") + 2;
+        std::optional<QString> block =
+            FromAnsi(QByteArray::fromRawData(bytes_.constData() + begin, decodedEnd_ - begin));
+        blockDecoded_ = block.has_value();
+        text_ = blockDecoded_ ? std::move(*block) : QString();
+        textPos_ = 0;
+    }
+    std::optional<QString> text;
+    if (endedByCrLf && blockDecoded_ && begin >= decodedBegin_ && pos_ <= decodedEnd_) {
+        const qsizetype stop = text_.indexOf(QLatin1String("\r\n"), textPos_);
+        if (stop >= 0) {
+            text = text_.mid(textPos_, stop - textPos_);
+            textPos_ = stop + 2;
+        }
+    }
+    if (read > 0)
         return RecordLine::Malformed;
-    *line = std::move(*text);
-    return RecordLine::Ok;
+    if (begin == end)
+        return RecordLine::End;
+    const QByteArray bytes = QByteArray::fromRawData(bytes_.constData() + begin, end - begin);
+    if (HoldsLineBreakByte(bytes))
+        return RecordLine::Malformed;
+    if (!text)
+        text = FromAnsi(bytes); // a block that did not decode whole, or the last line
+    return AcceptDecodedLine(std::move(text), line);
+}
+
+bool RecordLineReader::AtEnd() {
+    while (pos_ >= bytes_.size() && !atEof_ && !failed_)
+        Fill();
+    return pos_ >= bytes_.size();
+}
+
+int RecordLineReader::CountNonEmptyLines() {
+    // The lines are not decoded; a later Next decodes afresh from where this stops.
+    decodedBegin_ = decodedEnd_ = 0;
+    blockDecoded_ = false;
+    int count = 0;
+    while (!AtEnd()) {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        const int read = NextBytes(&begin, &end);
+        if (read < 0)
+            break;
+        if (read > 0 || end > begin)
+            ++count;
+    }
+    return count;
 }
 
 QStringList SplitRecordFields(const QString& line) {
@@ -342,9 +471,10 @@ template <class Visit> bool ForEachRecord(const QString& filePath, Visit visit) 
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    RecordLineReader reader(&file);
     for (;;) {
         QString line;
-        const RecordLine got = ReadRecordLine(&file, &line);
+        const RecordLine got = reader.Next(&line);
         if (got == RecordLine::End || got == RecordLine::ReadError)
             break;
         if (got == RecordLine::Malformed)

@@ -50,6 +50,45 @@ enum class RecordLine {
 // Reads and decodes the next record line.
 RecordLine ReadRecordLine(QIODevice* file, QString* line);
 
+// Reads record lines one after another as ReadRecordLine does, line for line the same results,
+// but takes the file in blocks and decodes all the whole lines of a block in one go: a file of
+// many short lines is not decoded line by line. A block that does not decode whole is decoded a
+// line at a time, so that only the line that is not GBK is malformed. The reader reads ahead of
+// the line it gives: the file's position says nothing about where it stands.
+class RecordLineReader {
+public:
+    explicit RecordLineReader(QIODevice* file, qsizetype blockBytes = 64 * 1024);
+    RecordLine Next(QString* line);
+    // True when no byte of the file is left to read.
+    bool AtEnd();
+    // Reads the rest of the file, counting its lines that hold something.
+    int CountNonEmptyLines();
+
+private:
+    // The next line's bytes, [*begin, *end) of bytes_, without its CR LF (kept up to the record
+    // line's limit): 0 for a line, 1 for one longer than the limit, -1 when the file cannot be
+    // read.
+    int NextBytes(qsizetype* begin, qsizetype* end);
+    // Appends the file's next block to bytes_, dropping what was read already.
+    void Fill();
+
+    QIODevice* file_;
+    qsizetype blockBytes_;
+    QByteArray bytes_;
+    qsizetype pos_ = 0;  // where the next line begins in bytes_
+    qsizetype scan_ = 0; // bytes_ holds no CR LF between pos_ and here
+    bool atEof_ = false;
+    bool failed_ = false;
+    bool tooLong_ = false; // the line at pos_ was cut short, being longer than the limit
+    bool blockDecoded_ = false;
+    // The decoding of bytes_'s lines [decodedBegin_, decodedEnd_) when it went through whole;
+    // text_ from textPos_ on holds the lines from pos_ on.
+    QString text_;
+    qsizetype textPos_ = 0;
+    qsizetype decodedBegin_ = 0;
+    qsizetype decodedEnd_ = 0;
+};
+
 // The fields of a decoded record line: the texts before each "|" (text after the last one is
 // not a field).
 QStringList SplitRecordFields(const QString& line);

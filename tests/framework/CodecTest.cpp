@@ -1,6 +1,8 @@
 #include "framework/Codec.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <optional>
 
 using namespace vlt;
 
@@ -38,4 +40,69 @@ TEST(Codec, AFailedConversionLeavesTheNextOneWhole) {
         EXPECT_FALSE(FromAnsi(QByteArray("a\xFF", 2)));
         EXPECT_EQ(FromAnsi(QByteArray("ab")), QStringLiteral("ab"));
     }
+}
+
+TEST(Codec, AsciiTextConvertsAsTheConverterConvertsIt) {
+    // Text of ASCII alone is converted without the converter; beside a Chinese character it goes
+    // through it. Both roads must give the same bytes and characters.
+    const QString zhang = QStringLiteral("张");
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const QString ascii(QChar{c});
+        const std::optional<QByteArray> alone = ToAnsi(ascii);
+        const std::optional<QByteArray> beside = ToAnsi(zhang + ascii);
+        ASSERT_TRUE(alone && beside) << int(c);
+        EXPECT_EQ(*alone, beside->mid(2)) << int(c);
+        EXPECT_EQ(FromAnsi(*alone), ascii) << int(c);
+        EXPECT_EQ(FromAnsi(*beside), zhang + ascii) << int(c);
+    }
+    for (char16_t c = 0x80; c < 0x100; ++c) { // Latin-1 above ASCII is not GBK's single byte
+        const std::optional<QByteArray> alone = ToAnsi(QString(QChar{c}));
+        const std::optional<QByteArray> beside = ToAnsi(zhang + QChar{c});
+        EXPECT_EQ(alone, beside ? std::optional(beside->mid(2)) : std::nullopt) << int(c);
+    }
+    EXPECT_EQ(ToAnsi(QString()), QByteArray());
+    EXPECT_EQ(FromAnsi(QByteArray()), QString());
+    EXPECT_FALSE(FromAnsi(QByteArray("ab\xFF", 3))); // a byte above ASCII is not passed through
+}
+
+TEST(Codec, EveryCharacterEncodesAsTheSystemConverterEncodesIt) {
+    // Characters are encoded from what the converter answered for each of them alone: for every
+    // UTF-16 unit, alone and all in one text, the bytes must be the converter's.
+    iconv_t cd = iconv_open("GBK", "UTF-16LE");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto reference = [&](const QString& text) -> std::optional<QByteArray> {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        QByteArray in(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QByteArray out(text.size() * 2 + 16, '\0');
+        char* inPtr = in.data();
+        size_t inLeft = size_t(in.size());
+        char* outPtr = out.data();
+        size_t outLeft = size_t(out.size());
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
+            return std::nullopt;
+        out.truncate(out.size() - qsizetype(outLeft));
+        return out;
+    };
+    QString all;
+    int encodable = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c) || c == 0xFEFF)
+            continue;
+        const QString one(QChar{char16_t(c)});
+        const std::optional<QByteArray> want = reference(one);
+        ASSERT_EQ(ToAnsi(one), want) << std::hex << unsigned(c);
+        ASSERT_EQ(IsAnsiEncodable(one), want.has_value()) << std::hex << unsigned(c);
+        if (want) {
+            all += one;
+            ++encodable;
+        }
+    }
+    EXPECT_GT(encodable, 21000); // GBK's ideographs and symbols
+    EXPECT_EQ(ToAnsi(all), reference(all));
+    // Surrogates and U+FEFF go to the converter with their text.
+    QString bad;
+    EXPECT_FALSE(ToAnsi(QStringLiteral("张\uFEFF"), &bad));
+    EXPECT_EQ(bad, QStringLiteral("\uFEFF"));
+    EXPECT_FALSE(ToAnsi(QStringLiteral("张") + QChar(0xD800) + QStringLiteral("李"), &bad));
+    iconv_close(cd);
 }

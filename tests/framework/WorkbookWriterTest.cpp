@@ -1,5 +1,6 @@
 #include "framework/WorkbookWriter.h"
 
+#include "framework/WorkbookReader.h"
 #include "support/OpenpyxlReader.h"
 
 #include <QFile>
@@ -95,6 +96,68 @@ TEST(WorkbookWriter, StreamedRowsFollowTheGivenOnesAndBoundTheUsedRange) {
         EXPECT_EQ(account.value("format").toString(), kText);
     }
     EXPECT_EQ(OpenpyxlCell(book, 4, 3).value("value").toString(), QStringLiteral("张三"));
+}
+
+TEST(WorkbookWriter, AwkwardTextsAndFarColumnsComeBackAsWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("awkward.xlsx"));
+    const QStringList awkward = {
+        QStringLiteral("a&b<c>d\"e'f"), QStringLiteral(" 前导空格"),    QStringLiteral("尾随空格 "),
+        QStringLiteral("\t制表"),       QStringLiteral("换\n行"),       QStringLiteral("回\r车"),
+        QStringLiteral("a\x01z\x1F"),   QStringLiteral("\x0B"),         QStringLiteral("_x0041_"),
+        QStringLiteral("张弢😀"),        QStringLiteral("</sheetData>"),
+    };
+    QStringList wide;
+    for (int c = 1; c <= 730; ++c)
+        wide << QStringLiteral("c%1").arg(c);
+    WorkbookSheet sheet;
+    sheet.name = QStringLiteral("kvqb-tool");
+    sheet.rows = {awkward, wide};
+    ASSERT_EQ(WriteWorkbook(path, sheet), WorkbookWriteResult::Ok);
+
+    const QJsonObject book = ReadWithOpenpyxl(path);
+    EXPECT_EQ(book.value("dimension").toString(), QStringLiteral("A1:ABB2"));
+    const WorkbookReadResult read = ReadActiveSheet(path);
+    ASSERT_TRUE(read.Ok()) << read.detail.toStdString();
+    for (int i = 0; i < awkward.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.sheet.Cell(1, i + 1).text, awkward[i]);
+        // openpyxl leaves the "_xHHHH_" escapes of control characters (and of an underscore
+        // that would look like one) as they stand; a spreadsheet program reads them back.
+        const QJsonObject cell = OpenpyxlCell(book, 1, i + 1);
+        if (i < 5 || i > 8) {
+            EXPECT_EQ(cell.value("value").toString(), awkward[i]);
+        }
+        EXPECT_EQ(cell.value("format").toString(), kText);
+    }
+    // Column names past Z, ZZ and into three letters.
+    for (int c : {1, 26, 27, 52, 53, 702, 703, 729, 730})
+        EXPECT_EQ(OpenpyxlCell(book, 2, c).value("value").toString(), QStringLiteral("c%1").arg(c));
+}
+
+TEST(WorkbookWriter, ManyStreamedRowsComeBackInOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.xlsx"));
+    constexpr int kStreamed = 30000; // many times what the writer holds before it writes on
+    WorkbookSheet sheet;
+    sheet.name = QStringLiteral("kvqb-tool");
+    sheet.title = QStringLiteral("批量代发");
+    sheet.titleColumns = 3;
+    sheet.streamedRowCount = kStreamed;
+    sheet.streamedRow = [](qsizetype i, QStringList& cells) {
+        cells << QString::number(i + 1) << QStringLiteral("张三%1").arg(i)
+              << QStringLiteral("1.00");
+    };
+    ASSERT_EQ(WriteWorkbook(path, sheet), WorkbookWriteResult::Ok);
+    const WorkbookReadResult read = ReadActiveSheet(path);
+    ASSERT_TRUE(read.Ok()) << read.detail.toStdString();
+    EXPECT_EQ(read.sheet.Cell(1, 1).text, sheet.title);
+    for (int i : {0, 1, 4999, 5000, 12345, kStreamed - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.sheet.Cell(i + 2, 1).text, QString::number(i + 1));
+        EXPECT_EQ(read.sheet.Cell(i + 2, 2).text, QStringLiteral("张三%1").arg(i));
+    }
+    EXPECT_EQ(read.sheet.Cell(kStreamed + 3, 1).kind, CellKind::Empty);
 }
 
 TEST(WorkbookWriter, TitleIsMergedAndCentredOverItsColumns) {

@@ -200,6 +200,98 @@ TEST(TextRecords, RecordLinesAreDecodedBeforeTheyAreSplit) {
     EXPECT_EQ(SplitRecordFields(QStringLiteral("none")), QStringList());
 }
 
+namespace {
+
+// What a record line reader gives for one line.
+struct ReadLine {
+    RecordLine got;
+    QString text;
+    bool operator==(const ReadLine&) const = default;
+};
+
+// The lines up to the first empty one or a read error, then whether the file is at its end and
+// how many lines after the empty one hold something: through ReadRecordLine and ReadCrLfLine,
+// one line at a time.
+std::pair<std::vector<ReadLine>, int> ReadLineByLine(QIODevice* file) {
+    std::vector<ReadLine> lines;
+    for (;;) {
+        QString line;
+        const RecordLine got = ReadRecordLine(file, &line);
+        lines.push_back({got, got == RecordLine::Ok ? line : QString()});
+        if (got == RecordLine::End || got == RecordLine::ReadError)
+            break;
+    }
+    int rest = -1; // at the end
+    if (!file->atEnd()) {
+        rest = 0;
+        while (!file->atEnd()) {
+            QByteArray bytes;
+            if (ReadCrLfLine(file, &bytes, kRecordLineMaxBytes) < 0)
+                break;
+            if (!bytes.isEmpty())
+                ++rest;
+        }
+    }
+    return {lines, rest};
+}
+
+// The same through a RecordLineReader taking the file in blocks of blockBytes.
+std::pair<std::vector<ReadLine>, int> ReadInBlocks(QIODevice* file, qsizetype blockBytes) {
+    RecordLineReader reader(file, blockBytes);
+    std::vector<ReadLine> lines;
+    for (;;) {
+        QString line;
+        const RecordLine got = reader.Next(&line);
+        lines.push_back({got, got == RecordLine::Ok ? line : QString()});
+        if (got == RecordLine::End || got == RecordLine::ReadError)
+            break;
+    }
+    return {lines, reader.AtEnd() ? -1 : reader.CountNonEmptyLines()};
+}
+
+} // namespace
+
+TEST(TextRecords, ReadingInBlocksGivesWhatReadingLineByLineGives) {
+    const QByteArray chinese = Gbk(QStringLiteral("6222020200112233|张弢|1500.00|\r\n"));
+    const QByteArray at511 = Gbk(QString(255, QChar(u'汉')) + QString(256, QLatin1Char('a')));
+    const QByteArray inputs[] = {
+        chinese + chinese + Gbk(QStringLiteral("李四|2.00|")), // the last line without CR LF
+        // A line that is not GBK among good ones: only it is malformed.
+        chinese + "a|\xFF\xFF|\r\n" + chinese + "b\x81\r\n" + chinese,
+        "a|\rb|\r\nc|\nd|\r\ne|\r\r\nf|\r\n", // CR and LF of their own
+        QByteArray(1023, 'a') + "\r\n" + QByteArray(1024, 'b') + "\r\nc|\r\n" +
+            QByteArray(5000, 'd') + "\r\ne|\r\n" +
+            QByteArray(3000, 'f'),                  // too long, and at the end
+        at511 + "\r\n" + at511 + "a\r\n" + chinese, // 511 and 512 characters
+        chinese + "\r\n" + chinese + "\r\n\r\n" + QByteArray(2000, 'x') +
+            "\r\n", // after an empty line
+        chinese + "\r\n", "\r\n", QByteArray(),
+        chinese.repeated(3000) + "a|\xFF\xFF|\r\n" + chinese.repeated(3000), // many blocks
+    };
+    for (const QByteArray& input : inputs) {
+        QByteArray one = input;
+        QBuffer byLine(&one);
+        byLine.open(QIODevice::ReadOnly);
+        const auto expected = ReadLineByLine(&byLine);
+        // Blocks that end inside a CR LF, a GBK character or a line, and blocks of many lines.
+        for (const qsizetype block : {16, 17, 31, 64, 1025, 64 * 1024}) {
+            QByteArray data = input;
+            QBuffer inBlocks(&data);
+            inBlocks.open(QIODevice::ReadOnly);
+            EXPECT_EQ(ReadInBlocks(&inBlocks, block), expected)
+                << input.left(24).toStdString() << " in blocks of " << block;
+        }
+    }
+
+    QFile unreadable(QStringLiteral("/proc/self/mem")); // opens, but reading at 0 fails
+    ASSERT_TRUE(unreadable.open(QIODevice::ReadOnly));
+    RecordLineReader reader(&unreadable);
+    QString line;
+    EXPECT_EQ(reader.Next(&line), RecordLine::ReadError);
+    RecordLineReader none(nullptr);
+    EXPECT_EQ(none.Next(&line), RecordLine::ReadError);
+}
+
 TEST(TextRecords, SplitLineIntoRowPassesFieldsToThePage) {
     RecordPage page;
     EXPECT_TRUE(SplitLineIntoRow(QStringLiteral("1|张弢|2.00|extra|"), &page, 3, false));
@@ -438,6 +530,27 @@ TEST(TextImport, LinesWithRowNumbersAreSkippedWhenTheyDoNotFit) {
     EXPECT_EQ(page.Row(3)[0], QStringLiteral("4"));
     EXPECT_EQ(page.Row(3)[2], QStringLiteral("吴九"));
     EXPECT_EQ(total, QStringLiteral("5509.50"));
+}
+
+TEST(TextImport, ALineThatIsNotGbkDeepInALargeFileGetsItsOwnMessage) {
+    TempProgramDir dir;
+    ScriptedPrompter prompter;
+    RecordPage page;
+    QByteArray bytes;
+    for (int i = 1; i <= 4000; ++i) {
+        bytes += i == 2500 ? QByteArray("2500|HT2500|\xFF\xFE|1.00|\r\n")
+                           : Gbk(QStringLiteral("%1|HT%1|张弢|1.00|\r\n").arg(i));
+    }
+    dir.Write("big.txt", bytes);
+    prompter.ExpectMessage(QStringLiteral("导入文件中第2500行格式错误，导入失败！"))
+        .ExpectMessage(kImportSummary.arg(4000).arg(3999));
+    QString count, total;
+    EXPECT_EQ(page.ImportPayrollText(&page.list, dir.File("big.txt"), 3, &count, &total, true),
+              3999);
+    ASSERT_EQ(page.list.GetItemCount(), 3999);
+    EXPECT_EQ(page.Row(2498)[1], QStringLiteral("HT2499"));
+    EXPECT_EQ(page.Row(2499)[1], QStringLiteral("HT2501"));
+    EXPECT_EQ(page.Row(3998)[2], QStringLiteral("张弢"));
 }
 
 TEST(TextImport, LinesThatCannotBeReadWholeEndTheImport) {
