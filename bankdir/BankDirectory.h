@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace vlt {
@@ -31,6 +32,13 @@ struct ClearingBank {
     bool operator==(const ClearingBank&) const = default;
 };
 
+// One bank of the directory: the name and the number of one row.
+struct Bank {
+    QString bankName;
+    QString bankNo;
+    bool operator==(const Bank&) const = default;
+};
+
 class BankDirectory {
 public:
     virtual ~BankDirectory() = default;
@@ -39,6 +47,26 @@ public:
     virtual Outcome GetBankNames(QStringList& bankNames) = 0;
     virtual Outcome GetBankNoByName(const QString& bankName, QString& bankNo) = 0;
     virtual Outcome GetBankNameByNo(const QString& bankNo, QString& bankName) = 0;
+    // Every bank, each row's name with its own number, in the order of the rows. The document
+    // answers it in one query; this default asks for each name's number, the last row's.
+    virtual Outcome GetBanks(std::vector<Bank>& banks) {
+        QStringList names;
+        if (Outcome rc = GetBankNames(names); !rc.Ok())
+            return rc;
+        std::vector<Bank> found;
+        found.reserve(static_cast<size_t>(names.size()));
+        for (const QString& name : names) {
+            QString no;
+            if (Outcome rc = GetBankNoByName(name, no); !rc.Ok())
+                return rc;
+            found.push_back({name, no});
+        }
+        banks.insert(banks.end(), found.begin(), found.end());
+        return {};
+    }
+    // A number that changes whenever the rows of the directory may have changed (an import, a
+    // replacement, the database opened), so that what was read from it can be kept until then.
+    virtual std::uint64_t ContentsVersion() const { return 0; }
 
     // Large/small-value directory: provinces, their cities, banks and branches.
     virtual Outcome GetApsProvinceNames(QStringList& provinceNames) = 0;

@@ -200,6 +200,7 @@ void CVeltraneDoc::RollbackQuietly() {
 }
 
 Outcome CVeltraneDoc::OpenBankDatabase() {
+    const ContentsChange changed{this};
     try {
         db_.OpenFile(DatabasePath());
         // A replaced directory is committed when the journal is deleted; EXTRA syncs the
@@ -230,6 +231,7 @@ void CVeltraneDoc::CreateLookupIndexes() {
 }
 
 Outcome CVeltraneDoc::ClearBankTable(int tableIndex) {
+    const ContentsChange changed{this};
     if (!ValidIndex(tableIndex))
         return Outcome::Failed(QString());
     try {
@@ -259,6 +261,7 @@ void BindFields(CppSQLite3Statement& insert, const char* text, qsizetype length)
 } // namespace
 
 Outcome CVeltraneDoc::InsertBankRow(const QList<QByteArray>& fields, int tableIndex) {
+    const ContentsChange changed{this};
     if (!ValidIndex(tableIndex))
         return Outcome::Failed(QString());
     try {
@@ -332,6 +335,7 @@ CVeltraneDoc::LoadResult CVeltraneDoc::LoadTable(int tableIndex, BankFileReader&
 }
 
 Outcome CVeltraneDoc::ImportBankFile(const QString& path, int tableIndex) {
+    const ContentsChange changed{this};
     if (path.isEmpty() || !ValidIndex(tableIndex))
         return Outcome::Failed(QString(), path, kNoBankFile);
     BankFileReader reader(path);
@@ -369,6 +373,7 @@ Outcome CVeltraneDoc::ImportBankFile(const QString& path, int tableIndex) {
 }
 
 bool CVeltraneDoc::ReplaceBankTables(const BankFileSet& paths, QString* error) {
+    const ContentsChange changed{this};
     QString why;
     std::array<std::unique_ptr<BankFileReader>, kBankTableCount> readers;
     for (int i = 0; i < kBankTableCount; ++i) {
@@ -489,6 +494,16 @@ Outcome CVeltraneDoc::GetBankNoByName(const QString& bankName, QString& bankNo) 
 Outcome CVeltraneDoc::GetBankNameByNo(const QString& bankNo, QString& bankName) {
     return QueryValues("SELECT bank_name AS bank_name FROM TORGENT WHERE bank_no=?;", {bankNo},
                        {{"bank_name", &bankName}});
+}
+
+Outcome CVeltraneDoc::GetBanks(std::vector<Bank>& banks) {
+    std::vector<QStringList> rows;
+    const Outcome rc = QueryRows("SELECT bank_name AS bank_name, bank_no AS bank_no FROM TORGENT;",
+                                 {}, {"bank_name", "bank_no"}, rows);
+    banks.reserve(banks.size() + rows.size());
+    for (const QStringList& r : rows)
+        banks.push_back({r[0], r[1]});
+    return rc;
 }
 
 Outcome CVeltraneDoc::GetApsProvinceNames(QStringList& provinceNames) {

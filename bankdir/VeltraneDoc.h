@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdio>
 
 namespace vlt {
@@ -88,6 +89,8 @@ public:
     Outcome GetBankNames(QStringList& bankNames) override;
     Outcome GetBankNoByName(const QString& bankName, QString& bankNo) override;
     Outcome GetBankNameByNo(const QString& bankNo, QString& bankName) override;
+    Outcome GetBanks(std::vector<Bank>& banks) override;
+    std::uint64_t ContentsVersion() const override { return contentsVersion_.load(); }
     Outcome GetApsProvinceNames(QStringList& provinceNames) override;
     Outcome GetApsCityNames(const QString& provinceName, QStringList& cityNames) override;
     Outcome GetApsBankNames(QStringList& bankNames) override;
@@ -124,7 +127,15 @@ private:
     Outcome QueryRows(const char* sql, const QStringList& args,
                       std::initializer_list<const char*> cols, std::vector<QStringList>& rows);
 
+    // Bumps the contents version when it goes, whatever the change came to: set up at the
+    // start of every operation that may change the rows.
+    struct ContentsChange {
+        CVeltraneDoc* doc;
+        ~ContentsChange() { ++doc->contentsVersion_; }
+    };
+
     CppSQLite3DB db_;
+    std::atomic<std::uint64_t> contentsVersion_{0};
 };
 
 } // namespace vlt

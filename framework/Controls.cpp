@@ -12,8 +12,10 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <algorithm>
 #include <qdrawutil.h>
+#include <vector>
 
 namespace vlt {
 
@@ -142,9 +144,27 @@ void CEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---------------------------------------------------------------- CComboBox
 
+bool IsSelectionMoveKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
 CComboBox::CComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(12);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (listClosing_ || arrowKey_)
+            emit selChange(index);
+    });
     if (editable) {
         edit_ = new CEdit(this);
         setEditable(true);
@@ -153,16 +173,26 @@ CComboBox::CComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
     }
 }
 
-int CComboBox::AddString(const QString& text) {
-    if (!sorted_) {
-        addItem(text);
-        return count() - 1;
-    }
+namespace {
+
+// The order of a sorted box's entries.
+const QCollator& EntryCollator() {
     static const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Chinese, QLocale::China));
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
+    return collator;
+}
+
+} // namespace
+
+int CComboBox::AddString(const QString& text) {
+    if (!sorted_) {
+        addItem(text);
+        return count() - 1;
+    }
+    const QCollator& collator = EntryCollator();
     int lo = 0;
     int hi = count();
     while (lo < hi) {
@@ -174,6 +204,36 @@ int CComboBox::AddString(const QString& text) {
     }
     insertItem(lo, text);
     return lo;
+}
+
+void CComboBox::AddStrings(const QStringList& texts) {
+    if (!sorted_) {
+        addItems(texts);
+        return;
+    }
+    if (count() > 0) {
+        for (const QString& text : texts)
+            AddString(text);
+        return;
+    }
+    // Into an empty box: sorted once by the collator's keys (a stable sort keeps equal texts in
+    // the order given, as AddString does), then added in one insertion.
+    struct Entry {
+        QCollatorSortKey key;
+        qsizetype index;
+    };
+    const QCollator& collator = EntryCollator();
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        entries.push_back({collator.sortKey(texts[i]), i});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
+    QStringList sorted;
+    sorted.reserve(texts.size());
+    for (const Entry& e : entries)
+        sorted.append(texts[e.index]);
+    addItems(sorted);
 }
 
 int CComboBox::SetCurSel(int index) {
@@ -229,6 +289,20 @@ void CComboBox::SetWindowText(const QString& text) {
 void CComboBox::showPopup() {
     emit dropDown();
     QComboBox::showPopup();
+}
+
+void CComboBox::hidePopup() {
+    // A choice in the list closes it and activates the entry at once, in the same event; a list
+    // closed without one activates nothing before the next event.
+    listClosing_ = true;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { listClosing_ = false; });
+}
+
+void CComboBox::keyPressEvent(QKeyEvent* event) {
+    arrowKey_ = IsSelectionMoveKey(event->key());
+    QComboBox::keyPressEvent(event);
+    arrowKey_ = false;
 }
 
 void CComboBox::SetLimitText(int maxChars) {

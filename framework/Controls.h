@@ -51,6 +51,9 @@ private:
     int limit_ = 0;
 };
 
+// The keys that move the selection of a list: Up, Down, Page Up, Page Down, Home and End.
+bool IsSelectionMoveKey(int key);
+
 // A combo box with the framework's list semantics (indices, prefix select).
 class CComboBox : public QComboBox {
     Q_OBJECT
@@ -61,6 +64,9 @@ public:
     // regard to case (Chinese by pinyin); an entry goes after those that compare equal.
     void SetSorted(bool sorted) { sorted_ = sorted; }
     int AddString(const QString& text);
+    // Adds many entries at once, where each would be placed as AddString places it; far quicker
+    // than one AddString after another for a long list.
+    void AddStrings(const QStringList& texts);
     void ResetContent() { clear(); }
     int GetCount() const { return count(); }
     int GetCurSel() const { return currentIndex(); }
@@ -79,9 +85,16 @@ public:
     // Opens the box's own list; dropDown is emitted first (CBN_DROPDOWN), so that a handler
     // can still fill the list.
     void showPopup() override;
+    void hidePopup() override;
 
 signals:
     void dropDown();
+    // The clerk chose an entry (CBN_SELCHANGE): in the box's own list, or with the arrow keys.
+    // Unlike activated, never for a text typed or confirmed in the edit that equals an entry.
+    void selChange(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The first entry after startAfter (wrapping) whose text matches.
@@ -89,6 +102,8 @@ private:
 
     CEdit* edit_ = nullptr;
     bool sorted_ = false;
+    bool listClosing_ = false; // the list has just closed: what it activates was chosen there
+    bool arrowKey_ = false;    // an arrow key is moving the selection
 };
 
 // A radio button that never unchecks its group's siblings by itself when the program sets it,

@@ -23,6 +23,7 @@ void Init() {
     g_dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vlt-fuzz-XXXXXX"));
     if (!g_dir->isValid())
         std::abort();
+    std::atexit([] { delete g_dir; }); // the folder goes with the process
     SetProgramDirectory(g_dir->path());
     static test::QuietPrompter prompter;
     Prompter::Install(&prompter);

@@ -80,6 +80,13 @@ bool CQuickAccountListDlg::OnInitDialog() {
     return true;
 }
 
+void CQuickAccountListDlg::OnShowWindow(bool show) {
+    const bool serving = show && selectionMode;
+    List()->SetCheckBoxes(serving);
+    ShowItem(IDC_RG_SELECT, serving);
+    CRegisterDlg::OnShowWindow(show);
+}
+
 void CQuickAccountListDlg::DoDataExchange(CDataExchange& dx) {
     CRegisterDlg::DoDataExchange(dx);
     DDX_Check(dx, IDC_QA_OWN_BANK_YES, ownBankYes_);

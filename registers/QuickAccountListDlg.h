@@ -2,8 +2,9 @@
 // The payee book "收款人名册" ("QuickAccount.txt"): payees with their banks. Besides the frame's
 // fields it has a group, whether the payee is held at the bank itself (" 是", which puts the bank
 // in, or " 否"), the cross-bank route ("大小额" or "超级网银"; either pair may be wholly
-// unchecked) and the routing-number lookup beside the bank name. It keeps no register map and
-// hands no rows back.
+// unchecked) and the routing-number lookup beside the bank name. It keeps no register map.
+// Serving a page's request it offers its rows with check boxes and "选择/返回", which hands the
+// ticked rows to the page; otherwise it has neither.
 
 #include "registers/RegisterDlg.h"
 
@@ -26,6 +27,7 @@ protected:
     void OnOwnBankNo();
     void OnRouteClicked(bool hvps);
     bool OnInitDialog() override;
+    void OnShowWindow(bool show) override;
     void DoDataExchange(CDataExchange& dx) override;
     void LoadRow(int row) override;
     bool CheckMore() override;

@@ -42,8 +42,8 @@ std::vector<ControlTemplate> WithFrame(std::vector<ControlTemplate> c, const Fra
         c.push_back({buttons[i].id, Ctl::Button, buttons[i].x, p.row[size_t(i / 2)], 50, 19,
                      buttons[i].caption, style});
     }
-    if (p.payeeBook)
-        c.push_back({IDC_RG_SELECT, Ctl::Button, p.selectX, p.selectY, 12, 19, "选择/返回",
+    if (p.payeeBook) // shown only while the payee book serves a page's request
+        c.push_back({IDC_RG_SELECT, Ctl::Button, p.selectX, p.selectY, 50, 19, "选择/返回",
                      Hidden | Disabled});
     else
         c.push_back(
@@ -182,7 +182,8 @@ const DialogTemplate& PayrollCreditAccountListTemplate() {
 }
 
 const DialogTemplate& QuickAccountListTemplate() {
-    FramePlace place{10, 163, {25, 64, 103, 141}, 517, 153, 16, 187, 498, 153, 386, 343};
+    // "选择/返回" under the row count, where its caption has room.
+    FramePlace place{10, 163, {25, 64, 103, 141}, 451, 355, 16, 187, 498, 153, 386, 343};
     place.payeeBook = true;
     static const DialogTemplate t{
         IDD_QUICK_ACCOUNT_LIST,

@@ -21,17 +21,7 @@ constexpr int kScrollStepMs = 10;
 constexpr int kHideAfterClickMs = 500;
 
 bool IsMoveKey(int key) {
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
+    return IsSelectionMoveKey(key);
 }
 
 bool IsEnterOrEsc(int key) {

@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 namespace vlt {
+
+inline void PrintTo(const Bank& bank, std::ostream* os) {
+    *os << (bank.bankName + "=" + bank.bankNo).toStdString();
+}
+
 namespace {
 
 using test::kNull;
@@ -316,6 +321,44 @@ TEST_F(DocTest, AllSevenTablesAreReplacedTogetherOrNotAtAll) {
     EXPECT_EQ(error, QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
 }
 
+// What a page keeps from the directory is kept until this version moves: every operation that
+// may have changed the rows moves it, whether it went well or not; a lookup never does.
+TEST_F(DocTest, EveryChangeOfTheRowsGivesANewContentsVersion) {
+    const std::uint64_t unopened = doc.ContentsVersion();
+    Open();
+    std::uint64_t last = doc.ContentsVersion();
+    EXPECT_NE(last, unopened);
+    WriteTaggedBankFiles(QStringLiteral("old"));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"all seven tables replaced", [&] { doc.ReplaceBankTables(AllBankFiles(), nullptr); }},
+        {"a replacement that failed",
+         [&] {
+             WriteBankFile(0, "1|a|b\n");
+             EXPECT_FALSE(doc.ReplaceBankTables(AllBankFiles(), nullptr));
+         }},
+        {"one table imported", [&] { EXPECT_TRUE(doc.ImportBankFile(BankFile(1), 1).Ok()); }},
+        {"a row inserted",
+         [&] {
+             EXPECT_TRUE(doc.InsertBankRow({"9", "新银行"}, 0).Ok());
+         }},
+        {"a table cleared", [&] { EXPECT_TRUE(doc.ClearBankTable(0).Ok()); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_NE(doc.ContentsVersion(), last);
+        last = doc.ContentsVersion();
+        QStringList names;
+        std::vector<Bank> banks;
+        EXPECT_TRUE(doc.GetBankNames(names).Ok());
+        EXPECT_TRUE(doc.GetBanks(banks).Ok());
+        EXPECT_EQ(doc.ContentsVersion(), last);
+    }
+}
+
 // ---------------------------------------------------------------- lookups
 
 class LookupTest : public DocTest {
@@ -427,6 +470,27 @@ TEST_F(LookupTest, SingleValuesComeFromTheLastRowAndStayWithoutOne) {
     EXPECT_TRUE(doc.GetClearingHouseInfo(QStringLiteral("无"), house, houseNo, houseBankNo).Ok());
     EXPECT_EQ(QStringList({house, houseNo, houseBankNo}),
               QStringList({QStringLiteral("上海交换所"), "h3", "c3"}));
+}
+
+// One query for the bank fields: every row's name with its own number, in the order of the rows,
+// where the lookup by name gives the last row's number for both rows of a name.
+TEST_F(LookupTest, EveryBankComesWithItsOwnNumberInTheOrderOfTheRows) {
+    std::vector<Bank> banks{{"先前", "000"}};
+    EXPECT_TRUE(doc.GetBanks(banks).Ok());
+    const std::vector<Bank> expected = {{"先前", "000"},   {"甲银行", "001"}, {"乙银行", "002"},
+                                        {"甲银行", "003"}, {"丙银行", ""},    {"", "004"}};
+    EXPECT_EQ(banks, expected);
+    const Rows plan =
+        test::ReadRows(Db(), "EXPLAIN QUERY PLAN SELECT bank_name, bank_no FROM TORGENT;");
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].back(), QStringLiteral("SCAN TORGENT"));
+
+    ASSERT_TRUE(test::ExecSql(Db(), "DROP TABLE TORGENT;"));
+    banks.clear();
+    const Outcome failed = doc.GetBanks(banks);
+    EXPECT_FALSE(failed.Ok());
+    EXPECT_EQ(failed.message, QStringLiteral("SQLITE_ERROR[1]: no such table: TORGENT"));
+    EXPECT_TRUE(banks.empty());
 }
 
 namespace {

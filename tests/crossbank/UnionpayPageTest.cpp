@@ -176,6 +176,8 @@ TEST_F(UnionpayPageTest, FilesKeepTheRecordOrderAndNoRegisterIsWritten) {
     const QString book = dir.File("out.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
+    EXPECT_TRUE(
+        prompter.Shown()[1].file.proposedName.startsWith(QStringLiteral("批量转账跨行银联代付-")));
     const WorkbookReadResult read = ReadActiveSheet(book);
     ASSERT_TRUE(read.Ok());
     EXPECT_EQ(read.sheet.Cell(1, 1).text, QStringLiteral("批量转账跨行银联代付"));

@@ -10,6 +10,7 @@
 #include "support/BatchPageFixture.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,14 @@ TEST_F(UrgentPageTest, FilesKeepTheRecordOrderUnderThePagesTitles) {
     Click(IDC_CANCEL);
     EXPECT_TRUE(page.MainList()->isEnabled());
     EXPECT_FALSE(Enabled(IDC_PRINT)); // this page never prints
+    // Of the template's buttons only the page's own are offered: no "退出", no register buttons,
+    // one "查询" (the routing lookup).
+    for (int id : {IDC_EXIT, IDC_ADD_TO_REGISTER, IDC_OPEN_REGISTER})
+        EXPECT_EQ(W(id), nullptr) << id;
+    int queries = 0;
+    for (auto* b : page.findChildren<QAbstractButton*>())
+        queries += b->text() == QStringLiteral("查询");
+    EXPECT_EQ(queries, 1);
 
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(dir.File("out.txt"));
@@ -137,6 +146,8 @@ TEST_F(UrgentPageTest, FilesKeepTheRecordOrderUnderThePagesTitles) {
     const QString book = dir.File("out.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
+    EXPECT_TRUE(
+        prompter.Shown()[1].file.proposedName.startsWith(QStringLiteral("批量转账跨行实时-")));
     const WorkbookReadResult read = ReadActiveSheet(book);
     ASSERT_TRUE(read.Ok());
     EXPECT_EQ(read.sheet.Cell(1, 1).text, QStringLiteral("批量转账跨行实时"));

@@ -1,6 +1,10 @@
 #include "framework/Controls.h"
 
+#include <QApplication>
+#include <QListView>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vlt;
 
@@ -27,4 +31,70 @@ TEST(SortedCombo, AddStringKeepsTheEntriesInOrder) {
     CComboBox plain(true);
     plain.AddString(QStringLiteral("中国银行"));
     EXPECT_EQ(plain.AddString(QStringLiteral("工商银行")), 1);
+}
+
+TEST(SortedCombo, ManyEntriesAtOnceTakeTheOrderOfOneAfterAnother) {
+    const QStringList texts = {"中国银行", "工商银行", "bank", "农业银行", "北京银行",
+                               "Bank",     "工商银行", "",     "BANK",     "澄湾银行"};
+    CComboBox oneByOne(true), atOnce(true);
+    oneByOne.SetSorted(true);
+    atOnce.SetSorted(true);
+    for (const QString& text : texts)
+        oneByOne.AddString(text);
+    atOnce.AddStrings(texts);
+    EXPECT_EQ(Entries(atOnce), Entries(oneByOne));
+    // Into a box that has entries already, each goes where AddString puts it.
+    atOnce.AddStrings({"北京银行", "a"});
+    oneByOne.AddString("北京银行");
+    oneByOne.AddString("a");
+    EXPECT_EQ(Entries(atOnce), Entries(oneByOne));
+
+    CComboBox plain(true);
+    plain.AddString("乙");
+    plain.AddStrings({"甲", "丙"});
+    EXPECT_EQ(Entries(plain), (QStringList{"乙", "甲", "丙"}));
+}
+
+// A page acts on a choice of an entry, never on a text the clerk typed that equals one.
+TEST(ComboChoice, OnlyAChoiceInTheListOrWithTheArrowsChangesTheSelection) {
+    QWidget host;
+    host.resize(300, 200);
+    auto* box = new CComboBox(true, &host);
+    box->setGeometry(10, 10, 200, 24);
+    auto* other = new QLineEdit(&host);
+    other->setGeometry(10, 50, 200, 24);
+    box->AddStrings({"甲银行", "乙银行", "丙银行"});
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    std::vector<int> chosen;
+    QObject::connect(box, &CComboBox::selChange, [&](int i) { chosen.push_back(i); });
+
+    // Typed, confirmed with Enter, then left.
+    box->setFocus();
+    box->lineEdit()->setText("乙银行");
+    QTest::keyClick(box, Qt::Key_Return);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(chosen.empty());
+    // The list opened and closed without a choice.
+    box->setFocus();
+    box->showPopup();
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(chosen.empty());
+
+    // An arrow key, and a click in the list.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(chosen, std::vector<int>{box->currentIndex()});
+    box->showPopup();
+    auto* view = qobject_cast<QListView*>(box->view());
+    ASSERT_TRUE(view);
+    const QModelIndex first = view->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[1], 0);
 }

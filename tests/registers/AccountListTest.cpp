@@ -8,6 +8,8 @@
 #include "shell/BusinessView.h"
 #include "shell/WelcomeDlg.h"
 
+#include <QGroupBox>
+
 using namespace vlt;
 using namespace vlt::res;
 using namespace vlt::res::rg;
@@ -150,6 +152,7 @@ TEST_F(RegisterPage, ARequestShowsTheRegisterToPickFromAndHandsTheTickedRowsBack
         {REGISTER_OUTSIDE_COLLECTION, "OutsideCollectionAccount.txt",
          Line({"6228001", "吴一", "", "农业银行", ""}) +
              Line({"6228002", "周九", "", "交通银行", "XY"})},
+        {REGISTER_PAYEE_BOOK, "QuickAccount.txt", kPayee1 + kPayee2},
     };
     for (const auto& r : requests) {
         SCOPED_TRACE(r.file);
@@ -172,6 +175,8 @@ TEST_F(RegisterPage, ARequestShowsTheRegisterToPickFromAndHandsTheTickedRowsBack
         test::ClickRow(reg->List(), 0); // looking at a row changes no button
         EXPECT_EQ(States(reg, kButtons), "000001001");
 
+        EXPECT_TRUE(reg->List()->HasCheckBoxes());
+        EXPECT_TRUE(reg->GetDlgItem(IDC_RG_SELECT)->isVisibleTo(reg));
         reg->List()->SetCheck(1, true);
         QTest::mouseClick(reg->GetDlgItem(IDC_RG_SELECT), Qt::LeftButton);
         ASSERT_EQ(page->taken.size(), 1u);
@@ -221,14 +226,36 @@ TEST_F(RegisterPage, ARequestEndedWithoutAHandBackLeavesThePageBrowsingThePayeeB
     EXPECT_FALSE(normal->isVisible());
 }
 
-TEST_F(RegisterPage, ThePayeeBookAskedForOffersNoHandBack) {
-    dir.Write("QuickAccount.txt", test::Gbk(kPayee1));
+TEST_F(RegisterPage, ThePayeeBookOffersItsTicksAndHandBackOnlyWhileServingARequest) {
+    dir.Write("QuickAccount.txt", test::Gbk(kPayee1 + kPayee2));
     ASSERT_EQ(view->OnSwitchPage(PAGE_INSIDE_PAYMENT), 0);
     page->Ask(REGISTER_PAYEE_BOOK);
     CRegisterDlg* book = Shown();
     ASSERT_EQ(book, Of(REGISTER_PAYEE_BOOK));
-    EXPECT_TRUE(book->SelectionMode());
-    EXPECT_FALSE(book->GetDlgItem(IDC_RG_SELECT)->isVisibleTo(book));
+    EXPECT_TRUE(book->List()->HasCheckBoxes());
+    QWidget* select = book->GetDlgItem(IDC_RG_SELECT);
+    EXPECT_TRUE(select->isVisibleTo(book));
+    // The caption has room, and the button overlaps nothing of the page.
+    EXPECT_GE(select->width(),
+              select->fontMetrics().horizontalAdvance(QStringLiteral("选择/返回")));
+    EXPECT_TRUE(book->rect().contains(select->geometry()));
+    for (QWidget* other : book->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != select && other->isVisibleTo(book) && !qobject_cast<QGroupBox*>(other)) {
+            EXPECT_FALSE(other->geometry().intersects(select->geometry()))
+                << other->metaObject()->className();
+        }
+    }
+    book->List()->SetCheck(0, true);
+    book->List()->SetCheck(1, true);
+    QTest::mouseClick(select, Qt::LeftButton);
+    ASSERT_EQ(page->taken.size(), 2u);
+    EXPECT_EQ(page->taken[1][2], "6222002");
+
+    // Reached from the navigation afterwards: a register to edit, with nothing to hand back.
+    ASSERT_EQ(view->OnSwitchPage(PAGE_ACCOUNT_LIST), 0);
+    ASSERT_EQ(Shown(), book);
+    EXPECT_FALSE(book->SelectionMode());
     EXPECT_FALSE(book->List()->HasCheckBoxes());
-    EXPECT_EQ(States(book, {IDC_RG_ADD, IDC_RG_MODIFY, IDC_RG_DELETE, IDC_RG_EXIT}), "0001");
+    EXPECT_FALSE(select->isVisibleTo(book));
+    EXPECT_EQ(States(book, {IDC_RG_ADD, IDC_RG_MODIFY, IDC_RG_DELETE, IDC_RG_EXIT}), "1011");
 }

@@ -9,6 +9,8 @@
 #include "res/OutAndInPaymentTemplate.h"
 #include "res/PayrollCreditTemplate.h"
 #include "res/RegisterTemplates.h"
+#include "res/UnionpayPageTemplate.h"
+#include "res/UrgentPageTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,8 @@ TEST(GroupBoxLayout, ControlsInsideAFrameClearItsLineAndItsCaption) {
         {"in-bank collection", res::InsideCollectionTemplate()},
         {"payroll", res::PayrollCreditTemplate()},
         {"out-and-in transfer", res::OutAndInPaymentTemplate()},
+        {"real-time transfer", res::UrgentPageTemplate()},
+        {"card-network payment", res::UnionpayPageTemplate()},
         {"payee picker", res::GetBookSearchTemplate()},
         {"in-bank register", res::InsideAccountListTemplate()},
         {"normal register", res::NormalAccountListTemplate()},

@@ -1,0 +1,112 @@
+#pragma once
+// The receiving or paying bank of a page chosen from the bank directory: a bank-name box whose
+// list holds the directory's names, where a pick sets the bank number, and, where the page has
+// it, a bank-number field that completes from the directory's numbers, whose commit sets the
+// name, while the name box's commit sets the number.
+//
+// The directory is read in one query and what was read is kept until the directory's contents
+// change: entering a field costs nothing after the first time. Entering a field never touches
+// its text, and a value the directory lacks leaves the other field as it was.
+
+#include "bankdir/BankDirectory.h"
+#include "shell/ACEdit.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace vlt {
+
+class CComboBox;
+class CDialog;
+class CEdit;
+
+// The banks of the directory as the bank fields offer them.
+class BankChoices {
+public:
+    explicit BankChoices(BankDirectory* directory) : directory_(directory) {}
+
+    // Reads the directory again when it was never read or its contents changed since. A failed
+    // read keeps nothing and is tried again next time.
+    Outcome Refresh();
+    // The version of what is kept: it changes with every read.
+    std::uint64_t Generation() const { return generation_; }
+
+    // The names and the numbers of the directory, each once, without the empty ones, in the
+    // order of the rows.
+    const QStringList& Names() const { return names_; }
+    const QStringList& Numbers() const { return numbers_; }
+    // The number of the last row of a name, the name of the last row of a number (as the
+    // lookups by name and by number answer); nothing when no row has it.
+    std::optional<QString> NumberOf(const QString& name) const;
+    std::optional<QString> NameOf(const QString& number) const;
+
+private:
+    BankDirectory* directory_;
+    bool read_ = false;
+    std::uint64_t readVersion_ = 0;
+    std::uint64_t generation_ = 0;
+    QStringList names_;
+    QStringList numbers_;
+    QHash<QString, QString> numberOfName_;
+    QHash<QString, QString> nameOfNumber_;
+};
+
+class CBankFields : public QObject {
+    Q_OBJECT
+public:
+    struct Layout {
+        int nameBox = 0;              // a sorted, editable combo box of the page
+        int numberField = 0;          // the bank-number edit of the page
+        bool nameCompletes = false;   // the name box completes what is typed from the names
+        bool numberCompletes = false; // the number field completes from the numbers
+    };
+
+    // For a page whose controls are made; `directory` may be none (nothing is offered then).
+    CBankFields(CDialog* page, BankDirectory* directory, const Layout& layout);
+
+    // Attaches to the page's controls (in the page's dialog initialisation): the completion
+    // lists (mode 1) in the order name box, number field, and the focus and pick notices.
+    void Attach();
+
+    // The commit notice (Enter, or a choice from the completion list) of an auto-complete box
+    // of the page, by its id: for the number field the name follows the number, for the name box
+    // the number follows the name. False when the id is none of the bank fields.
+    bool OnCommit(int controlId);
+    bool IsBankField(int controlId) const {
+        return controlId != 0 && (controlId == layout_.nameBox || controlId == layout_.numberField);
+    }
+
+    CACEdit& NameCompletion() { return nameAc_; }
+    CACEdit& NumberCompletion() { return numberAc_; }
+    const BankChoices& Choices() const { return choices_; }
+
+    // Brings the name box's list and completion, or the number field's completion, up to the
+    // directory (as entering the field does).
+    void LoadNames();
+    void LoadNumbers();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CComboBox* NameBox() const;
+    CEdit* NumberField() const;
+    void OnNamePicked(int index);
+    // Sets a field's text as the page would: the members follow the controls.
+    void SetFieldText(int id, const QString& text);
+    void Report(const Outcome& rc);
+
+    CDialog* page_;
+    Layout layout_;
+    BankChoices choices_;
+    CACEdit nameAc_;
+    CACEdit numberAc_;
+    // Which read of the directory the name box and the number field show (0: none yet).
+    std::uint64_t namesShown_ = 0;
+    std::uint64_t numbersShown_ = 0;
+};
+
+} // namespace vlt
