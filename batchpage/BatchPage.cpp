@@ -1159,9 +1159,9 @@ void CBatchPageDlg::AppendRegisterIfNew() {
         return;
     const QStringList fields = RegisterLineFields();
     const QString account = fields.value(spec_.registerKeyField - 1);
-    if (account.isEmpty() || RegisterKnows(account))
+    // One look into the map: the insert tells whether the payee was known.
+    if (account.isEmpty() || !registerRecords_.try_emplace(account, fields).second)
         return;
-    registerRecords_.try_emplace(account, fields);
     if (payee_)
         payee_->OnPayeeAppended(account);
     pendingRegisterRows_.push_back(fields);
