@@ -3,11 +3,11 @@
 #include "app/Wiring.h"
 #include "framework/Prompter.h"
 #include "framework/SingleInstance.h"
+#include "res/Pictures.h"
 #include "shell/MainFrame.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
+#include <QIcon>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -21,16 +21,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const QStringList families = QFontDatabase::families();
-    for (const QString& name :
-         {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Zen Hei Sharp")}) {
-        if (families.contains(name)) {
-            QFont f(name);
-            f.setPixelSize(12);
-            QApplication::setFont(f);
-            break;
-        }
-    }
+    vlt::InstallProgramFont();
+    QApplication::setWindowIcon(QIcon(vlt::res::ApplicationIcon(32)));
 
     vlt::app::Program program;
     vlt::CMainFrame frame(program.Hooks(), program.PageFactories());

@@ -1115,9 +1115,9 @@ void CBatchPageDlg::AppendRegisterIfNew() {
         return;
     const QStringList fields = RegisterLineFields();
     const QString account = fields.first();
-    if (account.isEmpty() || RegisterKnows(account))
+    // One look into the set: the insert tells whether the payee was known.
+    if (account.isEmpty() || !registerAccounts_.insert(account).second)
         return;
-    registerAccounts_.insert(account);
     pendingRegisterRows_.push_back(fields);
     if (!holdRegisterLines_)
         FlushRegisterLines();

@@ -89,8 +89,9 @@ vlt::CVeltraneDoc& DirectoryOf(int banks) {
 const vlt::CBankFields::Layout kRealTimeFields{kNameBox, kNumber, true, true};
 const vlt::CBankFields::Layout kCollectionFields{kNameBox, kNumber, false, false};
 
-// Entering one field of a new page: the first entry reads the directory, then `later` more
-// entries (out and in again) find it read.
+// Entering one field of a new page: the first entry reads the directory and fills the field's
+// list and completion (the work its focus notice does, timed by itself), then `kLater` more
+// entries find them up to date.
 void Enter(benchmark::State& state, const vlt::CBankFields::Layout& layout, int field) {
     vlt::CVeltraneDoc& doc = DirectoryOf(static_cast<int>(state.range(0)));
     double firstMs = 0, laterMs = 0;
@@ -100,21 +101,19 @@ void Enter(benchmark::State& state, const vlt::CBankFields::Layout& layout, int 
         host.Create(nullptr);
         host.ShowWindow(true);
         host.show();
-        QApplication::setActiveWindow(&host);
-        QWidget* target = host.GetDlgItem(field);
-        QWidget* away = host.GetDlgItem(kAmount);
-        away->setFocus(Qt::TabFocusReason);
+        auto enter = [&] {
+            if (field == kNameBox)
+                host.fields.LoadNames();
+            else
+                host.fields.LoadNumbers();
+        };
         QElapsedTimer t;
         t.start();
-        target->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        enter();
         const double first = double(t.nsecsElapsed()) / 1e6;
         t.restart();
-        for (int i = 0; i < kLater; ++i) {
-            away->setFocus(Qt::TabFocusReason);
-            target->setFocus(Qt::TabFocusReason);
-        }
-        QApplication::processEvents();
+        for (int i = 0; i < kLater; ++i)
+            enter();
         const double later = double(t.nsecsElapsed()) / 1e6 / kLater;
         state.SetIterationTime(first / 1000);
         firstMs += first;

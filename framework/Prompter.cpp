@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -12,6 +15,8 @@
 #include <QSpinBox>
 #include <QThread>
 #include <QTranslator>
+#include <QTreeView>
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -72,6 +77,20 @@ QTranslator* InstallQtTranslations() {
         return nullptr;
     }
     return translator;
+}
+
+bool InstallProgramFont() {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& name :
+         {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Zen Hei Sharp")}) {
+        if (families.contains(name)) {
+            QFont f(name);
+            f.setPixelSize(12);
+            QApplication::setFont(f);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ReportFailure(QWidget* owner, const Outcome& outcome) {
@@ -168,9 +187,35 @@ Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& c
     }
 }
 
+namespace {
+
+// Qt sizes the detail columns of its own file dialog for Latin sample texts and then restores the
+// widths the dialog last had, so a Chinese file type ("纯文本文档") or a date in the system's
+// format can come out cut. Whenever a folder has been read, each column after the name is widened
+// to what it shows; a column the clerk made wider stays so. The dialog opens wide enough for the
+// name beside those columns.
+void FitDetailColumns(QFileDialog& dlg) {
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dlg.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    dlg.resize(std::max(dlg.width(), 780), std::max(dlg.height(), 480));
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+        for (int col = 1; col < view->header()->count(); ++col) {
+            const int width = view->columnWidth(col);
+            view->resizeColumnToContents(col);
+            if (view->columnWidth(col) < width)
+                view->setColumnWidth(col, width);
+        }
+    });
+}
+
+} // namespace
+
 std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialogRequest& req) {
     PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
+    FitDetailColumns(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     if (!req.defaultSuffix.isEmpty())
@@ -185,6 +230,7 @@ std::optional<QString> QtPrompter::SaveFileName(QWidget* owner, const FileDialog
 std::optional<QString> QtPrompter::OpenFileName(QWidget* owner, const FileDialogRequest& req) {
     PromptCursor cursor;
     QFileDialog dlg(owner, req.caption, QString(), req.filter);
+    FitDetailColumns(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (!req.proposedName.isEmpty())

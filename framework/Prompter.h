@@ -61,6 +61,9 @@ Answer MessageBox(QWidget* owner, const QString& text, const QString& caption = 
 // buttons ("确定", "取消", "是", "否") and Qt's file and print dialogs speak Chinese. Gives the
 // translator installed in the application (which owns it), or nullptr when none was found.
 QTranslator* InstallQtTranslations();
+// Makes WenQuanYi Zen Hei (or its sharp cut), at 12 pixels, the application's font when it is
+// installed. False when neither is.
+bool InstallProgramFont();
 // Shows the outcome's message in a box owned by `owner`, when it failed with one. True when
 // the outcome went well.
 bool ReportFailure(QWidget* owner, const Outcome& outcome);

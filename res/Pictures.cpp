@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace vlt::res {
 
@@ -89,6 +90,29 @@ QPixmap WelcomeBackground() {
     p.setFont(f);
     p.setPen(QColor(40, 80, 60));
     p.drawText(QRectF(0, 260, 800, 30), Qt::AlignCenter, QStringLiteral("请在左侧选择业务"));
+    return pm;
+}
+
+QPixmap ApplicationIcon(int size) {
+    size = std::max(size, 16);
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor bank(3, 102, 73);
+    const qreal s = size;
+    QLinearGradient g(0, 0, 0, s);
+    g.setColorAt(0, bank.lighter(140));
+    g.setColorAt(1, bank);
+    p.setPen(QPen(bank.darker(130), std::max(1.0, s / 32)));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s / 6, s / 6);
+    QFont f = p.font();
+    f.setPixelSize(static_cast<int>(s * 0.62));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("澄"));
     return pm;
 }
 

@@ -9,5 +9,7 @@ namespace vlt::res {
 QPixmap NavigationPicture(int buttonId, bool pressed);
 // The welcome page's background, 800 by 622.
 QPixmap WelcomeBackground();
+// The program's icon, `size` pixels square: the about box shows it, and the windows carry it.
+QPixmap ApplicationIcon(int size);
 
 } // namespace vlt::res

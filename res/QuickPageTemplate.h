@@ -13,4 +13,15 @@ constexpr int IDC_QP_QUERY_BANK = bp::IDC_FIELD_BASE + 4; // "查询", the routi
 
 const DialogTemplate& QuickPageTemplate();
 
+// The whole template of a cross-bank tab page whose payee block holds the account with
+// "选择收款人", the name, the bank name with "查询" and the routing number (ids from
+// IDC_FIELD_BASE in this order), beside the amount, its words, the purpose and the remark.
+DialogTemplate PayeeBankTabPageTemplate(int id);
+// The right half of a cross-bank tab page's payee block: the amount, its words, the purpose and
+// the remark.
+std::vector<ControlTemplate> TransferAmountColumn();
+// The payee block's controls (`left`, the amount column beside them) with the shared controls
+// below (from `blockBottom` on), as the template of a tab page that fits the tab area.
+DialogTemplate TransferTabPageTemplate(int id, std::vector<ControlTemplate> left, int blockBottom);
+
 } // namespace vlt::res

@@ -1,15 +1,18 @@
 #include "shell/MainFrame.h"
 
 #include "framework/Prompter.h"
+#include "res/Pictures.h"
 #include "res/ShellTemplates.h"
 #include "shell/AppWindows.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace vlt {
 
@@ -52,6 +55,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(res::AboutBoxTemplate(), parent)
 
 bool CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (auto* icon = Item<QLabel>(2000)) {
+        icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        icon->setPixmap(res::ApplicationIcon(std::min({32, icon->width(), icon->height()})));
+    }
     if (auto* ok = Item<QPushButton>(IDOK))
         connect(ok, &QPushButton::clicked, this, &CAboutDlg::OnOK, Qt::UniqueConnection);
     return true;

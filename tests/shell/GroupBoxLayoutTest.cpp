@@ -6,8 +6,10 @@
 #include "res/GetBookSearchTemplate.h"
 #include "res/InsideCollectionTemplate.h"
 #include "res/InsidePaymentTemplate.h"
+#include "res/NormalPageTemplate.h"
 #include "res/OutAndInPaymentTemplate.h"
 #include "res/PayrollCreditTemplate.h"
+#include "res/QuickPageTemplate.h"
 #include "res/RegisterTemplates.h"
 #include "res/UnionpayPageTemplate.h"
 #include "res/UrgentPageTemplate.h"
@@ -25,6 +27,8 @@ TEST(GroupBoxLayout, ControlsInsideAFrameClearItsLineAndItsCaption) {
         {"in-bank collection", res::InsideCollectionTemplate()},
         {"payroll", res::PayrollCreditTemplate()},
         {"out-and-in transfer", res::OutAndInPaymentTemplate()},
+        {"same-city tab", res::NormalPageTemplate()},
+        {"large and small-value tab", res::QuickPageTemplate()},
         {"real-time transfer", res::UrgentPageTemplate()},
         {"card-network payment", res::UnionpayPageTemplate()},
         {"payee picker", res::GetBookSearchTemplate()},

@@ -9,6 +9,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -175,14 +176,20 @@ TEST(MainFrame, AnOutsideMoveOrResizeIsUndone) {
     EXPECT_EQ(shell.frame->pos(), QPoint(50, 50));
 }
 
+// The about box shows the program's icon and closes with "确定".
 TEST(MainFrame, TheAboutBoxClosesWithItsOkButton) {
     Shell shell;
     test::ScriptedPrompter prompter;
     QString caption;
     int ended = -1;
+    QSize icon;
     prompter.ExpectModal([&](QDialog& d) {
         d.show();
         caption = d.windowTitle();
+        for (QLabel* l : d.findChildren<QLabel*>()) {
+            if (!l->pixmap().isNull() && l->isVisible())
+                icon = l->pixmap().size();
+        }
         for (QPushButton* b : d.findChildren<QPushButton*>()) {
             if (b->text() == QStringLiteral("确定"))
                 QTest::mouseClick(b, Qt::LeftButton);
@@ -192,6 +199,7 @@ TEST(MainFrame, TheAboutBoxClosesWithItsOkButton) {
     });
     shell.frame->OnAbout();
     EXPECT_EQ(caption, QStringLiteral("关于 Veltrane"));
+    EXPECT_EQ(icon, QSize(32, 32));
     EXPECT_EQ(ended, IDOK);
 }
 
