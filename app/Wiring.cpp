@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "agency/OutsideCollectionDlg.h"
 #include "agency/OutsideProxyPaymentDlg.h"
 #include "bankdir/RoutingTables.h"
 #include "bankdir/UpdateInfoDlg.h"
@@ -47,6 +48,9 @@ std::map<int, PageFactory> Program::PageFactories() {
     };
     pages[PAGE_OUTSIDE_PAYMENT] = [this](QWidget* parent) {
         return new COutsidePaymentDlg(doc_, parent);
+    };
+    pages[PAGE_OUTSIDE_COLLECTION] = [this](QWidget* parent) {
+        return new COutsideCollectionDlg(doc_, parent);
     };
     pages[PAGE_OUTSIDE_PROXY_PAYMENT] = [this](QWidget* parent) {
         return new COutsideProxyPaymentDlg(doc_, parent);

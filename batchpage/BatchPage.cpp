@@ -141,6 +141,12 @@ CACEdit* CBatchPageDlg::AccountCompletion() const {
 }
 
 LRESULT CBatchPageDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (bankFields_ && message == WM_KEYDOWN && bankFields_->IsBankField(int(wParam))) {
+        // Esc only closes the completion list.
+        if (lParam != AC_KEY_ESCAPE)
+            bankFields_->OnCommit(int(wParam));
+        return 0;
+    }
     if (payee_ && payee_->OnMessage(message, wParam, lParam))
         return 0;
     return CBaseDialog::OnMessage(message, wParam, lParam);
@@ -241,6 +247,10 @@ bool CBatchPageDlg::OnInitDialog() {
     WireControls();
     if (payee_)
         payee_->Attach();
+    if (spec_.bankFields.nameBox) {
+        bankFields_ = std::make_unique<CBankFields>(this, directory_, spec_.bankFields);
+        bankFields_->Attach();
+    }
     rowCount = QStringLiteral("0");
     totalAmount = QStringLiteral("0.00");
     UpdateData(false);
@@ -1077,6 +1087,10 @@ void CBatchPageDlg::ClearPage() {
     SearchList()->DeleteAllItems();
     settingUp_ = false;
     ClearInputs(ClearOnReset);
+    for (int id : spec_.keptOnLeave) {
+        if (GetDlgItem(id))
+            values_[id] = GetDlgItemText(id);
+    }
     values_[IDC_SEARCH_FROM].clear();
     values_[IDC_SEARCH_TO].clear();
     rowCount = QStringLiteral("0");

@@ -4,6 +4,7 @@
 // the few overrides its business really needs.
 // How to add a page: the README's development notes.
 
+#include "batchpage/BankFields.h"
 #include "res/BatchPageControls.h"
 #include "shell/BaseDialog.h"
 
@@ -169,6 +170,11 @@ struct BatchPageSpec {
     // The register line field (from 1) that holds the payee's account: the register map's key.
     int registerKeyField = 1;
     PayeeBlockSpec payee;
+    // The bank-name box (and bank-number field) chosen from the bank directory (nameBox 0: none).
+    CBankFields::Layout bankFields;
+    // Fields that clearing the page on leaving it leaves as they are (a reset still empties
+    // them).
+    std::vector<int> keptOnLeave;
     // Register columns (of a register's list) taken by AcceptRegisterSelection, per field id.
     std::vector<std::pair<int, int>> registerSelection;
     int registerCode = 0; // lParam of WM_OPEN_REGISTER for the register button
@@ -346,6 +352,7 @@ protected:
     // import of a full batch looks every row's payee up.
     std::unordered_map<QString, QStringList> registerRecords_;
     std::unique_ptr<CPayeeBlock> payee_;
+    std::unique_ptr<CBankFields> bankFields_;
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;
     std::vector<QStringList> pendingRegisterRows_; // register line fields not yet written

@@ -22,7 +22,9 @@ std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
     checks.push_back({CheckSpec::Amount, bp::IDC_AMOUNT, QStringLiteral("请输入转账金额")});
     checks.push_back({CheckSpec::MaxLength, bp::IDC_REMARK,
                       QStringLiteral("请保证附言内容最多为%1字符"), true, 64});
-    checks.push_back({CheckSpec::Required, infoCode, QStringLiteral("请保证信息代码内容不为空")});
+    if (infoCode)
+        checks.push_back(
+            {CheckSpec::Required, infoCode, QStringLiteral("请保证信息代码内容不为空")});
     return checks;
 }
 

@@ -60,7 +60,7 @@ private:
 
 // The record checks of the agency pages, in order: the account box (any characters), the name
 // box, the page's own checks, the amount, a remark of at most 64 characters and the information
-// code.
+// code (0: the page has none).
 std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
                                           std::vector<CheckSpec> ownChecks, int infoCode);
 

@@ -3,7 +3,8 @@
 // controls. A test file instantiates the suite for its page with a PayeeBlockTraits<Page>
 // specialisation:
 //   template <> struct PayeeBlockTraits<CMyPage> {
-//       static constexpr int account, name, searchAccount, searchName, infoCode;
+//       static constexpr int account, name, searchAccount, searchName;
+//       static constexpr int infoCode;     // 0: the page has no information code
 //       static constexpr int nameField;    // the register line field of the name (from 1)
 //       static inline const QString file;  // the register file
 //       static std::vector<int> Others();  // the fields a line fills besides account and name,
@@ -80,7 +81,8 @@ protected:
         this->Click(bp::IDC_ADD);
         KeyPayee(inFieldOrder);
         this->Type(bp::IDC_AMOUNT, "10");
-        this->Type(T::infoCode, infoCode);
+        if (T::infoCode)
+            this->Type(T::infoCode, infoCode);
         this->Click(bp::IDC_CONFIRM);
     }
     // Picks an entry of a box's own list with the mouse.
@@ -240,7 +242,8 @@ TYPED_TEST_P(PayeeBlockTest, NewPayeesReachTheRegisterOnceAndComplete) {
     EXPECT_EQ(this->FilledTexts(), T::LineOrder(e)) << "the fields keep their texts";
     // Stored now, the payee is not appended a second time.
     this->Type(bp::IDC_AMOUNT, "5");
-    this->Type(T::infoCode, "A01");
+    if (T::infoCode)
+        this->Type(T::infoCode, "A01");
     this->Click(bp::IDC_CONFIRM);
     EXPECT_EQ(this->dir.Read(T::file), withE);
     this->Click(bp::IDC_ADD);
@@ -257,6 +260,8 @@ TYPED_TEST_P(PayeeBlockTest, NewPayeesReachTheRegisterOnceAndComplete) {
 
 TYPED_TEST_P(PayeeBlockTest, TheInformationCodeIsEmptiedByNewOnly) {
     using T = PayeeBlockTraits<TypeParam>;
+    if constexpr (T::infoCode == 0)
+        GTEST_SKIP() << "the page has no information code";
     this->WriteRegister();
     this->Click(bp::IDC_ADD);
     this->Type(T::infoCode, "B02");

@@ -1,0 +1,86 @@
+#include "agency/OutsideCollectionDlg.h"
+
+#include "batchpage/PayeeBlock.h"
+#include "registers/RegisterRecords.h"
+#include "res/OutsideCollectionTemplate.h"
+#include "shell/PageCodes.h"
+
+namespace vlt {
+
+using namespace bp;
+using namespace res;
+
+const BatchPageSpec& COutsideCollectionDlg::PageSpec() {
+    static const BatchPageSpec spec = [] {
+        const QString kTitle = QStringLiteral("跨行收款");
+        BatchPageSpec s;
+        s.pageCode = PAGE_OUTSIDE_COLLECTION;
+        s.tmpl = &OutsideCollectionTemplate();
+        s.columns = {{QStringLiteral("序号"), 50},          {QStringLiteral("付款帐号"), 100},
+                     {QStringLiteral("付款账户名称"), 100}, {QStringLiteral("付款银行行号"), 110},
+                     {QStringLiteral("付款银行名称"), 110}, {QStringLiteral("协议号"), 100},
+                     {QStringLiteral("金额"), 100},         {QStringLiteral("用途"), 120},
+                     {QStringLiteral("附言"), 120}};
+        s.fields = {{IDC_OC_ACCOUNT, 1, 0, QStringLiteral("付款账号")},
+                    {IDC_OC_NAME, 2, 0, QStringLiteral("付款账户名称")},
+                    {IDC_OC_BANK_NO, 3, 0, QStringLiteral("付款银行行号")},
+                    {IDC_OC_BANK_NAME, 4, 0, QStringLiteral("付款银行名称")},
+                    {IDC_OC_AGREEMENT_NO, 5, 0, QStringLiteral("协议号")},
+                    {IDC_AMOUNT, 6, 0, QStringLiteral("金额")},
+                    {IDC_PURPOSE, 7, 0, QStringLiteral("用途")},
+                    {IDC_REMARK, 8, 20, QStringLiteral("附言")}};
+        s.accountColumn = 1;
+        s.nameColumn = 2;
+        s.amountColumn = 6;
+        s.purposeColumn = 7;
+        // The bank fields, the agreement number and the purpose are neither checked nor trimmed.
+        s.checks = AgencyRecordChecks(IDC_OC_ACCOUNT, IDC_OC_NAME, {}, 0);
+        s.exportChecks = {
+            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
+            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
+            {ExportCheckSpec::Amount, 6, QStringLiteral("请输入转账金额")},
+            {ExportCheckSpec::MaxLength, 8, QStringLiteral("请保证附言内容最多为%1字符"), 64},
+        };
+        s.textExportTitle = kTitle;
+        s.leaveCaption = QStringLiteral("代发/批量提现");
+        s.leaveExportTitle = kTitle;
+        s.printTitle = kTitle;
+        s.printing = true;
+        s.clearResetsInputs = false;
+        // The payer's bank and the agreement number usually serve the next batch as well.
+        s.keptOnLeave = {IDC_OC_BANK_NAME, IDC_OC_AGREEMENT_NO};
+        s.excelExport = ExcelExport::Template;
+        s.excelTitle = kTitle;
+        s.excelImport = ExcelImport::Normal;
+        s.registerFile =
+            QString::fromLatin1(RegisterLayout<OutsideCollectionAccountRecord>::kFileName);
+        s.registerFields = {IDC_OC_ACCOUNT, IDC_OC_NAME, IDC_OC_BANK_NO, IDC_OC_BANK_NAME,
+                            IDC_OC_AGREEMENT_NO};
+        s.registerSelection = {{IDC_OC_ACCOUNT, 1},
+                               {IDC_OC_NAME, 2},
+                               {IDC_OC_BANK_NO, 3},
+                               {IDC_OC_BANK_NAME, 4},
+                               {IDC_OC_AGREEMENT_NO, 5}};
+        s.registerCode = REGISTER_OUTSIDE_COLLECTION;
+        s.importResetsPurpose = true;
+        s.payee.accountBox = IDC_OC_ACCOUNT;
+        s.payee.nameBox = IDC_OC_NAME;
+        s.payee.searchAccountButton = IDC_OC_SEARCH_ACCOUNT;
+        s.payee.searchNameButton = IDC_OC_SEARCH_NAME;
+        s.payee.nameField = 2;
+        s.payee.fills = {{1, IDC_OC_ACCOUNT},
+                         {2, IDC_OC_NAME},
+                         {3, IDC_OC_BANK_NO},
+                         {4, IDC_OC_BANK_NAME},
+                         {5, IDC_OC_AGREEMENT_NO}};
+        s.bankFields.nameBox = IDC_OC_BANK_NAME;
+        s.bankFields.numberField = IDC_OC_BANK_NO;
+        return s;
+    }();
+    return spec;
+}
+
+COutsideCollectionDlg::COutsideCollectionDlg(BankDirectory& directory, QWidget* parent)
+    : CBatchPageDlg(PageSpec(), parent, &directory) {}
+
+} // namespace vlt
