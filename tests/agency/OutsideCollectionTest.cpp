@@ -139,6 +139,9 @@ TEST_F(OutsideCollectionTest, KeyedChecksInOrderAndTheBankFieldsAndAgreementAreT
     loose[3] = QStringLiteral(" 中国银行 ");
     AddRow(loose);
     ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+    // A printing page: "打印" goes on and off with the exports.
+    EXPECT_TRUE(page.GetDlgItem(IDC_EXPORT_TEXT)->isEnabled());
+    EXPECT_TRUE(page.GetDlgItem(IDC_PRINT)->isEnabled());
     EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "6222001", "甲公司", "", QStringLiteral(" 中国银行 "), "", "5.00",
                            "货款", "附"}));

@@ -8,6 +8,7 @@
 #include "res/InsidePaymentTemplate.h"
 #include "res/NormalPageTemplate.h"
 #include "res/OutAndInPaymentTemplate.h"
+#include "res/OutsideCollectionTemplate.h"
 #include "res/PayrollCreditTemplate.h"
 #include "res/QuickPageTemplate.h"
 #include "res/RegisterTemplates.h"
@@ -31,6 +32,7 @@ TEST(GroupBoxLayout, ControlsInsideAFrameClearItsLineAndItsCaption) {
         {"large and small-value tab", res::QuickPageTemplate()},
         {"real-time transfer", res::UrgentPageTemplate()},
         {"card-network payment", res::UnionpayPageTemplate()},
+        {"cross-bank collection", res::OutsideCollectionTemplate()},
         {"payee picker", res::GetBookSearchTemplate()},
         {"in-bank register", res::InsideAccountListTemplate()},
         {"normal register", res::NormalAccountListTemplate()},
