@@ -1,6 +1,7 @@
 #include "agency/OutsideProxyPaymentDlg.h"
 
 #include "agency/NormalProxyPageDlg.h"
+#include "agency/UrgentProxyPageDlg.h"
 #include "res/OutsideProxyPaymentTemplate.h"
 #include "shell/PageCodes.h"
 #include "shell/WelcomeDlg.h"
@@ -10,7 +11,7 @@ namespace vlt {
 using namespace res;
 
 TabContainerSpec COutsideProxyPaymentDlg::Description(BankDirectory& directory) {
-    // The large/small-value and real-time agency pages are still to come.
+    // The large/small-value agency page is still to come.
     auto placeholder = [](const QString& caption) {
         return [caption](QWidget* parent) -> CBaseDialog* {
             return new CPlaceholderPage(PAGE_OUTSIDE_PROXY_PAYMENT, caption, parent);
@@ -22,7 +23,8 @@ TabContainerSpec COutsideProxyPaymentDlg::Description(BankDirectory& directory) 
     s.tabControlId = IDC_OUTSIDE_PROXY_PAYMENT_TABS;
     s.tabs = {
         {QStringLiteral("普通（大小额）"), placeholder(QStringLiteral("普通（大小额）"))},
-        {QStringLiteral("特快（实时清算）"), placeholder(QStringLiteral("特快（实时清算）"))},
+        {QStringLiteral("特快（实时清算）"),
+         [&directory](QWidget* parent) { return new CUrgentProxyPageDlg(directory, parent); }},
         {QStringLiteral("同城票交"),
          [&directory](QWidget* parent) { return new CNormalProxyPageDlg(directory, parent); }},
     };

@@ -14,6 +14,7 @@
 #include "res/RegisterTemplates.h"
 #include "res/UnionpayPageTemplate.h"
 #include "res/UrgentPageTemplate.h"
+#include "res/UrgentProxyPageTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ TEST(GroupBoxLayout, ControlsInsideAFrameClearItsLineAndItsCaption) {
         {"real-time transfer", res::UrgentPageTemplate()},
         {"card-network payment", res::UnionpayPageTemplate()},
         {"cross-bank collection", res::OutsideCollectionTemplate()},
+        {"real-time agency tab", res::UrgentProxyPageTemplate()},
         {"payee picker", res::GetBookSearchTemplate()},
         {"in-bank register", res::InsideAccountListTemplate()},
         {"normal register", res::NormalAccountListTemplate()},

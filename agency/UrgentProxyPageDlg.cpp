@@ -1,0 +1,86 @@
+#include "agency/UrgentProxyPageDlg.h"
+
+#include "batchpage/PayeeBlock.h"
+#include "registers/RegisterRecords.h"
+#include "res/UrgentProxyPageTemplate.h"
+#include "shell/PageCodes.h"
+
+namespace vlt {
+
+using namespace bp;
+using namespace res;
+
+const BatchPageSpec& CUrgentProxyPageDlg::PageSpec() {
+    static const BatchPageSpec spec = [] {
+        const QString kTextTitle = QStringLiteral("实时转账");
+        const QString kClearingTitle = QStringLiteral("人行清算");
+        BatchPageSpec s;
+        s.pageCode = PAGE_OUTSIDE_PROXY_PAYMENT; // its container's
+        s.tmpl = &UrgentProxyPageTemplate();
+        s.columns = {{QStringLiteral("序号"), 50},          {QStringLiteral("收款帐号"), 100},
+                     {QStringLiteral("收款账户名称"), 100}, {QStringLiteral("收款银行行号"), 110},
+                     {QStringLiteral("收款银行名称"), 110}, {QStringLiteral("金额"), 100},
+                     {QStringLiteral("用途"), 120},         {QStringLiteral("附言"), 120},
+                     {QStringLiteral("信息代码"), 120}};
+        s.fields = {{IDC_UX_ACCOUNT, 1, 0, QStringLiteral("收款账号")},
+                    {IDC_UX_NAME, 2, 0, QStringLiteral("收款账户名称")},
+                    {IDC_UX_BANK_NO, 3, 0, QStringLiteral("收款银行行号")},
+                    {IDC_UX_BANK_NAME, 4, 0, QStringLiteral("收款银行名称")},
+                    {IDC_AMOUNT, 5, 0, QStringLiteral("金额")},
+                    {IDC_PURPOSE, 6, 0, QStringLiteral("用途")},
+                    {IDC_REMARK, 7, 20, QStringLiteral("附言")},
+                    {IDC_UX_INFO_CODE, 8, 0, QStringLiteral("信息代码"), kEmptiedByAddOnly}};
+        s.accountColumn = 1;
+        s.nameColumn = 2;
+        s.amountColumn = 5;
+        s.purposeColumn = 6;
+        // The bank name and the purpose are neither checked nor trimmed.
+        s.checks = AgencyRecordChecks(
+            IDC_UX_ACCOUNT, IDC_UX_NAME,
+            {{CheckSpec::Required, IDC_UX_BANK_NO, QStringLiteral("请输入收款银行行号")}},
+            IDC_UX_INFO_CODE);
+        s.exportChecks = {
+            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
+            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
+            {ExportCheckSpec::Amount, 5, QStringLiteral("请输入转账金额")},
+            {ExportCheckSpec::MaxLength, 7, QStringLiteral("请保证附言内容最多为%1字符"), 64},
+        };
+        s.textExportTitle = kTextTitle;
+        s.leaveCaption = QStringLiteral("代发/批量提现");
+        s.leaveExportTitle = kClearingTitle;
+        s.printTitle = kClearingTitle;
+        s.printing = true;
+        s.printNeedsMainRows = true;
+        s.clearResetsInputs = false;
+        // The amount keeps what was typed until "确定" gives it its two decimals.
+        s.amountTidiedOnFocusLoss = false;
+        s.excelExport = ExcelExport::Template;
+        s.excelTitle = kTextTitle;
+        s.excelImport = ExcelImport::Normal;
+        s.registerFile = QString::fromLatin1(RegisterLayout<UrgentAccountRecord>::kFileName);
+        s.registerFields = {IDC_UX_ACCOUNT, IDC_UX_NAME, IDC_UX_BANK_NO, IDC_UX_BANK_NAME};
+        s.registerSelection = {
+            {IDC_UX_ACCOUNT, 1}, {IDC_UX_NAME, 2}, {IDC_UX_BANK_NO, 3}, {IDC_UX_BANK_NAME, 4}};
+        s.registerCode = REGISTER_URGENT;
+        s.modifyLocksLists = true;
+        s.importResetsPurpose = true;
+        s.payee.accountBox = IDC_UX_ACCOUNT;
+        s.payee.nameBox = IDC_UX_NAME;
+        s.payee.searchAccountButton = IDC_UX_SEARCH_ACCOUNT;
+        s.payee.searchNameButton = IDC_UX_SEARCH_NAME;
+        s.payee.nameField = 2;
+        s.payee.fills = {
+            {1, IDC_UX_ACCOUNT}, {2, IDC_UX_NAME}, {3, IDC_UX_BANK_NO}, {4, IDC_UX_BANK_NAME}};
+        s.bankFields.nameBox = IDC_UX_BANK_NAME;
+        s.bankFields.numberField = IDC_UX_BANK_NO;
+        s.bankFields.nameCompletes = true;
+        s.bankFields.numberCompletes = true;
+        return s;
+    }();
+    return spec;
+}
+
+CUrgentProxyPageDlg::CUrgentProxyPageDlg(BankDirectory& directory, QWidget* parent)
+    : CBatchPageDlg(PageSpec(), parent, &directory) {}
+
+} // namespace vlt
