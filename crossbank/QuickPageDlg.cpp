@@ -15,14 +15,7 @@ const BatchPageSpec& CQuickPageDlg::PageSpec() {
         BatchPageSpec s;
         s.pageCode = PAGE_OUTSIDE_PAYMENT; // its container's
         s.tmpl = &QuickPageTemplate();
-        s.columns = {{QStringLiteral("序号"), 50},
-                     {QStringLiteral("收款帐号（必输）"), 100},
-                     {QStringLiteral("收款户名（必输）"), 100},
-                     {QStringLiteral("收款行号（必输）"), 110},
-                     {QStringLiteral("收款行名称（必输）"), 110},
-                     {QStringLiteral("转账金额（必输）"), 100},
-                     {QStringLiteral("付款用途（必输）"), 120},
-                     {QStringLiteral("附言（非必输）"), 120}};
+        s.columns = RoutedTransferColumns();
         // The bank name stands above the routing number on the form; the record puts the
         // number first.
         s.fields = {{IDC_QP_ACCOUNT, 1, 32, QStringLiteral("收款账号")},

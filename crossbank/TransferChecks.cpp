@@ -8,6 +8,17 @@ namespace {
 const QString kRemarkTooLong = QStringLiteral("请保证附言内容最多为%1字符");
 }
 
+std::vector<ColumnSpec> RoutedTransferColumns() {
+    return {{QStringLiteral("序号"), 50},
+            {QStringLiteral("收款帐号（必输）"), 100},
+            {QStringLiteral("收款户名（必输）"), 100},
+            {QStringLiteral("收款行号（必输）"), 110},
+            {QStringLiteral("收款行名称（必输）"), 110},
+            {QStringLiteral("转账金额（必输）"), 100},
+            {QStringLiteral("付款用途（必输）"), 120},
+            {QStringLiteral("附言（非必输）"), 120}};
+}
+
 std::vector<CheckSpec> TransferRecordChecks(int accountId, int nameId,
                                             const std::vector<CheckSpec>& bankChecks) {
     std::vector<CheckSpec> checks = {

@@ -1,9 +1,14 @@
 #pragma once
-// The record and export checks the cross-bank transfer tab pages share, word for word.
+// The columns, record checks and export checks the cross-bank transfer tab pages share, word for
+// word.
 
 #include "batchpage/BatchPage.h"
 
 namespace vlt {
+
+// The list columns of the two tabs that pay to a routing number (large/small-value, real-time):
+// account, name, routing number, bank name, amount, purpose, remark.
+std::vector<ColumnSpec> RoutedTransferColumns();
 
 // The checks of a record in order: the payee's account (any characters) and name, the page's
 // checks of the payee's bank, then the amount, the purpose and a remark of at most 64
