@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 
@@ -116,6 +117,13 @@ const QStringList& PaymentPurposeList() {
 
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDirectory* directory)
     : CBaseDialog(*spec.tmpl, parent), spec_(spec), directory_(directory) {
+    fileFields_.resize(spec_.fields.size());
+    for (int id : spec_.registerFields) {
+        const auto f = std::find_if(spec_.fields.begin(), spec_.fields.end(),
+                                    [id](const FieldSpec& field) { return field.id == id; });
+        registerFieldPlaces_.push_back(f == spec_.fields.end() ? -1
+                                                               : int(f - spec_.fields.begin()));
+    }
     if (spec_.payee.accountBox)
         payee_ = std::make_unique<CPayeeBlock>(*this, spec_.payee);
 }
@@ -621,14 +629,13 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
 }
 
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
-    for (const FieldSpec& f : spec_.fields) {
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        const FieldSpec& f = spec_.fields[i];
         const QString& value = values_[f.id];
         // A field as it came from a GBK record line holds no "|" (the line was split at them)
         // nor a line break (such lines are refused), and can be written in GBK again: it is not
         // looked at a second time. Typed and workbook text is.
-        const auto fromFile = ansiFieldValues_.find(f.id);
-        if (fromFile != ansiFieldValues_.end() &&
-            (fromFile->second.isSharedWith(value) || fromFile->second == value))
+        if (fileFields_[i].Holds(value))
             continue;
         if (value.contains(QLatin1Char('|')) || value.contains(QLatin1Char('\r')) ||
             value.contains(QLatin1Char('\n'))) {
@@ -731,12 +738,22 @@ void CBatchPageDlg::SetPurposeText(const QString& value) {
     values_[IDC_PURPOSE] = entry;
 }
 
+void CBatchPageDlg::SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) {
+    SetField(index, value); // with the page's own conversions
+    const FieldSpec* f = FieldOfColumn(index + 1);
+    if (!f)
+        return;
+    FileField& from = fileFields_[size_t(f - spec_.fields.data())];
+    from.value = value;
+    // Copied into the field's own buffer, which keeps its room from line to line.
+    from.ansi.resize(ansi.size());
+    std::copy(ansi.begin(), ansi.end(), from.ansi.data());
+}
+
 void CBatchPageDlg::SetField(int index, const QString& value) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f)
         return;
-    if (fieldsFromAnsiFile_)
-        ansiFieldValues_[f->id] = value;
     if (f->id == IDC_PURPOSE) {
         SetPurposeText(value);
         return;
@@ -1018,10 +1035,10 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
-    fieldsFromAnsiFile_ = true;
     RunImport(&CBatchPageDlg::RunTextImport);
-    fieldsFromAnsiFile_ = false;
-    ansiFieldValues_.clear();
+    // What is typed next is checked in full.
+    for (FileField& from : fileFields_)
+        from.value.clear();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {
@@ -1178,37 +1195,31 @@ void CBatchPageDlg::AppendRegisterIfNew() {
         return;
     if (payee_)
         payee_->OnPayeeAppended(account);
-    pendingRegisterRows_.push_back(fields);
+    // Encoded now, while the fields that came from a file have their bytes at hand: those are
+    // the line's text as they stand. A line that cannot be written is left out when the lines
+    // are written, its payee unknown again.
+    QVarLengthArray<const QByteArray*, 16> ansi(fields.size());
+    std::fill(ansi.begin(), ansi.end(), nullptr);
+    for (qsizetype k = 0; k < fields.size() && size_t(k) < registerFieldPlaces_.size(); ++k) {
+        const int place = registerFieldPlaces_[size_t(k)];
+        if (place >= 0 && fileFields_[size_t(place)].Holds(fields.at(k)))
+            ansi[k] = &fileFields_[size_t(place)].ansi;
+    }
+    if (AppendRecordLine(&pendingRegisterLines_, fields, ansi))
+        pendingRegisterAccounts_.push_back(account);
+    else
+        unwritableAccounts_.push_back(account);
     if (!holdRegisterLines_)
         FlushRegisterLines();
 }
 
 void CBatchPageDlg::FlushRegisterLines() {
-    if (pendingRegisterRows_.empty())
+    for (const QString& account : std::exchange(unwritableAccounts_, {}))
+        registerRecords_.erase(account);
+    if (pendingRegisterLines_.isEmpty())
         return;
-    const std::vector<QStringList> rows = std::exchange(pendingRegisterRows_, {});
-    // The lines an import held are encoded in one go; should one not encode, each is encoded on
-    // its own and the one that cannot be is left out, its payee unknown again.
-    RecordFault fault;
-    std::optional<QByteArray> encoded = EncodeRecords(rows, &fault);
-    QByteArray lines;
-    std::vector<QString> accounts;
-    accounts.reserve(rows.size());
-    for (const QStringList& fields : rows) {
-        if (!encoded) {
-            std::optional<QByteArray> line = EncodeRecords({fields}, &fault);
-            if (!line) {
-                registerRecords_.erase(fields.value(spec_.registerKeyField - 1));
-                continue;
-            }
-            lines += *line;
-        }
-        accounts.push_back(fields.value(spec_.registerKeyField - 1));
-    }
-    if (encoded)
-        lines = std::move(*encoded);
-    if (lines.isEmpty())
-        return;
+    const QByteArray lines = std::exchange(pendingRegisterLines_, {});
+    const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
     const Outcome written = AppendRecordLines(ProgramFile(spec_.registerFile), lines);
     if (written)
         return;

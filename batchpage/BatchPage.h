@@ -226,6 +226,7 @@ public:
     void StoreRecordInRow(int row) override;
     QStringList RecordRow(const QString& first) override;
     void SetField(int index, const QString& value) override;
+    void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) override;
     int AcceptRegisterSelection(CListCtrl* registerList) override;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -344,18 +345,34 @@ protected:
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
 
-    // While a text import runs: the field values as they came from the GBK file (by id).
-    bool fieldsFromAnsiFile_ = false;
-    std::map<int, QString> ansiFieldValues_;
+    // While a text import runs: each field's value as it came from the GBK file, with its bytes
+    // there (by the field's place in the spec's fields). A value still the same needs no second
+    // check, and its bytes are its register text.
+    struct FileField {
+        QString value;
+        QByteArray ansi;
+        bool Holds(const QString& text) const { return value.isSharedWith(text) || value == text; }
+    };
+    std::vector<FileField> fileFields_;
+    std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
 
+    // A hasher of the map's own, not std::hash: libstdc++ then keeps each key's hash in its
+    // node, so that growing the map and walking a bucket do not hash the accounts again.
+    struct AccountHash {
+        size_t operator()(const QString& account) const { return qHash(account); }
+    };
     // The register map: account to its line's fields; of two lines the first wins. Hashed: an
     // import of a full batch looks every row's payee up.
-    std::unordered_map<QString, QStringList> registerRecords_;
+    std::unordered_map<QString, QStringList, AccountHash> registerRecords_;
     std::unique_ptr<CPayeeBlock> payee_;
     std::unique_ptr<CBankFields> bankFields_;
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;
-    std::vector<QStringList> pendingRegisterRows_; // register line fields not yet written
+    // Register lines not yet written, encoded as they came, with their accounts; the accounts
+    // whose line cannot be written leave the map when the lines are written.
+    QByteArray pendingRegisterLines_;
+    std::vector<QString> pendingRegisterAccounts_;
+    std::vector<QString> unwritableAccounts_;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

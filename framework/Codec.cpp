@@ -116,37 +116,63 @@ uint16_t AnsiCodes::Learn(char16_t c) {
 
 } // namespace
 
-std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar) {
-    // GBK holds ASCII as ASCII: digits, codes and amounts need no converter.
-    if (QtPrivate::isAscii(QStringView(text)))
-        return text.toLatin1();
+namespace {
+
+enum class TableOutcome { Done, NotAnsi, WholeText };
+
+// Writes the text's GBK bytes from *p on by the table (room for two bytes a unit), leaving *p
+// after the last. At a character GBK cannot hold *badAt is its offset; a character the table
+// leaves to the converter stops it with WholeText.
+TableOutcome EncodeByTable(QStringView text, char** p, qsizetype* badAt) {
     thread_local AnsiCodes codes;
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    char* p = bytes.data();
-    bool whole = false;
-    for (qsizetype i = 0; i < text.size() && !whole; ++i) {
-        const char16_t c = text.at(i).unicode();
+    char* out = *p;
+    TableOutcome outcome = TableOutcome::Done;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            *p++ = char(c);
+            *out++ = char(c);
             continue;
         }
         const uint16_t code = codes.Code(c);
         if (code == AnsiCodes::kWholeText) {
-            whole = true;
-        } else if (code == AnsiCodes::kNotAnsi) {
-            if (badChar)
-                *badChar = text.mid(i, 1);
-            return std::nullopt;
-        } else if (code < 0x100) {
-            *p++ = char(code);
+            outcome = TableOutcome::WholeText;
+            break;
+        }
+        if (code == AnsiCodes::kNotAnsi) {
+            *badAt = i;
+            outcome = TableOutcome::NotAnsi;
+            break;
+        }
+        if (code < 0x100) {
+            *out++ = char(code);
         } else {
-            *p++ = char(code >> 8);
-            *p++ = char(code & 0xFF);
+            *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
         }
     }
-    if (!whole) {
+    *p = out;
+    return outcome;
+}
+
+} // namespace
+
+std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar) {
+    // GBK holds ASCII as ASCII: digits, codes and amounts need no converter.
+    if (QtPrivate::isAscii(QStringView(text)))
+        return text.toLatin1();
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char* p = bytes.data();
+    qsizetype badAt = 0;
+    switch (EncodeByTable(text, &p, &badAt)) {
+    case TableOutcome::Done:
         bytes.truncate(p - bytes.data());
         return bytes;
+    case TableOutcome::NotAnsi:
+        if (badChar)
+            *badChar = text.mid(badAt, 1);
+        return std::nullopt;
+    case TableOutcome::WholeText:
+        break;
     }
     QByteArray out;
     size_t failAt = 0;
@@ -165,7 +191,48 @@ std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar) {
     return std::nullopt;
 }
 
+bool AppendAnsi(QByteArray* out, QStringView text) {
+    const qsizetype start = out->size();
+    out->resize(start + text.size() * 2);
+    char* p = out->data() + start;
+    qsizetype badAt = 0;
+    switch (EncodeByTable(text, &p, &badAt)) {
+    case TableOutcome::Done:
+        out->truncate(p - out->constData());
+        return true;
+    case TableOutcome::NotAnsi:
+        out->truncate(start);
+        return false;
+    case TableOutcome::WholeText:
+        break;
+    }
+    out->truncate(start);
+    const std::optional<QByteArray> bytes = ToAnsi(text.toString());
+    if (!bytes)
+        return false;
+    out->append(*bytes);
+    return true;
+}
+
 bool IsAnsiEncodable(const QString& text, QString* badChar) {
+    // Short texts are looked up in a buffer on the stack: checking a field allocates nothing.
+    if (QtPrivate::isAscii(QStringView(text)))
+        return true;
+    char buffer[256];
+    if (text.size() * 2 > qsizetype(sizeof buffer))
+        return ToAnsi(text, badChar).has_value();
+    char* p = buffer;
+    qsizetype badAt = 0;
+    switch (EncodeByTable(text, &p, &badAt)) {
+    case TableOutcome::Done:
+        return true;
+    case TableOutcome::NotAnsi:
+        if (badChar)
+            *badChar = text.mid(badAt, 1);
+        return false;
+    case TableOutcome::WholeText:
+        break;
+    }
     return ToAnsi(text, badChar).has_value();
 }
 

@@ -10,6 +10,9 @@ namespace vlt {
 // Encodes text as GBK. Gives nothing when a character cannot be held; *badChar (when given)
 // then receives the first such character.
 std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar = nullptr);
+// Appends the text's GBK bytes to *out, as ToAnsi encodes them, without a buffer of its own.
+// False, with *out as it was, when a character cannot be held.
+bool AppendAnsi(QByteArray* out, QStringView text);
 // True when every character of the text can be held in GBK.
 bool IsAnsiEncodable(const QString& text, QString* badChar = nullptr);
 // Decodes GBK bytes. Gives nothing when the bytes are not valid GBK.

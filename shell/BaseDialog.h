@@ -50,6 +50,12 @@ public:
         (void)index;
         (void)value;
     }
+    // The same for a field of a line read from a record file, with the field's GBK bytes as the
+    // file holds them (valid only during the call).
+    virtual void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) {
+        (void)ansi;
+        SetField(index, value);
+    }
     virtual void SetContainer(CBaseDialog* container) { (void)container; }
     // Takes the ticked rows of a register's list; gives the number taken.
     virtual int AcceptRegisterSelection(CListCtrl* registerList) {

@@ -34,7 +34,8 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         path = *chosen;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The reader takes the file in blocks of its own: no second buffer between.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         // A file the clerk chose is named; a caller's own file stays silent.
         if (fileName.isEmpty())
             MessageBox(
@@ -72,6 +73,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         return false;
     };
     RecordLineReader reader(&file);
+    RecordLineSplitter splitter(page, fieldCount, lineHasNumberField);
     for (;;) {
         QString line;
         const RecordLine got = reader.Next(&line);
@@ -101,7 +103,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             MessageBox(page, rules.limitMessage);
             break;
         }
-        if (!SplitLineIntoRow(line, page, fieldCount, lineHasNumberField)) {
+        if (!splitter.Split(line, reader.LineBytes())) {
             if (badLine(lines))
                 continue;
             break;

@@ -4,14 +4,23 @@ namespace vlt {
 
 namespace {
 // The table's texts as QStrings, made once.
-const std::array<QString, IdTypeCodeTable.size()>& TypeNames() {
-    static const std::array<QString, IdTypeCodeTable.size()> names = [] {
-        std::array<QString, IdTypeCodeTable.size()> n;
-        for (size_t i = 0; i < IdTypeCodeTable.size(); ++i)
-            n[i] = QString::fromUtf8(IdTypeCodeTable[i].typeName);
-        return n;
+struct TableTexts {
+    std::array<QString, IdTypeCodeTable.size()> names;
+    std::array<QString, IdTypeCodeTable.size()> codes;
+};
+const TableTexts& Texts() {
+    static const TableTexts texts = [] {
+        TableTexts t;
+        for (size_t i = 0; i < IdTypeCodeTable.size(); ++i) {
+            t.names[i] = QString::fromUtf8(IdTypeCodeTable[i].typeName);
+            t.codes[i] = QString::fromLatin1(IdTypeCodeTable[i].code);
+        }
+        return t;
     }();
-    return names;
+    return texts;
+}
+const std::array<QString, IdTypeCodeTable.size()>& TypeNames() {
+    return Texts().names;
 }
 } // namespace
 
@@ -19,7 +28,7 @@ QString IdTypeNameToCode(const QString& typeName) {
     const auto& names = TypeNames();
     for (size_t i = 0; i < names.size(); ++i) {
         if (typeName == names[i])
-            return QString::fromLatin1(IdTypeCodeTable[i].code);
+            return Texts().codes[i];
     }
     return QString();
 }

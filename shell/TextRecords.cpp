@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -42,6 +43,32 @@ RecordLine AcceptDecodedLine(std::optional<QString> text, QString* line) {
         return RecordLine::Malformed;
     *line = std::move(*text);
     return RecordLine::Ok;
+}
+
+// Where the first CR LF at or after `from` begins, or -1: found by its LF, which is searched
+// for faster than the pair.
+qsizetype IndexOfCrLf(const QByteArray& bytes, qsizetype from) {
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype at = from + 1; at < size; ++at) {
+        const void* lf = std::memchr(data + at, '\n', size_t(size - at));
+        if (!lf)
+            return -1;
+        at = static_cast<const char*>(lf) - data;
+        if (data[at - 1] == '\r')
+            return at - 1;
+    }
+    return -1;
+}
+qsizetype IndexOfCrLf(const QString& text, qsizetype from) {
+    for (qsizetype at = from + 1; at < text.size(); ++at) {
+        at = text.indexOf(QLatin1Char('\n'), at);
+        if (at < 0)
+            return -1;
+        if (text[at - 1] == QLatin1Char('\r'))
+            return at - 1;
+    }
+    return -1;
 }
 
 } // namespace
@@ -156,7 +183,7 @@ void RecordLineReader::Fill() {
 
 int RecordLineReader::NextBytes(qsizetype* begin, qsizetype* end) {
     for (;;) {
-        const qsizetype crlf = bytes_.indexOf("\r\n", scan_);
+        const qsizetype crlf = IndexOfCrLf(bytes_, scan_);
         if (crlf >= 0) {
             *begin = pos_;
             *end = crlf;
@@ -203,7 +230,7 @@ RecordLine RecordLineReader::Next(QString* line) {
     }
     std::optional<QString> text;
     if (endedByCrLf && blockDecoded_ && begin >= decodedBegin_ && pos_ <= decodedEnd_) {
-        const qsizetype stop = text_.indexOf(QLatin1String("\r\n"), textPos_);
+        const qsizetype stop = IndexOfCrLf(text_, textPos_);
         if (stop >= 0) {
             text = text_.mid(textPos_, stop - textPos_);
             textPos_ = stop + 2;
@@ -213,12 +240,18 @@ RecordLine RecordLineReader::Next(QString* line) {
         return RecordLine::Malformed;
     if (begin == end)
         return RecordLine::End;
+    lineBegin_ = begin;
+    lineEnd_ = end;
     const QByteArray bytes = QByteArray::fromRawData(bytes_.constData() + begin, end - begin);
     if (HoldsLineBreakByte(bytes))
         return RecordLine::Malformed;
     if (!text)
         text = FromAnsi(bytes); // a block that did not decode whole, or the last line
     return AcceptDecodedLine(std::move(text), line);
+}
+
+QByteArrayView RecordLineReader::LineBytes() const {
+    return QByteArrayView(bytes_.constData() + lineBegin_, lineEnd_ - lineBegin_);
 }
 
 bool RecordLineReader::AtEnd() {
@@ -261,6 +294,111 @@ bool SplitLineIntoRow(const QString& line, CBaseDialog* page, int fieldCount, bo
         page->SetField(hasNumberField ? i - 1 : i, line.mid(from, bar - from));
         from = bar + 1;
     }
+    return true;
+}
+
+namespace {
+
+// The characters of the text at or above 0x80.
+qsizetype CountNonAscii(QStringView text) {
+    qsizetype n = 0;
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        n += units[i] >= 0x80 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+RecordLineSplitter::RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField)
+    : page_(page), fieldCount_(std::max(fieldCount, 0)), hasNumberField_(hasNumberField),
+      above_(size_t(fieldCount_)) {}
+
+bool RecordLineSplitter::Split(const QString& line, QByteArrayView ansi) {
+    if (!page_)
+        return false;
+    // GBK gives ASCII one byte and every other character two, but for the euro sign's 0x80,
+    // which a line holding one is therefore one byte too short for. So when the line has
+    // exactly that many bytes, every character of it has the bytes it is counted.
+    struct Field {
+        qsizetype end;  // the bar after it, in the text
+        qsizetype size; // its bytes
+    };
+    QVarLengthArray<Field, 24> fields;
+    qsizetype from = 0;
+    qsizetype bytes = 0;
+    for (int i = 0; i < fieldCount_; ++i) {
+        const qsizetype bar = line.indexOf(QLatin1Char('|'), from);
+        if (bar < 0)
+            break;
+        const qsizetype size =
+            bar - from + CountNonAscii(QStringView(line).sliced(from, bar - from));
+        fields.append({bar, size});
+        bytes += size + 1;
+        from = bar + 1;
+    }
+    bytes += line.size() - from + CountNonAscii(QStringView(line).sliced(from));
+    if (fields.size() < fieldCount_ || bytes != ansi.size())
+        return SplitLineIntoRow(line, page_, fieldCount_, hasNumberField_);
+    from = 0;
+    qsizetype byteFrom = 0;
+    for (int i = 0; i < fieldCount_; ++i) {
+        const Field& f = fields[i];
+        const QStringView text = QStringView(line).sliced(from, f.end - from);
+        QString& field = above_[size_t(i)];
+        if (field.isNull() || field != text)
+            field = line.mid(from, f.end - from);
+        page_->SetFieldFromFile(hasNumberField_ ? i - 1 : i, field, ansi.sliced(byteFrom, f.size));
+        from = f.end + 1;
+        byteFrom += f.size + 1;
+    }
+    return true;
+}
+
+bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
+                      std::span<const QByteArray* const> ansi) {
+    const qsizetype start = lines->size();
+    qsizetype chars = 0;
+    // A line of fields all given as bytes is copied in one go.
+    qsizetype bytes = 0;
+    for (qsizetype f = 0; f < fields.size() && bytes >= 0; ++f) {
+        const QByteArray* known = size_t(f) < ansi.size() ? ansi[size_t(f)] : nullptr;
+        chars += fields.at(f).size() + 1;
+        bytes = known ? bytes + known->size() + 1 : -1;
+    }
+    if (bytes >= 0) {
+        if (chars > kRecordLineMaxChars || bytes > kRecordLineMaxBytes)
+            return false;
+        lines->resize(start + bytes + 2);
+        char* p = lines->data() + start;
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const QByteArray& known = *ansi[size_t(f)];
+            p = std::copy(known.begin(), known.end(), p);
+            *p++ = '|';
+        }
+        *p++ = '\r';
+        *p = '\n';
+        return true;
+    }
+    chars = 0;
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        const QString& field = fields.at(f);
+        chars += field.size() + 1;
+        const QByteArray* known = size_t(f) < ansi.size() ? ansi[size_t(f)] : nullptr;
+        if (known) {
+            lines->append(*known);
+        } else if (field.contains(QLatin1Char('|')) || HoldsLineBreak(field) ||
+                   !AppendAnsi(lines, field)) {
+            lines->truncate(start);
+            return false;
+        }
+        lines->append('|');
+    }
+    if (chars > kRecordLineMaxChars || lines->size() - start > kRecordLineMaxBytes) {
+        lines->truncate(start);
+        return false;
+    }
+    lines->append("\r\n", 2);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QIODevice;
@@ -59,6 +60,9 @@ class RecordLineReader {
 public:
     explicit RecordLineReader(QIODevice* file, qsizetype blockBytes = 64 * 1024);
     RecordLine Next(QString* line);
+    // The GBK bytes of the line Next gave last (without its CR LF), valid until the reader is
+    // used again.
+    QByteArrayView LineBytes() const;
     // True when no byte of the file is left to read.
     bool AtEnd();
     // Reads the rest of the file, counting its lines that hold something.
@@ -87,6 +91,8 @@ private:
     qsizetype textPos_ = 0;
     qsizetype decodedBegin_ = 0;
     qsizetype decodedEnd_ = 0;
+    qsizetype lineBegin_ = 0; // the last line given: [lineBegin_, lineEnd_) of bytes_
+    qsizetype lineEnd_ = 0;
 };
 
 // The fields of a decoded record line: the texts before each "|" (text after the last one is
@@ -97,6 +103,22 @@ QStringList SplitRecordFields(const QString& line);
 // -1 with hasNumberField, so that the row-number field arrives as -1). False when the line has
 // fewer than fieldCount separators (the fields before the missing one have been passed).
 bool SplitLineIntoRow(const QString& line, CBaseDialog* page, int fieldCount, bool hasNumberField);
+// Splits the lines of a record file into a page's fields as SplitLineIntoRow does, each line
+// given with its GBK bytes: the fields go to the page's SetFieldFromFile with their own bytes
+// (to SetField alone should the bytes not match the text character for character). A field
+// with the text of the same field of the line before is passed as that field's string, not
+// copied again: a batch's summary, remark and identity type are mostly the same on every line.
+class RecordLineSplitter {
+public:
+    RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField);
+    bool Split(const QString& line, QByteArrayView ansi);
+
+private:
+    CBaseDialog* page_;
+    int fieldCount_;
+    bool hasNumberField_;
+    std::vector<QString> above_; // the fields of the line before
+};
 
 // Why a record cannot be written.
 struct RecordFault {
@@ -108,6 +130,12 @@ struct RecordFault {
 // Encodes rows of fields as record lines in GBK. Refuses (nothing, with *fault filled) a field
 // holding "|", CR or LF, a character GBK cannot hold, and a line longer than the format allows.
 std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, RecordFault* fault);
+// Appends one record line of the fields (each followed by "|", then CR LF) to *lines, under the
+// rules of EncodeRecords. A field with its GBK bytes in ansi (null: none), as it was read from a
+// record file, is taken as those bytes: such a field holds no "|" nor line break and is GBK.
+// False, with *lines as it was, when the line cannot be written.
+bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
+                      std::span<const QByteArray* const> ansi);
 // The message for a fault; fieldName names the field's column ("户名").
 QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName);
 
