@@ -577,6 +577,12 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         MessageBox(this, CheckMessage(text, lineNo, fromImport));
         return false;
     };
+    // A value without spaces at its ends stays the very string it was (as it came from a file).
+    auto trim = [](QString& value) {
+        if (!value.isEmpty() &&
+            (value.front() == QLatin1Char(' ') || value.back() == QLatin1Char(' ')))
+            value = TrimSpaces(value);
+    };
     for (const CheckSpec& c : spec_.checks) {
         if ((c.onlyWhenChecked && !IsChecked(c.onlyWhenChecked)) ||
             (c.unlessChecked && IsChecked(c.unlessChecked)))
@@ -585,7 +591,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         switch (c.kind) {
         case CheckSpec::Required:
             if (c.trim) {
-                value = TrimSpaces(value);
+                trim(value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -597,7 +603,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message);
             break;
         case CheckSpec::Amount:
-            value = TrimSpaces(value);
+            trim(value);
             if (value.isEmpty())
                 return fail(c.message);
             if (!IsAmountText(value) || !AmountTextToFen(value))
@@ -609,7 +615,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             break;
         case CheckSpec::MaxLength:
             if (c.trim) {
-                value = TrimSpaces(value);
+                trim(value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -617,7 +623,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message.arg(c.limit));
             break;
         case CheckSpec::IdDigits:
-            value = TrimSpaces(value);
+            trim(value);
             if (!fromImport)
                 UpdateData(false);
             if (!IsIdCardTail(value))
@@ -759,6 +765,12 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         return;
     }
     values_[f->id] = value;
+}
+
+void CBatchPageDlg::ExpectImportRows(int rows) {
+    // Every row may bring a new payee: the map is grown once, not as they come.
+    if (!spec_.registerFile.isEmpty())
+        registerRecords_.reserve(registerRecords_.size() + size_t(rows));
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {

@@ -233,6 +233,7 @@ public:
     void SetContainer(CBaseDialog* container) override { container_ = container; }
     CBaseDialog* Container() const { return container_; }
     int RowsBesides(const CListCtrl* list) const override;
+    void ExpectImportRows(int rows) override;
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();

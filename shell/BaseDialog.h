@@ -56,6 +56,8 @@ public:
         (void)ansi;
         SetField(index, value);
     }
+    // An import is about to store at most `rows` rows: room can be made for them at once.
+    virtual void ExpectImportRows(int rows) { (void)rows; }
     virtual void SetContainer(CBaseDialog* container) { (void)container; }
     // Takes the ticked rows of a register's list; gives the number taken.
     virtual int AcceptRegisterSelection(CListCtrl* registerList) {

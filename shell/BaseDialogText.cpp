@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace vlt {
 
@@ -72,6 +73,12 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         MessageBox(page, formatError);
         return false;
     };
+    // No line is shorter than its bars and CR LF, and no more rows are taken than the limit.
+    const qint64 mostLines = file.size() / std::max(fieldCount + 2, 1) + 1;
+    const int room = std::max(0, rules.rowLimit - list->GetItemCount());
+    const int expected = int(std::min<qint64>(mostLines, room));
+    pending.reserve(size_t(expected));
+    page->ExpectImportRows(expected);
     RecordLineReader reader(&file);
     RecordLineSplitter splitter(page, fieldCount, lineHasNumberField);
     for (;;) {

@@ -217,7 +217,11 @@ int SumListColumn(int column, QString* total, CListCtrl* list, QString* count) {
         const QStringList& row = cells[static_cast<size_t>(r)].cells;
         if (column < 0 || column >= row.size())
             continue;
-        const QString cell = TrimSpaces(row.at(column));
+        QStringView cell = row.at(column); // TrimSpaces without a string of its own
+        while (!cell.isEmpty() && cell.front() == QLatin1Char(' '))
+            cell = cell.sliced(1);
+        while (!cell.isEmpty() && cell.back() == QLatin1Char(' '))
+            cell.chop(1);
         __int128 fen = 0;
         if (ParseFen(cell, 25, true, &fen))
             sum += fen;

@@ -106,3 +106,66 @@ TEST(Codec, EveryCharacterEncodesAsTheSystemConverterEncodesIt) {
     EXPECT_FALSE(ToAnsi(QStringLiteral("张") + QChar(0xD800) + QStringLiteral("李"), &bad));
     iconv_close(cd);
 }
+
+TEST(Codec, EveryGbkCharacterDecodesToOneUnitThatEncodesBackToItsBytes) {
+    // A text import takes a field's bytes from the file instead of encoding its text again, and
+    // finds a field's bytes by counting one byte for ASCII and two for every other character
+    // (the euro sign's single 0x80 aside). Both rest on what is checked here.
+    int pairs = 0;
+    for (int first = 0; first < 0x100; ++first) {
+        const QByteArray one(1, char(first));
+        if (const std::optional<QString> text = FromAnsi(one)) {
+            ASSERT_EQ(text->size(), 1) << std::hex << first;
+            EXPECT_EQ(text->at(0).unicode() < 0x80, first < 0x80) << std::hex << first;
+            EXPECT_EQ(ToAnsi(*text), one) << std::hex << first;
+        } else {
+            EXPECT_GE(first, 0x81) << std::hex << first;
+        }
+        if (first < 0x81)
+            continue;
+        for (int second = 0; second < 0x100; ++second) {
+            const QByteArray two = QByteArray(1, char(first)) + char(second);
+            const std::optional<QString> text = FromAnsi(two);
+            if (!text)
+                continue;
+            ++pairs;
+            ASSERT_EQ(text->size(), 1) << std::hex << first << ' ' << second;
+            EXPECT_GE(text->at(0).unicode(), 0x80) << std::hex << first << ' ' << second;
+            EXPECT_EQ(ToAnsi(*text), two) << std::hex << first << ' ' << second;
+        }
+    }
+    EXPECT_GT(pairs, 21000);
+    EXPECT_EQ(FromAnsi(QByteArray("\x80", 1)), QStringLiteral("€"));
+}
+
+TEST(Codec, AppendAnsiAddsWhatToAnsiGivesOrNothing) {
+    struct Case {
+        QString text;
+        bool encodes;
+    };
+    const QString surrogatePair = QStringLiteral("😀");
+    const Case cases[] = {
+        {QString(), true},
+        {QStringLiteral("abc 123"), true},
+        {QStringLiteral("张弢|工资"), true},
+        {QStringLiteral("€亅"), true},
+        {QStringLiteral("张") + surrogatePair, false},
+        {QStringLiteral("a\u20A9b"), false},
+        {QStringLiteral("张\uFEFF"), false},
+        {QString(200, QChar(u'张')) + QStringLiteral("\u20A9"), false}, // longer than a field
+        {QString(200, QChar(u'张')), true},
+    };
+    for (const Case& c : cases) {
+        QByteArray out("kept|");
+        EXPECT_EQ(AppendAnsi(&out, c.text), c.encodes) << c.text.toStdString();
+        EXPECT_EQ(IsAnsiEncodable(c.text), c.encodes) << c.text.toStdString();
+        const std::optional<QByteArray> whole = ToAnsi(c.text);
+        ASSERT_EQ(whole.has_value(), c.encodes);
+        EXPECT_EQ(out, QByteArray("kept|") + whole.value_or(QByteArray())) << c.text.toStdString();
+    }
+    QString bad;
+    EXPECT_FALSE(IsAnsiEncodable(QString(200, QChar(u'张')) + QStringLiteral("\u20A9"), &bad));
+    EXPECT_EQ(bad, QStringLiteral("\u20A9"));
+    EXPECT_FALSE(IsAnsiEncodable(QStringLiteral("张") + surrogatePair, &bad));
+    EXPECT_EQ(bad, surrogatePair);
+}

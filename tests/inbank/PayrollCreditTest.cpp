@@ -223,6 +223,33 @@ TEST_F(PayrollPageTest, TextImportReadsNumberedLinesOnly) {
     EXPECT_FALSE(page.RegisterKnows("63002"));
 }
 
+TEST_F(PayrollPageTest, AnImportWritesEachNewPayeeOnceAsTheFieldsWouldBeEncoded) {
+    dir.Write("PayrollCreditAccount.txt", test::Gbk("62100|测试户|8001|01|A1234567|\r\n"));
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    const QString path = WriteImport(
+        "in.txt", QStringLiteral("1|8001|01|A1234567|62100|测试户|5|工资||\r\n" // known
+                                 "2|纜亅|05|B2|62200|鄚王|20.5|工资|年终|\r\n"  // second bytes 0x7C
+                                 "3|9003|01|C€3|62300|丙|1|奖金||\r\n"   // the one-byte euro sign
+                                 "4|9004|01|C4|62200|另|2|工资||\r\n")); // known by now
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path).ExpectMessage(kImported, Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    ASSERT_EQ(page.MainList()->GetItemCount(), 4);
+    EXPECT_EQ(page.MainList()->GetRowTexts(1),
+              QStringList({"2", "纜亅", "港澳居民来往内地通行", "B2", "62200", "鄚王", "20.50",
+                           "工资", "年终"}));
+    EXPECT_EQ(dir.Read("PayrollCreditAccount.txt"),
+              test::Gbk("62100|测试户|8001|01|A1234567|\r\n62200|鄚王|纜亅|05|B2|\r\n"
+                        "62300|丙|9003|01|C€3|\r\n"));
+
+    // A record typed after the import is checked in full.
+    prompter.ExpectMessage(QStringLiteral("收款方户名含有无法保存的字符“😀”"));
+    AddRow({"9005", "身份证", "D5", "62500", "张😀", "3", "工资", ""});
+    EXPECT_EQ(page.MainList()->GetItemCount(), 4);
+    EXPECT_FALSE(page.RegisterKnows("62500"));
+}
+
 TEST_F(PayrollPageTest, TextImportStopsAtFiftyThousandRows) {
     std::vector<QStringList> rows;
     for (int r = 0; r < 49999; ++r)

@@ -1,5 +1,6 @@
 #include "shell/TextRecords.h"
 
+#include "framework/Codec.h"
 #include "shell/BaseDialog.h"
 #include "shell/TextHelpers.h"
 #include "support/ScriptedPrompter.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vlt;
 using vlt::test::Gbk;
@@ -243,6 +245,9 @@ std::pair<std::vector<ReadLine>, int> ReadInBlocks(QIODevice* file, qsizetype bl
         QString line;
         const RecordLine got = reader.Next(&line);
         lines.push_back({got, got == RecordLine::Ok ? line : QString()});
+        if (got == RecordLine::Ok) { // the bytes given beside it are the line's own
+            EXPECT_EQ(FromAnsi(reader.LineBytes().toByteArray()), line);
+        }
         if (got == RecordLine::End || got == RecordLine::ReadError)
             break;
     }
@@ -310,6 +315,141 @@ TEST(TextRecords, SplitLineIntoRowPassesFieldsToThePage) {
     EXPECT_EQ(page.input[1], QStringLiteral("y"));
     EXPECT_EQ(page.input[2], QStringLiteral("c"));
     EXPECT_FALSE(SplitLineIntoRow(QStringLiteral("a|"), nullptr, 1, false));
+}
+
+namespace {
+
+// Takes down what an import passes: each field with the bytes it came with (none through
+// SetField alone).
+class FieldLog : public CBaseDialog {
+public:
+    FieldLog() : CBaseDialog(PageTemplate()) {}
+    int CanLeavePage() override { return 0; }
+    void SetField(int index, const QString& value) override {
+        fields.push_back({index, value, std::nullopt});
+    }
+    void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) override {
+        fields.push_back({index, value, ansi.toByteArray()});
+    }
+    struct Field {
+        int index;
+        QString value;
+        std::optional<QByteArray> ansi;
+    };
+    std::vector<Field> fields;
+};
+
+} // namespace
+
+TEST(TextRecords, ASplitLinePassesEachFieldWithItsOwnBytes) {
+    struct Case {
+        QString line;
+        int fieldCount;
+        bool withBytes; // false: the bytes do not count as the text does, SetField alone
+    };
+    const Case cases[] = {
+        {QStringLiteral("6222|张弢|1500.00|"), 3, true},
+        {QStringLiteral("亅|纜x|鄚|"), 3, true}, // second bytes that are the bar's byte
+        {QStringLiteral("|a||"), 3, true},       // empty fields
+        {QStringLiteral("a|b|c|rest"), 3, true}, // text after the fields
+        {QStringLiteral("a|价€|c|"), 3, false},  // the euro sign is one byte
+        {QStringLiteral("7|a|b|"), 3, true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = Gbk(c.line);
+        FieldLog page;
+        RecordLineSplitter splitter(&page, c.fieldCount, false);
+        EXPECT_TRUE(splitter.Split(c.line, bytes));
+        const QStringList want = c.line.split(QLatin1Char('|')).mid(0, c.fieldCount);
+        ASSERT_EQ(page.fields.size(), size_t(c.fieldCount)) << c.line.toStdString();
+        for (int i = 0; i < c.fieldCount; ++i) {
+            const FieldLog::Field& f = page.fields[size_t(i)];
+            EXPECT_EQ(f.index, i);
+            EXPECT_EQ(f.value, want[i]) << c.line.toStdString();
+            EXPECT_EQ(f.ansi, c.withBytes ? std::optional(Gbk(want[i])) : std::nullopt)
+                << c.line.toStdString() << " field " << i;
+        }
+    }
+
+    // Bytes that are not the line's: SetField alone. Too few bars: false, the fields before
+    // the gap passed, as SplitLineIntoRow does.
+    FieldLog page;
+    RecordLineSplitter splitter(&page, 3, true);
+    EXPECT_TRUE(splitter.Split(QStringLiteral("1|ab|c|"), "1|abc|"));
+    ASSERT_EQ(page.fields.size(), 3u);
+    EXPECT_EQ(page.fields[0].index, -1); // the row number
+    EXPECT_FALSE(page.fields[1].ansi);
+    page.fields.clear();
+    EXPECT_FALSE(splitter.Split(QStringLiteral("2|x|y"), "2|x|y"));
+    ASSERT_EQ(page.fields.size(), 2u);
+    EXPECT_EQ(page.fields[1].value, QStringLiteral("x"));
+    EXPECT_FALSE(RecordLineSplitter(nullptr, 1, false).Split(QStringLiteral("a|"), "a|"));
+}
+
+TEST(TextRecords, AFieldAsTheOneAboveItIsTheSameString) {
+    FieldLog page;
+    RecordLineSplitter splitter(&page, 3, false);
+    const QString lines[] = {QStringLiteral("张三|工资||"), QStringLiteral("李四|工资||"),
+                             QStringLiteral("王五|奖金||")};
+    for (const QString& line : lines)
+        ASSERT_TRUE(splitter.Split(line, Gbk(line)));
+    ASSERT_EQ(page.fields.size(), 9u);
+    EXPECT_FALSE(page.fields[3].value.isSharedWith(page.fields[0].value));
+    EXPECT_TRUE(page.fields[4].value.isSharedWith(page.fields[1].value));
+    EXPECT_EQ(page.fields[7].value, QStringLiteral("奖金"));
+    EXPECT_EQ(page.fields[7].ansi, Gbk(QStringLiteral("奖金")));
+    for (size_t f : {2u, 5u, 8u}) { // an empty field is an empty text, as a copy of it was
+        EXPECT_TRUE(page.fields[f].value.isEmpty());
+        EXPECT_FALSE(page.fields[f].value.isNull());
+    }
+}
+
+TEST(TextRecords, AppendRecordLineKeepsTheRulesOfEncodeRecords) {
+    const QByteArray before("0|\r\n");
+    const QByteArray zhang = Gbk(QStringLiteral("张"));
+    struct Case {
+        QStringList fields;
+        std::vector<const QByteArray*> ansi;
+        std::optional<QByteArray> line; // nothing: refused
+    };
+    const QString long511 = QString(510, QLatin1Char('a'));
+    const Case cases[] = {
+        {{QStringLiteral("62"), QStringLiteral("张")}, {}, Gbk(QStringLiteral("62|张|\r\n"))},
+        // Bytes given are taken as they stand, the other fields encoded.
+        {{QStringLiteral("62"), QStringLiteral("张")},
+         {nullptr, &zhang},
+         Gbk(QStringLiteral("62|张|\r\n"))},
+        {{QStringLiteral("x"), QStringLiteral("y")},
+         {&zhang, &zhang},
+         Gbk(QStringLiteral("张|张|\r\n"))},
+        {{QStringLiteral("a|b")}, {}, std::nullopt},
+        {{QStringLiteral("a\nb")}, {}, std::nullopt},
+        {{QStringLiteral("a\rb")}, {}, std::nullopt},
+        {{QStringLiteral("a😀")}, {}, std::nullopt},
+        {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))}, // 511 characters
+        {{long511 + QLatin1Char('a')}, {}, std::nullopt},        // 512
+        {{QString(511, QChar(u'张'))}, {}, std::nullopt},        // 512 characters
+        {{QString(510, QChar(u'张'))},
+         {},
+         Gbk(QString(510, QChar(u'张')) + QStringLiteral("|\r\n"))},
+    };
+    for (const Case& c : cases) {
+        QByteArray lines = before;
+        EXPECT_EQ(AppendRecordLine(&lines, c.fields, c.ansi), c.line.has_value())
+            << c.fields.join('|').left(20).toStdString();
+        EXPECT_EQ(lines, before + c.line.value_or(QByteArray()))
+            << c.fields.join('|').left(20).toStdString();
+        if (c.ansi.empty()) { // as EncodeRecords decides
+            RecordFault fault;
+            EXPECT_EQ(EncodeRecords({c.fields}, &fault), c.line);
+        }
+    }
+    // A line of known bytes only is measured too.
+    const QByteArray wide(1020, 'z');
+    QByteArray lines = before;
+    EXPECT_FALSE(AppendRecordLine(&lines, {QStringLiteral("a"), QStringLiteral("b")},
+                                  std::vector<const QByteArray*>{&wide, &zhang}));
+    EXPECT_EQ(lines, before);
 }
 
 // ---------------------------------------------------------------- export
