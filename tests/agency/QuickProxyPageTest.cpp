@@ -192,6 +192,35 @@ TEST_F(QuickProxyTest, APayeeBookWrittenByItsDialogCompletesAndFills) {
     EXPECT_EQ(Payee(), QStringList({"62220001", "张三", "103100000026", "农业银行"}));
 }
 
+TEST_F(QuickProxyTest, ABookLineOfAnotherFieldCountEndsTheReading) {
+    const QString good =
+        test::RegisterLine({"", "62220001", "张三", "否", "中国银行", "104", "", "大小额"});
+    const struct {
+        const char* what;
+        QString second;
+    } cases[] = {
+        {"seven fields", test::RegisterLine({"", "62220002", "李四", "是", "澄湾银行", "", ""})},
+        {"nine fields",
+         test::RegisterLine({"", "62220002", "李四", "是", "澄湾银行", "", "", "", "x"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("QuickAccount.txt",
+                  test::Gbk(good + c.second +
+                            test::RegisterLine(
+                                {"", "62220003", "王五", "否", "交通银行", "301", "", "大小额"})));
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"));
+        Reshow();
+        EXPECT_TRUE(prompter.AllAnswered());
+        Click(IDC_ADD);
+        Type(IDC_QX_ACCOUNT, "6222");
+        EXPECT_EQ(page.AccountCompletion()->List().Matches(), QStringList({"62220001"}));
+        QTest::keyClick(AccountBox()->lineEdit(), Qt::Key_Escape);
+        Click(IDC_CANCEL);
+    }
+}
+
 TEST_F(QuickProxyTest, AddToRegisterWritesABookLineThatTheBookAndThePickerReadBack) {
     const QString kept = test::RegisterLine(
         {"一组", "62220001", "张三", "否", "中国银行", "104100000004", "营业部", "超级网银"});
