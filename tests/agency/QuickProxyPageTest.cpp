@@ -29,13 +29,7 @@ using namespace vlt::res;
 
 namespace {
 
-struct WithDirectory {
-    test::TestBankDirectory directory;
-};
-class TestQuickProxyPage : private WithDirectory, public CQuickProxyPageDlg {
-public:
-    TestQuickProxyPage() : CQuickProxyPageDlg(directory) {}
-};
+using TestQuickProxyPage = test::OverTestBankDirectory<CQuickProxyPageDlg>;
 
 } // namespace
 
