@@ -48,12 +48,7 @@ const BatchPageSpec& CNormalProxyPageDlg::PageSpec() {
             {{CheckSpec::Required, IDC_NX_HOUSE_NO, QStringLiteral("请输入交换所号")},
              {CheckSpec::Required, IDC_NX_BANK_NO, QStringLiteral("请输入交换所行号")}},
             IDC_NX_INFO_CODE);
-        s.exportChecks = {
-            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
-            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-            {ExportCheckSpec::Amount, 7, QStringLiteral("请输入转账金额")},
-            {ExportCheckSpec::MaxLength, 9, QStringLiteral("请保证附言内容最多为%1字符"), 64},
-        };
+        s.exportChecks = AgencyExportChecks(7, 9);
         s.textExportTitle = kTitle;
         s.leaveCaption = QStringLiteral("代发/批量提现");
         s.leaveExportTitle = kTitle;

@@ -35,12 +35,7 @@ const BatchPageSpec& COutsideCollectionDlg::PageSpec() {
         s.purposeColumn = 7;
         // The bank fields, the agreement number and the purpose are neither checked nor trimmed.
         s.checks = AgencyRecordChecks(IDC_OC_ACCOUNT, IDC_OC_NAME, {}, 0);
-        s.exportChecks = {
-            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
-            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-            {ExportCheckSpec::Amount, 6, QStringLiteral("请输入转账金额")},
-            {ExportCheckSpec::MaxLength, 8, QStringLiteral("请保证附言内容最多为%1字符"), 64},
-        };
+        s.exportChecks = AgencyExportChecks(6, 8);
         s.textExportTitle = kTitle;
         s.leaveCaption = QStringLiteral("代发/批量提现");
         s.leaveExportTitle = kTitle;

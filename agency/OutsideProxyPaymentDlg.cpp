@@ -1,28 +1,23 @@
 #include "agency/OutsideProxyPaymentDlg.h"
 
 #include "agency/NormalProxyPageDlg.h"
+#include "agency/QuickProxyPageDlg.h"
 #include "agency/UrgentProxyPageDlg.h"
 #include "res/OutsideProxyPaymentTemplate.h"
 #include "shell/PageCodes.h"
-#include "shell/WelcomeDlg.h"
 
 namespace vlt {
 
 using namespace res;
 
 TabContainerSpec COutsideProxyPaymentDlg::Description(BankDirectory& directory) {
-    // The large/small-value agency page is still to come.
-    auto placeholder = [](const QString& caption) {
-        return [caption](QWidget* parent) -> CBaseDialog* {
-            return new CPlaceholderPage(PAGE_OUTSIDE_PROXY_PAYMENT, caption, parent);
-        };
-    };
     TabContainerSpec s;
     s.pageCode = PAGE_OUTSIDE_PROXY_PAYMENT;
     s.tmpl = &OutsideProxyPaymentTemplate();
     s.tabControlId = IDC_OUTSIDE_PROXY_PAYMENT_TABS;
     s.tabs = {
-        {QStringLiteral("普通（大小额）"), placeholder(QStringLiteral("普通（大小额）"))},
+        {QStringLiteral("普通（大小额）"),
+         [&directory](QWidget* parent) { return new CQuickProxyPageDlg(directory, parent); }},
         {QStringLiteral("特快（实时清算）"),
          [&directory](QWidget* parent) { return new CUrgentProxyPageDlg(directory, parent); }},
         {QStringLiteral("同城票交"),

@@ -1,5 +1,6 @@
 #include "agency/UrgentProxyPageDlg.h"
 
+#include "agency/AgencyColumns.h"
 #include "batchpage/PayeeBlock.h"
 #include "registers/RegisterRecords.h"
 #include "res/UrgentProxyPageTemplate.h"
@@ -17,11 +18,7 @@ const BatchPageSpec& CUrgentProxyPageDlg::PageSpec() {
         BatchPageSpec s;
         s.pageCode = PAGE_OUTSIDE_PROXY_PAYMENT; // its container's
         s.tmpl = &UrgentProxyPageTemplate();
-        s.columns = {{QStringLiteral("序号"), 50},          {QStringLiteral("收款帐号"), 100},
-                     {QStringLiteral("收款账户名称"), 100}, {QStringLiteral("收款银行行号"), 110},
-                     {QStringLiteral("收款银行名称"), 110}, {QStringLiteral("金额"), 100},
-                     {QStringLiteral("用途"), 120},         {QStringLiteral("附言"), 120},
-                     {QStringLiteral("信息代码"), 120}};
+        s.columns = ReceivingBankAgencyColumns();
         s.fields = {{IDC_UX_ACCOUNT, 1, 0, QStringLiteral("收款账号")},
                     {IDC_UX_NAME, 2, 0, QStringLiteral("收款账户名称")},
                     {IDC_UX_BANK_NO, 3, 0, QStringLiteral("收款银行行号")},
@@ -39,12 +36,7 @@ const BatchPageSpec& CUrgentProxyPageDlg::PageSpec() {
             IDC_UX_ACCOUNT, IDC_UX_NAME,
             {{CheckSpec::Required, IDC_UX_BANK_NO, QStringLiteral("请输入收款银行行号")}},
             IDC_UX_INFO_CODE);
-        s.exportChecks = {
-            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
-            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-            {ExportCheckSpec::Amount, 5, QStringLiteral("请输入转账金额")},
-            {ExportCheckSpec::MaxLength, 7, QStringLiteral("请保证附言内容最多为%1字符"), 64},
-        };
+        s.exportChecks = AgencyExportChecks(5, 7);
         s.textExportTitle = kTextTitle;
         s.leaveCaption = QStringLiteral("代发/批量提现");
         s.leaveExportTitle = kClearingTitle;

@@ -4,6 +4,7 @@
 
 #include "bankdir/LhhBookSearch.h"
 #include "bankdir/NormalQueryBankDlg.h"
+#include "bankdir/QuickQueryBankDlg.h"
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
@@ -1173,9 +1174,9 @@ void CBatchPageDlg::ReloadRegister() {
     registerRecords_.clear();
     if (spec_.registerFile.isEmpty())
         return;
-    const RegisterFileRead read =
-        ReadRegisterFile(ProgramFile(spec_.registerFile),
-                         static_cast<int>(spec_.registerFields.size()), FieldRule::AtLeast);
+    const RegisterFileRead read = ReadRegisterFile(
+        ProgramFile(spec_.registerFile), static_cast<int>(spec_.registerFields.size()),
+        spec_.registerFieldsExact ? FieldRule::Exact : FieldRule::AtLeast);
     const qsizetype key = spec_.registerKeyField - 1;
     for (const QStringList& fields : read.rows) {
         // Of two lines with the same account the first wins; an empty account enters nothing.
@@ -1194,11 +1195,15 @@ QStringList CBatchPageDlg::RegisterLineFields() const {
     fields.reserve(static_cast<qsizetype>(spec_.registerFields.size()));
     for (int id : spec_.registerFields)
         fields << (id == kEmptySlot ? QString() : Value(id));
+    for (const auto& [field, text] : spec_.registerFixedFields) {
+        if (field >= 1 && field <= fields.size())
+            fields[field - 1] = text;
+    }
     return fields;
 }
 
 void CBatchPageDlg::AppendRegisterIfNew() {
-    if (spec_.registerFile.isEmpty() || spec_.registerFields.empty())
+    if (spec_.registerFile.isEmpty() || spec_.registerFields.empty() || !spec_.rowsAppendToRegister)
         return;
     const QStringList fields = RegisterLineFields();
     const QString account = fields.value(spec_.registerKeyField - 1);
@@ -1263,7 +1268,7 @@ void CBatchPageDlg::OnBnClickedAddToRegister() {
     if (account.isEmpty())
         return;
     const QString path = ProgramFile(spec_.registerFile);
-    if (ReportFailure(this, AppendRegisterRecordIfNew(path, fields))) {
+    if (ReportFailure(this, AppendRegisterRecordIfNew(path, fields, spec_.registerKeyField))) {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
         // A row stored for this payee now appends no second line; the account completes from
         // the next reading of the register on.
@@ -1326,6 +1331,18 @@ void CBatchPageDlg::RunLookup(size_t index) {
             return;
         results = {query.clearingHouseNo, query.clearingHouseName, query.clearingBankNo,
                    query.clearingBankName};
+        break;
+    }
+    case LookupSpec::Branch: {
+        if (!directory_)
+            return;
+        CQuickQueryBankDlg query(*directory_, this);
+        if (query.DoModal() != IDOK)
+            return;
+        // A branch chosen has its number; without one the bank fields stay as they are.
+        if (query.branchNo.isEmpty())
+            return;
+        results = {query.branchNo, query.branchName};
         break;
     }
     }

@@ -91,6 +91,9 @@ struct LookupSpec {
         // the clearing bank's number and name. Ended with "确定" but no clearing bank chosen,
         // it changes nothing.
         SameCity,
+        // The large/small-value branch lookup; results: the branch's number and name. Ended with
+        // "确定" but no branch chosen, it changes nothing.
+        Branch,
     } kind;
     int button;
     QString mode;     // Routing: "实时" searches the real-time table only
@@ -113,6 +116,9 @@ struct PayeeBlockSpec {
     std::vector<std::pair<int, int>> fills;
     // Opening the account box's own list lists every account of the register map.
     bool dropDownRefills = true;
+    // Committing an account fills the payee from the register file's first line with it, as
+    // a pick does, rather than from the register map.
+    bool commitReadsFile = false;
 };
 
 // The fields that "新增" alone empties (an information code): kept by resets, clearing and
@@ -169,6 +175,12 @@ struct BatchPageSpec {
     std::vector<int> registerFields;
     // The register line field (from 1) that holds the payee's account: the register map's key.
     int registerKeyField = 1;
+    // Fixed texts of the register line, by field (from 1), in place of its kEmptySlot.
+    std::vector<std::pair<int, QString>> registerFixedFields;
+    // A register line must hold exactly the register's fields, not at least them.
+    bool registerFieldsExact = false;
+    // A stored row appends its new payee to the register; otherwise only "添加到名册" does.
+    bool rowsAppendToRegister = true;
     PayeeBlockSpec payee;
     // The bank-name box (and bank-number field) chosen from the bank directory (nameBox 0: none).
     CBankFields::Layout bankFields;

@@ -28,6 +28,16 @@ std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
     return checks;
 }
 
+std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn) {
+    return {
+        {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
+        {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
+        {ExportCheckSpec::Amount, amountColumn, QStringLiteral("请输入转账金额")},
+        {ExportCheckSpec::MaxLength, remarkColumn, QStringLiteral("请保证附言内容最多为%1字符"),
+         64},
+    };
+}
+
 CPayeeBlock::CPayeeBlock(CBatchPageDlg& page, const PayeeBlockSpec& spec)
     : page_(page), spec_(spec) {}
 
@@ -105,7 +115,14 @@ void CPayeeBlock::CommitAccount() {
     const QString account = page_.Value(spec_.accountBox);
     if (account.isEmpty())
         return;
-    const QStringList* record = page_.RegisterRecord(account);
+    QStringList line;
+    const QStringList* record = nullptr;
+    if (spec_.commitReadsFile) {
+        ReadRegisterRecordByField(RegisterPath(), account, page_.Spec().registerKeyField, &line);
+        record = line.isEmpty() ? nullptr : &line;
+    } else {
+        record = page_.RegisterRecord(account);
+    }
     for (const auto& [field, id] : spec_.fills) {
         if (id != spec_.accountBox)
             page_.SetValue(id, record ? record->value(field - 1) : QString());

@@ -17,6 +17,7 @@ namespace vlt {
 class CBatchPageDlg;
 class CComboBox;
 struct CheckSpec;
+struct ExportCheckSpec;
 struct PayeeBlockSpec;
 
 class CPayeeBlock : public QObject {
@@ -42,7 +43,8 @@ private:
     // Fills the page's fields from a register line (in the file's order); only the fields the
     // line has are set.
     void FillFromLine(const QStringList& line);
-    // Enter or a pick in the account box: the payee's fields from the register map.
+    // Enter or a pick in the account box: the payee's fields from the register map, or from
+    // the register file's first line with the account.
     void CommitAccount();
     // An entry picked from a box's own list: the first register line whose field `field` (from
     // 1) equals it.
@@ -63,5 +65,9 @@ private:
 // code (0: the page has none).
 std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
                                           std::vector<CheckSpec> ownChecks, int infoCode);
+
+// The checks of a shown row before a workbook export on the agency pages: the account, the name,
+// the amount and a remark of at most 64 characters, in their list columns.
+std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn);
 
 } // namespace vlt

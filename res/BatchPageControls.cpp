@@ -62,4 +62,23 @@ std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> cont
     return controls;
 }
 
+std::vector<ControlTemplate> WithAgencyAmountBlock(std::vector<ControlTemplate> controls,
+                                                   int infoCode) {
+    const ControlTemplate block[] = {
+        {0, Ctl::Group, 267, 2, 254, 108, ""},
+        {0, Ctl::Static, 272, 16, 48, 8, "金额：", AlignRight},
+        {IDC_AMOUNT, Ctl::Edit, 322, 14, 120, 12, ""},
+        {0, Ctl::Static, 272, 32, 48, 8, "大写金额：", AlignRight},
+        {IDC_AMOUNT_WORDS, Ctl::Static, 322, 32, 194, 8, ""},
+        {0, Ctl::Static, 272, 48, 48, 8, "用途：", AlignRight},
+        {IDC_PURPOSE, Ctl::ComboDrop, 322, 46, 120, 100, ""},
+        {0, Ctl::Static, 272, 64, 48, 8, "附言：", AlignRight},
+        {IDC_REMARK, Ctl::Edit, 322, 62, 194, 12, ""},
+        {0, Ctl::Static, 272, 80, 48, 8, "信息代码：", AlignRight},
+        {infoCode, Ctl::Edit, 322, 78, 120, 12, ""},
+    };
+    controls.insert(controls.end(), std::begin(block), std::end(block));
+    return controls;
+}
+
 } // namespace vlt

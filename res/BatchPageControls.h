@@ -72,4 +72,10 @@ std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> inpu
                                                const char* registerButton = nullptr,
                                                bool withAddToRegister = false);
 
+// The input block of the cross-bank agency tabs: their payee block on the left, then the amount
+// with its capital words, the purpose, the remark and the information code (`infoCode`) in a
+// frame of their own on the right.
+std::vector<ControlTemplate> WithAgencyAmountBlock(std::vector<ControlTemplate> payeeBlock,
+                                                   int infoCode);
+
 } // namespace vlt

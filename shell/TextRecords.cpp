@@ -26,10 +26,10 @@ bool HoldsLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
-// The first field of a record: its text before the first "|" (the whole record without one).
-QString FirstField(const QString& record) {
-    const qsizetype bar = record.indexOf(QLatin1Char('|'));
-    return bar < 0 ? record : record.left(bar);
+// Field `field` (from 1) of a record: its text between the separators around it. The first
+// field of a record without a "|" is the whole record; a field the record lacks is empty.
+QString RecordField(const QString& record, int field) {
+    return record.section(QLatin1Char('|'), field - 1, field - 1);
 }
 
 bool HoldsLineBreakByte(const QByteArray& bytes) {
@@ -535,7 +535,7 @@ Outcome AppendRecordLines(const QString& filePath, const QByteArray& lines) {
     return AppendRecordLines(filePath, std::move(content), lines);
 }
 
-Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record) {
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record, int keyField) {
     if (filePath.isEmpty() || record.isEmpty())
         return Outcome::Failed(QString(), filePath);
     // The record must stay one line, of a length the readers take.
@@ -566,7 +566,7 @@ Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record
         return Outcome::Failed(QStringLiteral("名册记录过长，无法写入名册文件。"), filePath);
     }
 
-    const QString key = FirstField(record);
+    const QString key = RecordField(record, keyField);
     // What was not saved, put before the reason when the file cannot be read or written.
     const QString notSaved = QStringLiteral("账号“%1”未能添加到名册：").arg(key);
     QByteArray content;
@@ -578,7 +578,7 @@ Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record
         QByteArray bytes;
         if (ReadCrLfLine(&buffer, &bytes) < 0 || bytes.isEmpty())
             break;
-        if (FirstField(FromAnsiLossy(bytes)) == key)
+        if (RecordField(FromAnsiLossy(bytes), keyField) == key)
             return Outcome::Failed(QStringLiteral("该账号信息已经存在"), filePath);
     }
     buffer.close();
@@ -587,7 +587,8 @@ Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record
     return {};
 }
 
-Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields) {
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields,
+                                  int keyField) {
     for (const QString& field : fields) {
         if (field.contains(QLatin1Char('|'))) {
             return Outcome::Failed(QStringLiteral("名册记录中含有分隔符“|”，无法写入名册文件。"),
@@ -597,7 +598,7 @@ Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fi
     QString record;
     for (const QString& field : fields)
         record += field + QLatin1Char('|');
-    return AppendRegisterRecordIfNew(filePath, record);
+    return AppendRegisterRecordIfNew(filePath, record, keyField);
 }
 
 namespace {

@@ -148,14 +148,16 @@ Outcome AppendRecordLines(const QString& filePath, const QByteArray& lines);
 Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines);
 
 // Appends the record (its fields each followed by "|") with CR LF to the register file unless
-// a line of the file begins with the same first field (fails with "该账号信息已经存在" then).
+// a line of the file has the same key field, the account (field `keyField`, from 1; fails with
+// "该账号信息已经存在" then).
 // The file is created when missing; a last line without CR LF is ended first. A record that
 // holds CR or LF, a character GBK cannot hold, or is longer than a record line may be is refused
 // with a message; so is a file that cannot be read or written, the message naming the account
 // and the file. An empty path or record fails without a message. Shows nothing.
-Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record);
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record, int keyField = 1);
 // The same for a record given as its fields; a field that holds "|" is refused too.
-Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields);
+Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields,
+                                  int keyField = 1);
 
 // Appends to *out field number fieldNumber (from 1) of every line whose field contains text.
 // 0 when a field was collected, -1 for an empty path, -2 when the file cannot be opened or

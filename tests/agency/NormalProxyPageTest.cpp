@@ -27,13 +27,7 @@ using namespace vlt::res;
 namespace {
 
 // The page over a bank directory of its own.
-struct WithDirectory {
-    test::TestBankDirectory directory;
-};
-class TestNormalProxyPage : private WithDirectory, public CNormalProxyPageDlg {
-public:
-    TestNormalProxyPage() : CNormalProxyPageDlg(directory) {}
-};
+using TestNormalProxyPage = test::OverTestBankDirectory<CNormalProxyPageDlg>;
 
 } // namespace
 

@@ -24,14 +24,7 @@ using namespace vlt::res;
 
 namespace {
 
-struct WithDirectory {
-    test::TestBankDirectory directory;
-};
-class TestOutsideCollectionPage : private WithDirectory, public COutsideCollectionDlg {
-public:
-    TestOutsideCollectionPage() : COutsideCollectionDlg(directory) {}
-    test::TestBankDirectory& Directory() { return directory; }
-};
+using TestOutsideCollectionPage = test::OverTestBankDirectory<COutsideCollectionDlg>;
 
 } // namespace
 

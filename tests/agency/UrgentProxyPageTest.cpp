@@ -22,13 +22,7 @@ using namespace vlt::res;
 
 namespace {
 
-struct WithDirectory {
-    test::TestBankDirectory directory;
-};
-class TestUrgentProxyPage : private WithDirectory, public CUrgentProxyPageDlg {
-public:
-    TestUrgentProxyPage() : CUrgentProxyPageDlg(directory) {}
-};
+using TestUrgentProxyPage = test::OverTestBankDirectory<CUrgentProxyPageDlg>;
 
 } // namespace
 

@@ -67,6 +67,16 @@ public:
     Outcome GetClearingBanks(const QString&, std::vector<ClearingBank>&) override { return {}; }
 };
 
+struct WithTestBankDirectory {
+    TestBankDirectory directory;
+};
+// A page built over a bank directory of its own (made first, gone last).
+template <class Page> class OverTestBankDirectory : private WithTestBankDirectory, public Page {
+public:
+    OverTestBankDirectory() : Page(directory) {}
+    TestBankDirectory& Directory() { return directory; }
+};
+
 // A register line of its fields: each followed by "|", the line ended by CR LF.
 inline QString RegisterLine(const QStringList& fields) {
     return fields.join('|') + QStringLiteral("|\r\n");

@@ -11,6 +11,7 @@
 #include "res/OutsideCollectionTemplate.h"
 #include "res/PayrollCreditTemplate.h"
 #include "res/QuickPageTemplate.h"
+#include "res/QuickProxyPageTemplate.h"
 #include "res/RegisterTemplates.h"
 #include "res/UnionpayPageTemplate.h"
 #include "res/UrgentPageTemplate.h"
@@ -35,6 +36,7 @@ TEST(GroupBoxLayout, ControlsInsideAFrameClearItsLineAndItsCaption) {
         {"card-network payment", res::UnionpayPageTemplate()},
         {"cross-bank collection", res::OutsideCollectionTemplate()},
         {"real-time agency tab", res::UrgentProxyPageTemplate()},
+        {"large and small-value agency tab", res::QuickProxyPageTemplate()},
         {"payee picker", res::GetBookSearchTemplate()},
         {"in-bank register", res::InsideAccountListTemplate()},
         {"normal register", res::NormalAccountListTemplate()},

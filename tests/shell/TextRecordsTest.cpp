@@ -784,6 +784,7 @@ TEST(RegisterFile, AppendsANewAccountOnly) {
         int result;
         QByteArray after;
         QString message;
+        int keyField = 1;
     };
     const QString exists = QStringLiteral("该账号信息已经存在");
     const Case cases[] = {
@@ -792,6 +793,10 @@ TEST(RegisterFile, AppendsANewAccountOnly) {
         // Only the first field counts; a record without "|" is its own key.
         {"111|222|\r\n", QStringLiteral("222|x|"), 1, "111|222|\r\n222|x|\r\n", {}},
         {"111|a|\r\n", QStringLiteral("111"), 0, "111|a|\r\n", exists},
+        // A register whose account is its second field: the first (a group) does not count.
+        {"g1|111|a|\r\n", QStringLiteral("|111|b|"), 0, "g1|111|a|\r\n", exists, 2},
+        {"111|222|\r\n", QStringLiteral("g|111|b|"), 1, "111|222|\r\ng|111|b|\r\n", {}, 2},
+        {"111\r\n", QStringLiteral("|111|"), 1, "111\r\n|111|\r\n", {}, 2},
         // A last line without CR LF is ended first.
         {"111|a|", QStringLiteral("222|b|"), 1, "111|a|\r\n222|b|\r\n", {}},
         // Empty lines at the end would hide the new record from the readers.
@@ -817,7 +822,8 @@ TEST(RegisterFile, AppendsANewAccountOnly) {
     for (const Case& c : cases) {
         TempProgramDir dir;
         dir.Write("Account.txt", c.before);
-        const Outcome got = AppendRegisterRecordIfNew(dir.File("Account.txt"), c.record);
+        const Outcome got =
+            AppendRegisterRecordIfNew(dir.File("Account.txt"), c.record, c.keyField);
         EXPECT_EQ(got.Ok(), c.result == 1) << c.record.left(12).toStdString();
         EXPECT_EQ(got.message, c.message) << c.record.left(12).toStdString();
         EXPECT_EQ(dir.Read("Account.txt"), c.after) << c.record.left(12).toStdString();

@@ -14,6 +14,11 @@
 //                                          // it: account, name, then Others()' order
 //   };
 //   INSTANTIATE_TYPED_TEST_SUITE_P(MyPage, PayeeBlockTest, CMyPage);
+// A page whose register is kept otherwise says so in further traits, each optional:
+//   static constexpr bool rowsAppend = false;       // stored rows append no payee (default true)
+//   static constexpr bool dropDownRefills = false;  // the account box's own list is what the
+//                                                   // last search found (default: the register)
+//   static constexpr bool addKeepsInfoCode = true;  // "新增" keeps the code (default false)
 
 #include "framework/Controls.h"
 #include "shell/ACEdit.h"
@@ -25,6 +30,25 @@
 namespace vlt::test {
 
 template <class Page> struct PayeeBlockTraits;
+
+template <class T> constexpr bool RowsAppend() {
+    if constexpr (requires { T::rowsAppend; })
+        return T::rowsAppend;
+    else
+        return true;
+}
+template <class T> constexpr bool DropDownRefills() {
+    if constexpr (requires { T::dropDownRefills; })
+        return T::dropDownRefills;
+    else
+        return true;
+}
+template <class T> constexpr bool AddKeepsInfoCode() {
+    if constexpr (requires { T::addKeepsInfoCode; })
+        return T::addKeepsInfoCode;
+    else
+        return false;
+}
 
 template <class Page> class PayeeBlockTest : public BatchPageFixture<Page> {
 protected:
@@ -201,9 +225,24 @@ TYPED_TEST_P(PayeeBlockTest, TheAccountBoxsOwnListHoldsTheRegisterAndKeepsTheTyp
     this->Click(bp::IDC_ADD);
     this->Type(T::account, "999");
     this->Box(T::account)->showPopup();
-    EXPECT_EQ(this->Entries(T::account), QStringList({"62220001", "62220002", "95562001"}));
+    if constexpr (DropDownRefills<T>()) {
+        EXPECT_EQ(this->Entries(T::account), QStringList({"62220001", "62220002", "95562001"}));
+    } else {
+        EXPECT_EQ(this->Entries(T::account), QStringList()) << "before any search";
+    }
     EXPECT_EQ(this->Text(T::account), "999");
     this->Box(T::account)->hidePopup();
+    if constexpr (!DropDownRefills<T>()) {
+        // Opened again after a search, it lists what the search found.
+        this->Type(T::account, "2220");
+        this->Click(T::searchAccount);
+        this->Box(T::account)->hidePopup();
+        this->Type(T::account, "999");
+        this->Box(T::account)->showPopup();
+        EXPECT_EQ(this->Entries(T::account), QStringList({"62220001", "62220002"}));
+        EXPECT_EQ(this->Text(T::account), "999");
+        this->Box(T::account)->hidePopup();
+    }
     // "新增" empties both boxes' own lists; the completion entries stay.
     this->Click(bp::IDC_CANCEL);
     this->Click(bp::IDC_ADD);
@@ -216,16 +255,23 @@ TYPED_TEST_P(PayeeBlockTest, NewPayeesReachTheRegisterOnceAndComplete) {
     using T = PayeeBlockTraits<TypeParam>;
     this->WriteRegister();
     const QByteArray original = this->dir.Read(T::file);
-    // A payee stored in a row is appended once, however many rows name it, and completes at once.
+    // A payee stored in a row is appended once, however many rows name it, and completes at once
+    // (on a page whose rows append no payee, neither).
     const QStringList d = T::Line("70000001", QStringLiteral("赵六"));
     this->StoreRow(T::LineOrder(d));
     this->StoreRow(T::LineOrder(d));
     EXPECT_EQ(this->page.MainList()->GetItemCount(), 2);
-    EXPECT_EQ(this->dir.Read(T::file), original + Gbk(TestFixture::RegisterText(d)));
+    const QByteArray withD =
+        RowsAppend<T>() ? original + Gbk(TestFixture::RegisterText(d)) : original;
+    EXPECT_EQ(this->dir.Read(T::file), withD);
     this->Click(bp::IDC_ADD);
     this->Type(T::account, "7000");
-    EXPECT_EQ(this->Completion().Matches(), QStringList({"70000001"}));
-    QTest::keyClick(this->Box(T::account)->lineEdit(), Qt::Key_Escape);
+    if constexpr (RowsAppend<T>()) {
+        EXPECT_EQ(this->Completion().Matches(), QStringList({"70000001"}));
+        QTest::keyClick(this->Box(T::account)->lineEdit(), Qt::Key_Escape);
+    } else {
+        EXPECT_FALSE(this->Completion().isVisible());
+    }
 
     // "添加到名册": appended and told; again: already there. It completes after the next showing.
     const QStringList e = T::Line("80000001", QStringLiteral("钱七"));
@@ -236,8 +282,7 @@ TYPED_TEST_P(PayeeBlockTest, NewPayeesReachTheRegisterOnceAndComplete) {
     this->Click(bp::IDC_ADD_TO_REGISTER);
     this->Click(bp::IDC_ADD_TO_REGISTER);
     EXPECT_TRUE(prompter.AllAnswered());
-    const QByteArray withE =
-        original + Gbk(TestFixture::RegisterText(d) + TestFixture::RegisterText(e));
+    const QByteArray withE = withD + Gbk(TestFixture::RegisterText(e));
     EXPECT_EQ(this->dir.Read(T::file), withE);
     EXPECT_EQ(this->FilledTexts(), T::LineOrder(e)) << "the fields keep their texts";
     // Stored now, the payee is not appended a second time.
@@ -270,7 +315,7 @@ TYPED_TEST_P(PayeeBlockTest, TheInformationCodeIsEmptiedByNewOnly) {
     this->StoreRow(T::LineOrder(TestFixture::A()), "A01");
     EXPECT_EQ(this->Text(T::infoCode), "A01");
     this->Click(bp::IDC_ADD);
-    EXPECT_EQ(this->Text(T::infoCode), "") << "新增";
+    EXPECT_EQ(this->Text(T::infoCode), AddKeepsInfoCode<T>() ? "A01" : "") << "新增";
     this->Click(bp::IDC_CANCEL);
     this->StoreRow(T::LineOrder(TestFixture::B()), "C03");
     // Selecting a row shows its own code.
