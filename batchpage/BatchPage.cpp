@@ -770,7 +770,7 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
 
 void CBatchPageDlg::ExpectImportRows(int rows) {
     // Every row may bring a new payee: the map is grown once, not as they come.
-    if (!spec_.registerFile.isEmpty())
+    if (!spec_.registerFile.isEmpty() && spec_.rowsAppendToRegister)
         registerRecords_.reserve(registerRecords_.size() + size_t(rows));
 }
 
