@@ -578,10 +578,12 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         MessageBox(this, CheckMessage(text, lineNo, fromImport));
         return false;
     };
-    // A value without spaces at its ends stays the very string it was (as it came from a file).
+    // A value without spaces at its ends stays the very string it was (as it came from a file):
+    // its ends are read through a const string, which does not detach it from its sharers.
     auto trim = [](QString& value) {
-        if (!value.isEmpty() &&
-            (value.front() == QLatin1Char(' ') || value.back() == QLatin1Char(' ')))
+        const QString& read = value;
+        if (!read.isEmpty() &&
+            (read.front() == QLatin1Char(' ') || read.back() == QLatin1Char(' ')))
             value = TrimSpaces(value);
     };
     for (const CheckSpec& c : spec_.checks) {

@@ -4,6 +4,7 @@
 //
 //   build/bin/bench_PayrollPage
 
+#include "BenchProcess.h"
 #include "PayrollBatchText.h"
 #include "QtBenchMain.h"
 #include "framework/Codec.h"
@@ -112,15 +113,28 @@ void BM_PageImportText(benchmark::State& state) {
     Setup s;
     double ms = 0;
     double floor = 0;
+    // The first import, into a process that has not yet grown: its time, the peak memory it
+    // took and what stays once it is done.
+    double firstMs = -1, firstFloor = 0, peakMiB = 0, keptMiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.Clear();
-        floor += BareDecodeAndSplitMs(s.prompter.open);
+        const double f = BareDecodeAndSplitMs(s.prompter.open);
+        floor += f;
+        const double before = vlt::bench::RssMiB();
+        vlt::bench::ResetPeakRss();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         s.Click(bp::IDC_IMPORT_TEXT);
-        ms += double(t.nsecsElapsed()) / 1e6;
+        const double took = double(t.nsecsElapsed()) / 1e6;
+        ms += took;
+        if (firstMs < 0) {
+            firstMs = took;
+            firstFloor = f;
+            peakMiB = vlt::bench::PeakRssMiB() - before;
+            keptMiB = vlt::bench::RssMiB() - before;
+        }
         if (s.page->MainList()->GetItemCount() != kRows)
             state.SkipWithError("not every row was imported");
     }
@@ -128,6 +142,10 @@ void BM_PageImportText(benchmark::State& state) {
     state.counters["ms"] = ms / n;
     state.counters["floor_ms"] = floor / n;
     state.counters["ratio"] = ms / floor;
+    state.counters["first_ms"] = firstMs;
+    state.counters["first_ratio"] = firstMs / firstFloor;
+    state.counters["first_peak_MiB"] = peakMiB;
+    state.counters["first_kept_MiB"] = keptMiB;
 }
 BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -350,6 +350,96 @@ void CRadioButton::nextCheckState() {
 
 // ---------------------------------------------------------------- ListModel
 
+namespace {
+
+// A count or offset of a row's string, in the two units it takes there.
+qsizetype ReadSize(const QChar* at) {
+    return qsizetype(quint32(at[0].unicode()) | quint32(at[1].unicode()) << 16);
+}
+
+void WriteSize(QChar* at, qsizetype value) {
+    at[0] = QChar(char16_t(quint32(value) & 0xFFFF));
+    at[1] = QChar(char16_t(quint32(value) >> 16));
+}
+
+} // namespace
+
+template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cellAt) {
+    if (count == 0) {
+        data_.clear();
+        return;
+    }
+    qsizetype chars = 0;
+    for (qsizetype c = 0; c < count; ++c)
+        chars += cellAt(c).size();
+    const qsizetype head = 2 + 2 * count;
+    QString data(head + chars, Qt::Uninitialized);
+    QChar* out = data.data();
+    WriteSize(out, count);
+    QChar* text = out + head;
+    qsizetype end = 0;
+    for (qsizetype c = 0; c < count; ++c) {
+        const QStringView cell = cellAt(c);
+        std::copy(cell.begin(), cell.end(), text + end);
+        end += cell.size();
+        WriteSize(out + 2 + 2 * c, end);
+    }
+    data_ = std::move(data);
+}
+
+ListModel::Row::Row(const QStringList& cells, qsizetype atLeast) {
+    Assign(std::max(cells.size(), atLeast), [&](qsizetype c) {
+        return c < cells.size() ? QStringView(cells.at(c)) : QStringView();
+    });
+}
+
+qsizetype ListModel::Row::Size() const {
+    return data_.isEmpty() ? 0 : ReadSize(data_.constData());
+}
+
+QStringView ListModel::Row::Cell(qsizetype col) const {
+    const qsizetype count = Size();
+    if (col < 0 || col >= count)
+        return {};
+    const QChar* at = data_.constData();
+    const qsizetype begin = col == 0 ? 0 : ReadSize(at + 2 * col);
+    const qsizetype end = ReadSize(at + 2 + 2 * col);
+    return QStringView(data_).sliced(2 + 2 * count + begin, end - begin);
+}
+
+QStringList ListModel::Row::Texts(qsizetype atLeast) const {
+    const qsizetype count = Size();
+    QStringList texts;
+    texts.reserve(std::max(count, atLeast));
+    for (qsizetype c = 0; c < count; ++c)
+        texts.append(Cell(c).toString());
+    while (texts.size() < atLeast)
+        texts.append(QString());
+    return texts;
+}
+
+void ListModel::Row::SetCell(qsizetype col, QStringView text) {
+    if (col < 0)
+        return;
+    const Row old = *this; // its cells stay readable while the string is rebuilt
+    Assign(std::max(old.Size(), col + 1),
+           [&](qsizetype c) { return c == col ? text : old.Cell(c); });
+}
+
+void ListModel::Row::PadTo(qsizetype count) {
+    if (Size() < count)
+        SetCell(count - 1, QStringView());
+}
+
+void ListModel::Row::InsertCell(qsizetype col) {
+    const Row old = *this;
+    const qsizetype count = old.Size();
+    if (col < 0 || col > count)
+        return;
+    Assign(count + 1,
+           [&](qsizetype c) { return c == col ? QStringView() : old.Cell(c < col ? c : c - 1); });
+}
+
 int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows.size());
 }
@@ -365,10 +455,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return index.column() < r.cells.size() ? r.cells.at(index.column()) : QString();
+        return r.Cell(index.column()).toString();
     case Qt::ToolTipRole:
-        if (isCut && index.column() < r.cells.size() && isCut(index.row(), index.column()))
-            return r.cells.at(index.column());
+        if (isCut && index.column() < r.Size() && isCut(index.row(), index.column()))
+            return r.Cell(index.column()).toString();
         return {};
     case Qt::CheckStateRole:
         if (checkBoxes && index.column() == 0)
@@ -416,10 +506,8 @@ void ListModel::InsertColumn(int col, const QString& heading, Qt::Alignment alig
     beginInsertColumns(QModelIndex(), col, col);
     headings.insert(headings.begin() + col, heading);
     alignments.insert(alignments.begin() + col, align);
-    for (Row& r : rows) {
-        if (col <= r.cells.size())
-            r.cells.insert(col, QString());
-    }
+    for (Row& r : rows)
+        r.InsertCell(col); // a row without cells up to col is left as it is
     endInsertColumns();
 }
 
@@ -428,26 +516,28 @@ int ListModel::InsertRow(int row, const QString& first) {
     if (row < 0 || row > n)
         row = n;
     beginInsertRows(QModelIndex(), row, row);
-    Row r;
-    r.cells.reserve(static_cast<qsizetype>(headings.size()));
-    r.cells.append(first);
-    for (size_t c = 1; c < headings.size(); ++c)
-        r.cells.append(QString());
-    rows.insert(rows.begin() + row, std::move(r));
+    rows.insert(rows.begin() + row, Row(QStringList{first}, qsizetype(headings.size())));
     endInsertRows();
     return row;
 }
 
 void ListModel::AppendRows(std::vector<QStringList> newRows) {
+    std::vector<Row> built;
+    built.reserve(newRows.size());
+    for (const QStringList& cells : newRows)
+        built.emplace_back(cells, qsizetype(headings.size()));
+    AppendRows(std::move(built));
+}
+
+void ListModel::AppendRows(std::vector<Row> newRows) {
     if (newRows.empty())
         return;
     const int n = static_cast<int>(rows.size());
     beginInsertRows(QModelIndex(), n, n + static_cast<int>(newRows.size()) - 1);
     rows.reserve(rows.size() + newRows.size());
-    for (QStringList& cells : newRows) {
-        while (cells.size() < static_cast<qsizetype>(headings.size()))
-            cells.append(QString());
-        rows.push_back(Row{std::move(cells), false});
+    for (Row& r : newRows) {
+        r.PadTo(qsizetype(headings.size()));
+        rows.push_back(std::move(r));
     }
     endInsertRows();
 }
@@ -468,10 +558,7 @@ void ListModel::Clear() {
 }
 
 void ListModel::SetCell(int row, int col, const QString& text) {
-    Row& r = rows[static_cast<size_t>(row)];
-    while (r.cells.size() <= col)
-        r.cells.append(QString());
-    r.cells[col] = text;
+    rows[static_cast<size_t>(row)].SetCell(col, text);
     QModelIndex i = index(row, col);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -679,20 +766,20 @@ bool CListCtrl::SetItemText(int row, int col, const QString& text) {
 QString CListCtrl::GetItemText(int row, int col) const {
     if (row < 0 || row >= GetItemCount() || col < 0)
         return QString();
-    const QStringList& cells = model_->rows[static_cast<size_t>(row)].cells;
-    return col < cells.size() ? cells.at(col) : QString();
+    return model_->rows[static_cast<size_t>(row)].Cell(col).toString();
 }
 
 QStringList CListCtrl::GetRowTexts(int row) const {
     if (row < 0 || row >= GetItemCount())
         return {};
-    QStringList cells = model_->rows[static_cast<size_t>(row)].cells;
-    while (cells.size() < GetColumnCount())
-        cells.append(QString());
-    return cells;
+    return model_->rows[static_cast<size_t>(row)].Texts(GetColumnCount());
 }
 
 void CListCtrl::AppendRows(std::vector<QStringList> rows) {
+    model_->AppendRows(std::move(rows));
+}
+
+void CListCtrl::AppendRows(std::vector<ListModel::Row> rows) {
     model_->AppendRows(std::move(rows));
 }
 

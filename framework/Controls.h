@@ -149,9 +149,35 @@ protected:
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    struct Row {
-        QStringList cells;
+    // One row's texts, held in a single string: where each cell ends, then the cells laid end
+    // to end. A list of 50,000 imported rows is then 50,000 allocations, not half a million.
+    class Row {
+    public:
+        Row() = default;
+        // The cells, followed by empty ones up to `atLeast`.
+        explicit Row(const QStringList& cells, qsizetype atLeast = 0);
+
+        qsizetype Size() const;
+        // The cell's text; empty beyond the last cell.
+        QStringView Cell(qsizetype col) const;
+        // Every cell, followed by empty ones up to `atLeast`.
+        QStringList Texts(qsizetype atLeast = 0) const;
+        // Sets the cell, adding empty cells before it as needed.
+        void SetCell(qsizetype col, QStringView text);
+        // Adds empty cells up to `count`.
+        void PadTo(qsizetype count);
+        // Inserts an empty cell before `col` (at most Size()).
+        void InsertCell(qsizetype col);
+
         bool checked = false;
+
+    private:
+        // Rebuilds the string from `count` cells, the text of cell c being cellAt(c).
+        template <class CellAt> void Assign(qsizetype count, CellAt cellAt);
+
+        // Two units hold the cell count, two each the end of one cell within the texts (from
+        // the first text on); an empty string is a row without cells.
+        QString data_;
     };
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -172,6 +198,8 @@ public:
     void InsertColumn(int col, const QString& heading, Qt::Alignment align);
     int InsertRow(int row, const QString& first);
     void AppendRows(std::vector<QStringList> newRows);
+    // Rows built beforehand, each padded with empty cells to the column count.
+    void AppendRows(std::vector<Row> newRows);
     bool RemoveRow(int row);
     void Clear();
     void SetCell(int row, int col, const QString& text);
@@ -222,6 +250,7 @@ public:
     QStringList GetRowTexts(int row) const;
     // Appends many rows at once (imports); each row holds the texts of its columns.
     void AppendRows(std::vector<QStringList> rows);
+    void AppendRows(std::vector<ListModel::Row> rows);
     bool DeleteItem(int row);
     void DeleteAllItems();
 

@@ -54,14 +54,16 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     int emptyLine = 0; // the empty line that ended the records while lines followed it
     int unread = 0;    // the non-empty lines after it
     // Rows the page gave as texts wait here and go into the list at once: the list then is
-    // told of them once, not of every cell. They are in it before any message shows.
-    std::vector<QStringList> pending;
+    // told of them once, not of every cell. They are in it before any message shows. Each
+    // waits as the list will hold it, so that the page's texts of a line live no longer than
+    // the line.
+    std::vector<ListModel::Row> pending;
     auto flush = [&] {
         list->AppendRows(std::move(pending));
         pending.clear();
     };
     auto nextNumber = [&] {
-        return pending.empty() ? NextRowNumber(list) : pending.back().front().toInt() + 1;
+        return pending.empty() ? NextRowNumber(list) : pending.back().Cell(0).toInt() + 1;
     };
     // A line that does not fit: with row numbers it is skipped, without them the import ends.
     auto badLine = [&](int lineNo) {
@@ -119,9 +121,9 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             continue;
         ++stored;
         const QString number = QString::number(nextNumber());
-        QStringList cells = page->RecordRow(number);
+        const QStringList cells = page->RecordRow(number);
         if (!cells.isEmpty()) {
-            pending.push_back(std::move(cells));
+            pending.emplace_back(cells, columns);
             continue;
         }
         flush();

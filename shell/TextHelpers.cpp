@@ -214,10 +214,10 @@ int SumListColumn(int column, QString* total, CListCtrl* list, QString* count) {
     const auto& cells = list->Model()->rows;
     __int128 sum = 0;
     for (int r = 0; r < rows; ++r) {
-        const QStringList& row = cells[static_cast<size_t>(r)].cells;
-        if (column < 0 || column >= row.size())
+        const ListModel::Row& row = cells[static_cast<size_t>(r)];
+        if (column < 0 || column >= row.Size())
             continue;
-        QStringView cell = row.at(column); // TrimSpaces without a string of its own
+        QStringView cell = row.Cell(column); // TrimSpaces without a string of its own
         while (!cell.isEmpty() && cell.front() == QLatin1Char(' '))
             cell = cell.sliced(1);
         while (!cell.isEmpty() && cell.back() == QLatin1Char(' '))

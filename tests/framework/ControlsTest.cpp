@@ -132,6 +132,68 @@ TEST(CListCtrl, RowsSelectionNoticesAndCheckBoxes) {
     EXPECT_EQ(list.GetRowTexts(1001), QStringList({"1002", ""}));
 }
 
+// The cells of a row are held together: every cell keeps its own text through appends, edits
+// of its neighbours, inserted columns and removed rows, empty cells and a cell longer than
+// 65,535 characters (whose end needs more than one unit) among them.
+TEST(CListCtrl, EveryCellKeepsItsTextThroughEditsOfTheRow) {
+    CListCtrl list;
+    list.InsertColumn(0, QStringLiteral("序号"), 40);
+    list.InsertColumn(1, QStringLiteral("户名"), 80);
+    list.InsertColumn(2, QStringLiteral("金额"), 80);
+    const QString longCell(70000, QLatin1Char('x'));
+    std::vector<QStringList> rows = {
+        {"1"},                                       // fewer cells than columns: padded
+        {"2", "", "3.00"},                           // an empty cell between two
+        {"3", longCell, "张三"},                     // offsets past 16 bits
+        {"4", "李四", "5.00", "beyond the columns"}, // an extra cell is kept
+    };
+    list.AppendRows(rows);
+    ListModel::Row built(QStringList{"5", "王五"});
+    list.AppendRows(std::vector<ListModel::Row>{built}); // padded as it goes in
+    ASSERT_EQ(list.GetItemCount(), 5);
+    EXPECT_EQ(built.Size(), 2);
+    EXPECT_EQ(built.Cell(1), QStringLiteral("王五"));
+    EXPECT_TRUE(built.Cell(2).isEmpty());
+    EXPECT_TRUE(built.Cell(-1).isEmpty());
+
+    const std::vector<QStringList> expected = {
+        {"1", "", ""},           {"2", "", "3.00"},
+        {"3", longCell, "张三"}, {"4", "李四", "5.00", "beyond the columns"},
+        {"5", "王五", ""},
+    };
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(list.GetRowTexts(r), expected[size_t(r)]) << r;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(list.GetItemText(r, c), expected[size_t(r)][c]) << r << "," << c;
+            EXPECT_EQ(list.Model()->index(r, c).data().toString(), expected[size_t(r)][c]);
+        }
+    }
+    EXPECT_EQ(list.GetItemText(0, 3), QString());
+
+    // An edit changes its cell alone, longer or shorter than before.
+    list.SetItemText(2, 1, QStringLiteral("短"));
+    list.SetItemText(1, 1, QStringLiteral("赵六赵六赵六"));
+    list.SetItemText(1, 2, QString());
+    EXPECT_EQ(list.GetRowTexts(2), QStringList({"3", "短", "张三"}));
+    EXPECT_EQ(list.GetRowTexts(1), QStringList({"2", "赵六赵六赵六", ""}));
+    list.SetItemText(0, 2, longCell);
+    list.SetItemText(0, 1, QStringLiteral("钱七"));
+    EXPECT_EQ(list.GetRowTexts(0), QStringList({"1", "钱七", longCell}));
+
+    // A column inserted in the middle is empty in every row; the cells after it move along.
+    list.SetCheckBoxes(true);
+    list.SetCheck(3, true);
+    list.InsertColumn(1, QStringLiteral("账号"), 80);
+    EXPECT_EQ(list.GetRowTexts(3), QStringList({"4", "", "李四", "5.00", "beyond the columns"}));
+    EXPECT_EQ(list.GetRowTexts(0), QStringList({"1", "", "钱七", longCell}));
+    EXPECT_TRUE(list.GetCheck(3));
+
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetRowTexts(0), QStringList({"2", "", "赵六赵六赵六", ""}));
+    EXPECT_TRUE(list.GetCheck(2));
+    EXPECT_EQ(list.GetItemText(3, 2), QStringLiteral("王五"));
+}
+
 namespace {
 
 // Records the heading texts the style is asked to draw, with the label's rectangle.
