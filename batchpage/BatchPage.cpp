@@ -892,22 +892,22 @@ void CBatchPageDlg::SearchRows() {
     const QString text = values_[IDC_SEARCH_TEXT];
     const double from = LeadingNumber(values_[IDC_SEARCH_FROM]);
     const double to = LeadingNumber(values_[IDC_SEARCH_TO]);
-    std::vector<QStringList> rows;
+    std::vector<ListModel::Row> rows;
     std::vector<int> matched; // the main-list row of each found row
     for (int r = 0; r < main->GetItemCount(); ++r) {
-        const QString cell = main->GetItemText(r, column);
+        const QStringView cell = main->GetItemTextView(r, column);
         bool match;
         if (byAmount) {
-            const double v = LeadingNumber(cell);
+            const double v = LeadingNumber(cell.toString());
             match = fuzzy ? (from <= v && v <= to) : (v == from);
         } else {
             match = fuzzy ? cell.contains(text) : cell == text;
         }
         if (!match)
             continue;
-        QStringList cells = main->GetRowTexts(r);
-        cells[0] = QString::number(rows.size() + 1);
-        rows.push_back(std::move(cells));
+        ListModel::Row hit = main->GetRow(r);
+        hit.SetCell(0, QString::number(rows.size() + 1));
+        rows.push_back(std::move(hit));
         matched.push_back(r);
     }
     settingUp_ = true;
@@ -1091,12 +1091,12 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
     DisableInputBlock();
     EnableBrowsing(false);
     if (searchViewActive) {
-        std::vector<QStringList> rows;
+        std::vector<ListModel::Row> rows;
         int next = NextRowNumber(MainList());
         for (int r = rowsBefore; r < list->GetItemCount(); ++r) {
-            QStringList cells = list->GetRowTexts(r);
-            cells[0] = QString::number(next++);
-            rows.push_back(std::move(cells));
+            ListModel::Row row = list->GetRow(r);
+            row.SetCell(0, QString::number(next++));
+            rows.push_back(std::move(row));
         }
         MainList()->AppendRows(std::move(rows));
     }

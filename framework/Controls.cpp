@@ -764,9 +764,19 @@ bool CListCtrl::SetItemText(int row, int col, const QString& text) {
 }
 
 QString CListCtrl::GetItemText(int row, int col) const {
-    if (row < 0 || row >= GetItemCount() || col < 0)
-        return QString();
-    return model_->rows[static_cast<size_t>(row)].Cell(col).toString();
+    return GetItemTextView(row, col).toString();
+}
+
+QStringView CListCtrl::GetItemTextView(int row, int col) const {
+    if (row < 0 || row >= GetItemCount())
+        return {};
+    return model_->rows[static_cast<size_t>(row)].Cell(col);
+}
+
+ListModel::Row CListCtrl::GetRow(int row) const {
+    if (row < 0 || row >= GetItemCount())
+        return {};
+    return model_->rows[static_cast<size_t>(row)];
 }
 
 QStringList CListCtrl::GetRowTexts(int row) const {

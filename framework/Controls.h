@@ -248,6 +248,10 @@ public:
     bool SetItemText(int row, int col, const QString& text);
     QString GetItemText(int row, int col) const;
     QStringList GetRowTexts(int row) const;
+    // The cell's text as the list holds it, without a copy; valid until the row changes.
+    QStringView GetItemTextView(int row, int col) const;
+    // The row as the list holds it (its texts shared, not copied); empty beyond the last row.
+    ListModel::Row GetRow(int row) const;
     // Appends many rows at once (imports); each row holds the texts of its columns.
     void AppendRows(std::vector<QStringList> rows);
     void AppendRows(std::vector<ListModel::Row> rows);

@@ -26,15 +26,18 @@ const QString kBatchTitle = QStringLiteral("批量代发");
 
 // The rows as the page's text records: every column from the row number on, line feeds
 // removed, the identity type as its two-digit code (empty for a type without one).
-std::vector<QStringList> PayrollRecordRows(const CListCtrl& list) {
-    std::vector<QStringList> rows;
+std::vector<ListModel::Row> PayrollRecordRows(const CListCtrl& list) {
+    std::vector<ListModel::Row> rows;
     rows.reserve(static_cast<size_t>(list.GetItemCount()));
     for (int r = 0; r < list.GetItemCount(); ++r) {
-        QStringList cells = list.GetRowTexts(r);
-        cells[kIdTypeColumn] = IdTypeNameToCode(cells[kIdTypeColumn]);
-        for (QString& cell : cells)
-            cell = StripNewlines(cell);
-        rows.push_back(std::move(cells));
+        ListModel::Row row = list.GetRow(r);
+        row.PadTo(list.GetColumnCount());
+        row.SetCell(kIdTypeColumn, IdTypeNameToCode(row.Cell(kIdTypeColumn)));
+        for (qsizetype c = 0; c < row.Size(); ++c) {
+            if (row.Cell(c).contains(QLatin1Char('\n')))
+                row.SetCell(c, StripNewlines(row.Cell(c).toString()));
+        }
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -157,7 +160,7 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
     if (!path)
         return false;
     RecordFault fault;
-    std::optional<QByteArray> bytes = EncodeRecords(PayrollRecordRows(*list), &fault);
+    std::optional<QByteArray> bytes = EncodeRecords(PayrollRecordRows(*list), 0, -1, &fault);
     if (!bytes) {
         MessageBox(this, RecordFaultMessage(fault, list->GetColumnHeading(fault.field)));
         return false;

@@ -38,7 +38,8 @@ int FindTwinRow(const CListCtrl* mainList, const CListCtrl* searchList, int sear
     for (int row = 0; row < mainList->GetItemCount(); ++row) {
         bool same = true;
         for (int col = 1; col < count && same; ++col)
-            same = mainList->GetItemText(row, col) == searchList->GetItemText(searchRow, col);
+            same =
+                mainList->GetItemTextView(row, col) == searchList->GetItemTextView(searchRow, col);
         if (same)
             return row;
     }

@@ -24,7 +24,7 @@ const std::array<QString, IdTypeCodeTable.size()>& TypeNames() {
 }
 } // namespace
 
-QString IdTypeNameToCode(const QString& typeName) {
+QString IdTypeNameToCode(QStringView typeName) {
     const auto& names = TypeNames();
     for (size_t i = 0; i < names.size(); ++i) {
         if (typeName == names[i])

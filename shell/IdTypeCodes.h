@@ -29,7 +29,7 @@ inline constexpr std::array<IdTypeCode, 13> IdTypeCodeTable = {{
 }};
 
 // The code of a type text, compared exactly; empty when the text is none of the table's.
-QString IdTypeNameToCode(const QString& typeName);
+QString IdTypeNameToCode(QStringView typeName);
 // The type text of a code, compared exactly; empty when the code is none of the table's.
 QString IdCodeToTypeName(const QString& code);
 

@@ -22,7 +22,7 @@ namespace {
 // Register files are read whole before an append; far above any real register.
 constexpr qint64 kMaxRegisterFileBytes = 256 * 1024 * 1024;
 
-bool HoldsLineBreak(const QString& text) {
+bool HoldsLineBreak(QStringView text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
@@ -402,21 +402,42 @@ bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
     return true;
 }
 
-std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, RecordFault* fault) {
+namespace {
+
+// The fields of a row to encode: a list of texts, or a list row from its field `first` on.
+struct ListFields {
+    const QStringList& fields;
+    qsizetype Size() const { return fields.size(); }
+    QStringView At(qsizetype f) const { return fields.at(f); }
+};
+struct RowFields {
+    const ListModel::Row& row;
+    qsizetype first;
+    qsizetype count; // -1: every cell from `first` on
+    qsizetype Size() const {
+        return count >= 0 ? count : std::max<qsizetype>(row.Size() - first, 0);
+    }
+    QStringView At(qsizetype f) const { return row.Cell(first + f); }
+};
+
+// EncodeRecords of `count` rows, the fields of row r being fieldsOf(r).
+template <class FieldsOf>
+std::optional<QByteArray> EncodeRowsOf(size_t count, FieldsOf fieldsOf, RecordFault* fault) {
     RecordFault found;
     QString text;
     qsizetype size = 0;
-    for (const QStringList& fields : rows) {
-        for (const QString& f : fields)
-            size += f.size() + 1;
+    for (size_t r = 0; r < count; ++r) {
+        const auto fields = fieldsOf(r);
+        for (qsizetype f = 0; f < fields.Size(); ++f)
+            size += fields.At(f).size() + 1;
         size += 2;
     }
     text.reserve(size);
-    for (size_t r = 0; r < rows.size() && found.kind == RecordFault::None; ++r) {
+    for (size_t r = 0; r < count && found.kind == RecordFault::None; ++r) {
         const qsizetype lineStart = text.size();
-        const QStringList& fields = rows[r];
-        for (qsizetype f = 0; f < fields.size(); ++f) {
-            const QString& field = fields.at(f);
+        const auto fields = fieldsOf(r);
+        for (qsizetype f = 0; f < fields.Size(); ++f) {
+            const QStringView field = fields.At(f);
             if (field.contains(QLatin1Char('|'))) {
                 found = {RecordFault::Separator, static_cast<int>(r), static_cast<int>(f), {}};
                 break;
@@ -439,9 +460,10 @@ std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, Re
         if (!bytes) {
             // Find where the character stands, for the message.
             found = {RecordFault::NotAnsi, -1, -1, bad};
-            for (size_t r = 0; r < rows.size() && found.row < 0; ++r) {
-                for (qsizetype f = 0; f < rows[r].size(); ++f) {
-                    if (rows[r].at(f).contains(bad)) {
+            for (size_t r = 0; r < count && found.row < 0; ++r) {
+                const auto fields = fieldsOf(r);
+                for (qsizetype f = 0; f < fields.Size(); ++f) {
+                    if (fields.At(f).contains(bad)) {
                         found.row = static_cast<int>(r);
                         found.field = static_cast<int>(f);
                         break;
@@ -465,6 +487,24 @@ std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, Re
     if (fault)
         *fault = found;
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, RecordFault* fault) {
+    return EncodeRowsOf(
+        rows.size(), [&](size_t r) { return ListFields{rows[r]}; }, fault);
+}
+
+std::optional<QByteArray> EncodeRecords(const std::vector<ListModel::Row>& rows,
+                                        qsizetype firstField, qsizetype fieldCount,
+                                        RecordFault* fault) {
+    return EncodeRowsOf(
+        rows.size(),
+        [&](size_t r) {
+            return RowFields{rows[r], firstField, fieldCount};
+        },
+        fault);
 }
 
 QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName) {

@@ -3,6 +3,7 @@
 // ended by CR LF, no header, in the ANSI code page (GBK). Batch text files, text imports and the
 // payee registers all use this format.
 
+#include "framework/Controls.h"
 #include "framework/Outcome.h"
 
 #include <QByteArray>
@@ -130,6 +131,11 @@ struct RecordFault {
 // Encodes rows of fields as record lines in GBK. Refuses (nothing, with *fault filled) a field
 // holding "|", CR or LF, a character GBK cannot hold, and a line longer than the format allows.
 std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, RecordFault* fault);
+// The same of list rows, each row's fields being its fieldCount cells from `firstField` on (empty
+// past its last cell; every cell from there with -1); the fault's field is counted from it.
+std::optional<QByteArray> EncodeRecords(const std::vector<ListModel::Row>& rows,
+                                        qsizetype firstField, qsizetype fieldCount,
+                                        RecordFault* fault);
 // Appends one record line of the fields (each followed by "|", then CR LF) to *lines, under the
 // rules of EncodeRecords. A field with its GBK bytes in ansi (null: none), as it was read from a
 // record file, is taken as those bytes: such a field holds no "|" nor line break and is GBK.

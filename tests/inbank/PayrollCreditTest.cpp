@@ -107,6 +107,21 @@ TEST_F(PayrollPageTest, TheRoadOfOneBatch) {
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量代发-")));
 }
 
+// A line feed a cell brought along (a workbook cell may hold one) is left out of the text line,
+// in any column, and the identity type is still written as its code.
+TEST_F(PayrollPageTest, TheTextExportLeavesOutTheLineFeedsOfTheCells) {
+    AddRow(kFirst);
+    AddRow(kSecond);
+    CListCtrl* list = page.MainList();
+    list->SetItemText(1, 8, QStringLiteral("年\n终"));
+    list->SetItemText(1, 5, QStringLiteral("\n王五\n"));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("batch.txt")).ExpectMessage(kTextDone);
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("batch.txt"), test::Gbk(kFirstLine + kSecondLine));
+    EXPECT_EQ(list->GetItemText(1, 8), QStringLiteral("年\n终")); // the list keeps its texts
+}
+
 TEST_F(PayrollPageTest, ControlStatesFollowTheActions) {
     const int tracked[] = {IDC_PR_CONTRACT_NO, IDC_PR_ID_TYPE,
                            IDC_PR_SUMMARY,     IDC_ADD,
