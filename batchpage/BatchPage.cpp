@@ -131,9 +131,9 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
 
 CBatchPageDlg::~CBatchPageDlg() = default;
 
-const QStringList* CBatchPageDlg::RegisterRecord(const QString& account) const {
+QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
     const auto it = registerRecords_.find(account);
-    return it == registerRecords_.end() ? nullptr : &it->second;
+    return it == registerRecords_.end() ? QStringList() : it->second.Texts();
 }
 
 QStringList CBatchPageDlg::RegisterAccounts() const {

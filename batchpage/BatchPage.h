@@ -253,8 +253,8 @@ public:
     virtual bool CheckExportRow(int row);
     // Whether the register map knows an account.
     bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
-    // The register line of an account (its fields in the file's order), or null.
-    const QStringList* RegisterRecord(const QString& account) const;
+    // The register line of an account (its fields in the file's order); empty when unknown.
+    QStringList RegisterRecord(const QString& account) const;
     // The register map's accounts, in account order.
     QStringList RegisterAccounts() const;
     // The account box's completion (null without a payee block).
@@ -375,8 +375,9 @@ protected:
         size_t operator()(const QString& account) const { return qHash(account); }
     };
     // The register map: account to its line's fields; of two lines the first wins. Hashed: an
-    // import of a full batch looks every row's payee up.
-    std::unordered_map<QString, QStringList, AccountHash> registerRecords_;
+    // import of a full batch looks every row's payee up. Each line's fields are held in one
+    // string: an import of 50,000 new payees holds 50,000 of them.
+    std::unordered_map<QString, ListModel::Row, AccountHash> registerRecords_;
     std::unique_ptr<CPayeeBlock> payee_;
     std::unique_ptr<CBankFields> bankFields_;
     bool holdRegisterLines_ = false;

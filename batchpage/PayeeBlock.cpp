@@ -121,7 +121,8 @@ void CPayeeBlock::CommitAccount() {
         ReadRegisterRecordByField(RegisterPath(), account, page_.Spec().registerKeyField, &line);
         record = line.isEmpty() ? nullptr : &line;
     } else {
-        record = page_.RegisterRecord(account);
+        line = page_.RegisterRecord(account);
+        record = line.isEmpty() ? nullptr : &line;
     }
     for (const auto& [field, id] : spec_.fills) {
         if (id != spec_.accountBox)

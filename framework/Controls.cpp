@@ -534,10 +534,13 @@ void ListModel::AppendRows(std::vector<Row> newRows) {
         return;
     const int n = static_cast<int>(rows.size());
     beginInsertRows(QModelIndex(), n, n + static_cast<int>(newRows.size()) - 1);
-    rows.reserve(rows.size() + newRows.size());
-    for (Row& r : newRows) {
+    for (Row& r : newRows)
         r.PadTo(qsizetype(headings.size()));
-        rows.push_back(std::move(r));
+    if (rows.empty()) {
+        rows = std::move(newRows); // an import into an empty list: no second array of rows
+    } else {
+        rows.reserve(rows.size() + newRows.size());
+        std::move(newRows.begin(), newRows.end(), std::back_inserter(rows));
     }
     endInsertRows();
 }
