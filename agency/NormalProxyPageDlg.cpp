@@ -1,5 +1,6 @@
 #include "agency/NormalProxyPageDlg.h"
 
+#include "agency/AgencyOutputs.h"
 #include "batchpage/PayeeBlock.h"
 #include "registers/RegisterRecords.h"
 #include "res/NormalProxyPageTemplate.h"
@@ -49,16 +50,8 @@ const BatchPageSpec& CNormalProxyPageDlg::PageSpec() {
              {CheckSpec::Required, IDC_NX_BANK_NO, QStringLiteral("请输入交换所行号")}},
             IDC_NX_INFO_CODE);
         s.exportChecks = AgencyExportChecks(7, 9);
-        s.textExportTitle = kTitle;
-        s.leaveCaption = QStringLiteral("代发/批量提现");
-        s.leaveExportTitle = kTitle;
-        s.printTitle = kTitle;
-        s.printing = true;
+        SetAgencyOutputs(s, kTitle, kTitle);
         s.printNeedsMainRows = true;
-        s.clearResetsInputs = false;
-        s.excelExport = ExcelExport::Template;
-        s.excelTitle = kTitle;
-        s.excelImport = ExcelImport::Normal;
         s.registerFile = QString::fromLatin1(RegisterLayout<NormalAccountRecord>::kFileName);
         s.registerFields = {IDC_NX_ACCOUNT,    IDC_NX_NAME,    IDC_NX_HOUSE_NO,
                             IDC_NX_HOUSE_NAME, IDC_NX_BANK_NO, IDC_NX_BANK_NAME};

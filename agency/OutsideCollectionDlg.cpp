@@ -1,5 +1,6 @@
 #include "agency/OutsideCollectionDlg.h"
 
+#include "agency/AgencyOutputs.h"
 #include "batchpage/PayeeBlock.h"
 #include "registers/RegisterRecords.h"
 #include "res/OutsideCollectionTemplate.h"
@@ -36,17 +37,9 @@ const BatchPageSpec& COutsideCollectionDlg::PageSpec() {
         // The bank fields, the agreement number and the purpose are neither checked nor trimmed.
         s.checks = AgencyRecordChecks(IDC_OC_ACCOUNT, IDC_OC_NAME, {}, 0);
         s.exportChecks = AgencyExportChecks(6, 8);
-        s.textExportTitle = kTitle;
-        s.leaveCaption = QStringLiteral("代发/批量提现");
-        s.leaveExportTitle = kTitle;
-        s.printTitle = kTitle;
-        s.printing = true;
-        s.clearResetsInputs = false;
+        SetAgencyOutputs(s, kTitle, kTitle);
         // The payer's bank and the agreement number usually serve the next batch as well.
         s.keptOnLeave = {IDC_OC_BANK_NAME, IDC_OC_AGREEMENT_NO};
-        s.excelExport = ExcelExport::Template;
-        s.excelTitle = kTitle;
-        s.excelImport = ExcelImport::Normal;
         s.registerFile =
             QString::fromLatin1(RegisterLayout<OutsideCollectionAccountRecord>::kFileName);
         s.registerFields = {IDC_OC_ACCOUNT, IDC_OC_NAME, IDC_OC_BANK_NO, IDC_OC_BANK_NAME,

@@ -1,6 +1,7 @@
 #include "agency/QuickProxyPageDlg.h"
 
 #include "agency/AgencyColumns.h"
+#include "agency/AgencyOutputs.h"
 #include "batchpage/PayeeBlock.h"
 #include "registers/RegisterRecords.h"
 #include "res/QuickProxyPageTemplate.h"
@@ -52,16 +53,8 @@ const BatchPageSpec& CQuickProxyPageDlg::PageSpec() {
             {{CheckSpec::Required, IDC_QX_BANK_NO, QStringLiteral("请输入收款银行行号")}},
             IDC_QX_INFO_CODE);
         s.exportChecks = AgencyExportChecks(5, 7);
-        s.textExportTitle = kTitle;
-        s.leaveCaption = QStringLiteral("代发/批量提现");
-        s.leaveExportTitle = kTitle;
-        s.printTitle = kTitle;
-        s.printing = true;
+        SetAgencyOutputs(s, kTitle, kTitle);
         s.printNeedsMainRows = true;
-        s.clearResetsInputs = false;
-        s.excelExport = ExcelExport::Template;
-        s.excelTitle = kTitle;
-        s.excelImport = ExcelImport::Normal;
         // The payee book: read when the page comes on screen, its lines in the book's own
         // layout. "添加到名册" writes a payee at another bank, paid through the large- and
         // small-value systems, with no group and no branch.

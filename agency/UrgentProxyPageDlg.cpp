@@ -1,6 +1,7 @@
 #include "agency/UrgentProxyPageDlg.h"
 
 #include "agency/AgencyColumns.h"
+#include "agency/AgencyOutputs.h"
 #include "batchpage/PayeeBlock.h"
 #include "registers/RegisterRecords.h"
 #include "res/UrgentProxyPageTemplate.h"
@@ -37,18 +38,10 @@ const BatchPageSpec& CUrgentProxyPageDlg::PageSpec() {
             {{CheckSpec::Required, IDC_UX_BANK_NO, QStringLiteral("请输入收款银行行号")}},
             IDC_UX_INFO_CODE);
         s.exportChecks = AgencyExportChecks(5, 7);
-        s.textExportTitle = kTextTitle;
-        s.leaveCaption = QStringLiteral("代发/批量提现");
-        s.leaveExportTitle = kClearingTitle;
-        s.printTitle = kClearingTitle;
-        s.printing = true;
+        SetAgencyOutputs(s, kTextTitle, kClearingTitle);
         s.printNeedsMainRows = true;
-        s.clearResetsInputs = false;
         // The amount keeps what was typed until "确定" gives it its two decimals.
         s.amountTidiedOnFocusLoss = false;
-        s.excelExport = ExcelExport::Template;
-        s.excelTitle = kTextTitle;
-        s.excelImport = ExcelImport::Normal;
         s.registerFile = QString::fromLatin1(RegisterLayout<UrgentAccountRecord>::kFileName);
         s.registerFields = {IDC_UX_ACCOUNT, IDC_UX_NAME, IDC_UX_BANK_NO, IDC_UX_BANK_NAME};
         s.registerSelection = {
