@@ -13,6 +13,7 @@
 #include "framework/Prompter.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "res/PayrollCreditTemplate.h"
+#include "shell/Settings.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -50,8 +51,12 @@ public:
     Setup() {
         SetProgramDirectory(dir_.path());
         const QString module = QString::fromLatin1(kEncryptionModuleFile);
+        // The tests' key stands for the bank's.
+        const QString key = QString::fromLatin1(settings::kEnvelopeKeyFile);
         moduleReady =
-            QFile::copy(QCoreApplication::applicationDirPath() + "/" + module, ProgramFile(module));
+            QFile::copy(QCoreApplication::applicationDirPath() + "/" + module,
+                        ProgramFile(module)) &&
+            QFile::copy(QStringLiteral(VLT_TEST_DATA_DIR "/smenvelope/") + key, ProgramFile(key));
         QFile code(ProgramFile("standard.ini"));
         code.open(QIODevice::WriteOnly);
         code.write(QByteArray("ab12CD\0", 7));
@@ -162,7 +167,7 @@ BENCHMARK(BM_PageExportText)->Unit(benchmark::kMillisecond);
 void BM_PageEncryptedExport(benchmark::State& state) {
     Setup s;
     if (!s.moduleReady) {
-        state.SkipWithError("the encryption module is not beside the benchmark");
+        state.SkipWithError("the encryption module or the tests' envelope key is missing");
         return;
     }
     s.Click(bp::IDC_IMPORT_TEXT);
