@@ -136,6 +136,12 @@ QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
     return it == registerRecords_.end() ? QStringList() : it->second.Texts();
 }
 
+ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {
+    // Only the payee block reads a payee's fields back; without it the map answers only whether
+    // an account is known, and a batch of new payees does not hold their lines twice.
+    return payee_ ? ListModel::Row(fields) : ListModel::Row();
+}
+
 QStringList CBatchPageDlg::RegisterAccounts() const {
     QStringList accounts;
     accounts.reserve(qsizetype(registerRecords_.size()));
@@ -1184,7 +1190,7 @@ void CBatchPageDlg::ReloadRegister() {
         // Of two lines with the same account the first wins; an empty account enters nothing.
         const QString account = fields.value(key);
         if (!account.isEmpty())
-            registerRecords_.try_emplace(account, fields);
+            registerRecords_.try_emplace(account, KeptRegisterFields(fields));
     }
     // The lines read before a bad one complete, whatever the message says.
     if (payee_)
@@ -1210,7 +1216,8 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     const QStringList fields = RegisterLineFields();
     const QString account = fields.value(spec_.registerKeyField - 1);
     // One look into the map: the insert tells whether the payee was known.
-    if (account.isEmpty() || !registerRecords_.try_emplace(account, fields).second)
+    if (account.isEmpty() ||
+        !registerRecords_.try_emplace(account, KeptRegisterFields(fields)).second)
         return;
     if (payee_)
         payee_->OnPayeeAppended(account);
@@ -1274,7 +1281,7 @@ void CBatchPageDlg::OnBnClickedAddToRegister() {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
         // A row stored for this payee now appends no second line; the account completes from
         // the next reading of the register on.
-        registerRecords_.try_emplace(account, fields);
+        registerRecords_.try_emplace(account, KeptRegisterFields(fields));
     }
     ShownList()->setFocus();
 }

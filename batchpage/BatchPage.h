@@ -376,8 +376,9 @@ protected:
     };
     // The register map: account to its line's fields; of two lines the first wins. Hashed: an
     // import of a full batch looks every row's payee up. Each line's fields are held in one
-    // string: an import of 50,000 new payees holds 50,000 of them.
+    // string, and only on pages whose payee block reads them back (KeptRegisterFields).
     std::unordered_map<QString, ListModel::Row, AccountHash> registerRecords_;
+    ListModel::Row KeptRegisterFields(const QStringList& fields) const;
     std::unique_ptr<CPayeeBlock> payee_;
     std::unique_ptr<CBankFields> bankFields_;
     bool holdRegisterLines_ = false;
