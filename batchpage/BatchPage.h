@@ -293,7 +293,7 @@ protected:
     void OnBnClickedAddToRegister();
     void OnBnClickedOpenRegister();
     void OnBnClickedPickPayee();
-    // The button of the page's lookup `index` (spec's lookups).
+    // The button of the page's lookup `index` (the page description's lookups).
     void RunLookup(size_t index);
 
     // The totals shown under the list: its row count and its amount total.
@@ -312,7 +312,8 @@ protected:
     // Empties the input fields but those the occasion keeps; the purpose box keeps its text,
     // but goes back to its first entry on ClearOnReset.
     void ClearInputs(Clearing occasion);
-    // The fields of the page's register line, from the input values (spec's registerFields).
+    // The fields of the page's register line, from the input values
+    // (BatchPageSpec::registerFields).
     virtual QStringList RegisterLineFields() const;
     // The input record's texts into the cells of a row of the shown list, column 0 aside.
     virtual void FillRecordCells(QStringList* cells);
@@ -359,7 +360,7 @@ protected:
     void FlushRegisterLines();
 
     // While a text import runs: each field's value as it came from the GBK file, with its bytes
-    // there (by the field's place in the spec's fields). A value still the same needs no second
+    // there (by the field's place in BatchPageSpec::fields). A value still the same needs no second
     // check, and its bytes are its register text.
     struct FileField {
         QString value;
