@@ -318,8 +318,7 @@ void ReplaceComboEntries(CComboBox* box, const QStringList& entries) {
     QSignalBlocker block(box);
     QSignalBlocker blockEdit(box->lineEdit());
     box->ResetContent();
-    for (const QString& entry : entries)
-        box->AddString(entry);
+    box->AddStrings(entries);
     // An entry added to an empty box becomes its current one: the typed text is put back.
     box->setCurrentIndex(-1);
     box->SetWindowText(text);

@@ -99,16 +99,6 @@ template <class Visit> bool ForEachRow(const WorkbookSheet& sheet, lxw_row_t fir
     return true;
 }
 
-void AppendCellName(QByteArray& out, lxw_col_t col, lxw_row_t row) {
-    char letters[4];
-    int n = 0;
-    for (unsigned c = col + 1u; c > 0; c = (c - 1) / 26)
-        letters[n++] = char('A' + (c - 1) % 26);
-    while (n > 0)
-        out += letters[--n];
-    out += QByteArray::number(row + 1);
-}
-
 // The text of a cell as XML character data: "&", "<" and ">" as entities, control characters
 // other than tab and line feed as "_xHHHH_" (which XML cannot carry and a spreadsheet program
 // reads back as the character), as the library writes them.
@@ -174,7 +164,9 @@ bool AppendRow(QByteArray& out, lxw_row_t row, const QStringList& cells, const Q
     for (qsizetype col = 0; col < cells.size(); ++col) {
         const QByteArray utf8 = CellText(cells[col]);
         out += "<c r=\"";
-        AppendCellName(out, lxw_col_t(col), row);
+        char name[LXW_MAX_CELL_NAME_LENGTH];
+        lxw_rowcol_to_cell(name, row, lxw_col_t(col));
+        out += name;
         out += "\" s=\"";
         out += style;
         if (utf8.isEmpty()) {

@@ -159,12 +159,8 @@ bool CBaseDialog::ExportText(CListCtrl* list, const QString& name, bool askFileN
 
     // Every column but the row number, in column order.
     const int columns = list->GetColumnCount();
-    std::vector<ListModel::Row> rows;
-    rows.reserve(static_cast<size_t>(list->GetItemCount()));
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        rows.push_back(list->GetRow(r));
     RecordFault fault;
-    std::optional<QByteArray> bytes = EncodeRecords(rows, 1, columns - 1, &fault);
+    std::optional<QByteArray> bytes = EncodeRecords(list->Model()->rows, 1, columns - 1, &fault);
     if (!bytes) {
         MessageBox(this, RecordFaultMessage(fault, list->GetColumnHeading(fault.field + 1)));
         return false;

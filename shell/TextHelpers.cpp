@@ -63,14 +63,20 @@ int CountBarFields(const QString& line) {
     return bars == 0 ? 1 : bars;
 }
 
-QString TrimSpaces(const QString& text) {
+QStringView TrimSpaces(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text.at(begin) == QLatin1Char(' '))
         ++begin;
     while (end > begin && text.at(end - 1) == QLatin1Char(' '))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+QString TrimSpaces(const QString& text) {
+    const QStringView trimmed = TrimSpaces(QStringView(text));
+    // A text without spaces at its ends is handed back shared, not copied.
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 QString StripNewlines(const QString& text) {
@@ -217,11 +223,7 @@ int SumListColumn(int column, QString* total, CListCtrl* list, QString* count) {
         const ListModel::Row& row = cells[static_cast<size_t>(r)];
         if (column < 0 || column >= row.Size())
             continue;
-        QStringView cell = row.Cell(column); // TrimSpaces without a string of its own
-        while (!cell.isEmpty() && cell.front() == QLatin1Char(' '))
-            cell = cell.sliced(1);
-        while (!cell.isEmpty() && cell.back() == QLatin1Char(' '))
-            cell.chop(1);
+        const QStringView cell = TrimSpaces(row.Cell(column));
         __int128 fen = 0;
         if (ParseFen(cell, 25, true, &fen))
             sum += fen;

@@ -16,6 +16,7 @@ int CountBarFields(const QString& line);
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
 // full-width spaces stay.
 QString TrimSpaces(const QString& text);
+QStringView TrimSpaces(QStringView text);
 // The text without line-feed characters (carriage returns stay).
 QString StripNewlines(const QString& text);
 // The bytes without line-feed bytes (0x0A); carriage returns stay.
