@@ -125,17 +125,11 @@ void CBankFields::LoadNames() {
         return;
     namesShown_ = choices_.Generation();
     // The box's text and caret stay as they are: only the list is new.
-    const QString text = box->GetWindowText();
     const int cursor = box->lineEdit() ? box->lineEdit()->cursorPosition() : 0;
-    {
-        QSignalBlocker block(box);
-        QSignalBlocker blockEdit(box->lineEdit());
-        box->ResetContent();
-        box->AddStrings(choices_.Names());
-        box->setCurrentIndex(-1);
-        box->SetWindowText(text);
-        if (box->lineEdit())
-            box->lineEdit()->setCursorPosition(cursor);
+    ReplaceComboEntries(box, choices_.Names());
+    if (QLineEdit* edit = box->lineEdit()) {
+        QSignalBlocker blockEdit(edit);
+        edit->setCursorPosition(cursor);
     }
     if (layout_.nameCompletes) {
         nameAc_.RemoveAllEntries();
@@ -157,7 +151,6 @@ void CBankFields::LoadNumbers() {
 }
 
 void CBankFields::SetFieldText(int id, const QString& text) {
-    page_->UpdateData(true);
     QWidget* control = page_->GetDlgItem(id);
     if (auto* box = qobject_cast<CComboBox*>(control)) {
         QSignalBlocker block(box);

@@ -95,14 +95,7 @@ QString TidyAmount(const QString& amount) {
 // The last six characters of an identity card number: five digits, then a digit or the check
 // character "X".
 bool IsIdCardTail(const QString& text) {
-    if (text.size() != 6)
-        return false;
-    for (qsizetype i = 0; i < 5; ++i) {
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            return false;
-    }
-    const QChar last = text[5];
-    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QLatin1Char('X');
+    return text.size() == 6 && IsAllDigits(text.endsWith(QLatin1Char('X')) ? text.first(5) : text);
 }
 
 } // namespace
@@ -584,14 +577,6 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         MessageBox(this, CheckMessage(text, lineNo, fromImport));
         return false;
     };
-    // A value without spaces at its ends stays the very string it was (as it came from a file):
-    // its ends are read through a const string, which does not detach it from its sharers.
-    auto trim = [](QString& value) {
-        const QString& read = value;
-        if (!read.isEmpty() &&
-            (read.front() == QLatin1Char(' ') || read.back() == QLatin1Char(' ')))
-            value = TrimSpaces(value);
-    };
     for (const CheckSpec& c : spec_.checks) {
         if ((c.onlyWhenChecked && !IsChecked(c.onlyWhenChecked)) ||
             (c.unlessChecked && IsChecked(c.unlessChecked)))
@@ -600,7 +585,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         switch (c.kind) {
         case CheckSpec::Required:
             if (c.trim) {
-                trim(value);
+                value = TrimSpaces(value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -612,7 +597,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message);
             break;
         case CheckSpec::Amount:
-            trim(value);
+            value = TrimSpaces(value);
             if (value.isEmpty())
                 return fail(c.message);
             if (!IsAmountText(value) || !AmountTextToFen(value))
@@ -624,7 +609,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             break;
         case CheckSpec::MaxLength:
             if (c.trim) {
-                trim(value);
+                value = TrimSpaces(value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -632,7 +617,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message.arg(c.limit));
             break;
         case CheckSpec::IdDigits:
-            trim(value);
+            value = TrimSpaces(value);
             if (!fromImport)
                 UpdateData(false);
             if (!IsIdCardTail(value))

@@ -28,14 +28,21 @@ std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
     return checks;
 }
 
-std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn) {
-    return {
-        {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款账号不能为空")},
+std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
+                                                  int remarkColumn) {
+    std::vector<ExportCheckSpec> checks = {
+        {ExportCheckSpec::Required, 1, accountMessage},
         {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-        {ExportCheckSpec::Amount, amountColumn, QStringLiteral("请输入转账金额")},
-        {ExportCheckSpec::MaxLength, remarkColumn, QStringLiteral("请保证附言内容最多为%1字符"),
-         64},
-    };
+        {ExportCheckSpec::Amount, amountColumn, QStringLiteral("请输入转账金额")}};
+    if (remarkColumn > 0)
+        checks.push_back({ExportCheckSpec::MaxLength, remarkColumn,
+                          QStringLiteral("请保证附言内容最多为%1字符"), 64});
+    return checks;
+}
+
+std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn) {
+    return TransferExportChecks(QStringLiteral("请保证收款账号不能为空"), amountColumn,
+                                remarkColumn);
 }
 
 CPayeeBlock::CPayeeBlock(CBatchPageDlg& page, const PayeeBlockSpec& spec)
@@ -115,18 +122,15 @@ void CPayeeBlock::CommitAccount() {
     const QString account = page_.Value(spec_.accountBox);
     if (account.isEmpty())
         return;
+    // An account the register does not hold gives an empty line: the other fields are emptied.
     QStringList line;
-    const QStringList* record = nullptr;
-    if (spec_.commitReadsFile) {
+    if (spec_.commitReadsFile)
         ReadRegisterRecordByField(RegisterPath(), account, page_.Spec().registerKeyField, &line);
-        record = line.isEmpty() ? nullptr : &line;
-    } else {
+    else
         line = page_.RegisterRecord(account);
-        record = line.isEmpty() ? nullptr : &line;
-    }
     for (const auto& [field, id] : spec_.fills) {
         if (id != spec_.accountBox)
-            page_.SetValue(id, record ? record->value(field - 1) : QString());
+            page_.SetValue(id, line.value(field - 1));
     }
     page_.UpdateData(false);
 }

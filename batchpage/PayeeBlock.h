@@ -66,8 +66,12 @@ private:
 std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
                                           std::vector<CheckSpec> ownChecks, int infoCode);
 
-// The checks of a shown row before a workbook export on the agency pages: the account, the name,
-// the amount and a remark of at most 64 characters, in their list columns.
+// Before a workbook export: the account in column 1 (with the page's message), the name in
+// column 2, the amount, and a remark of at most 64 characters when the page checks it (column 0:
+// not checked). The cross-bank transfer tabs and the agency pages share it.
+std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
+                                                  int remarkColumn);
+// The agency pages' form of it: "请保证收款账号不能为空", the remark checked.
 std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn);
 
 } // namespace vlt

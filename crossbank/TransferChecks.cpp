@@ -31,15 +31,4 @@ std::vector<CheckSpec> TransferRecordChecks(int accountId, int nameId,
     return checks;
 }
 
-std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
-                                                  int remarkColumn) {
-    std::vector<ExportCheckSpec> checks = {
-        {ExportCheckSpec::Required, 1, accountMessage},
-        {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-        {ExportCheckSpec::Amount, amountColumn, QStringLiteral("请输入转账金额")}};
-    if (remarkColumn > 0)
-        checks.push_back({ExportCheckSpec::MaxLength, remarkColumn, kRemarkTooLong, 64});
-    return checks;
-}
-
 } // namespace vlt

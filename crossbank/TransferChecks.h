@@ -1,8 +1,9 @@
 #pragma once
-// The columns, record checks and export checks the cross-bank transfer tab pages share, word for
+// The columns and record checks the cross-bank transfer tab pages share, word for
 // word.
 
 #include "batchpage/BatchPage.h"
+#include "batchpage/PayeeBlock.h" // TransferExportChecks
 
 namespace vlt {
 
@@ -15,9 +16,5 @@ std::vector<ColumnSpec> RoutedTransferColumns();
 // characters.
 std::vector<CheckSpec> TransferRecordChecks(int accountId, int nameId,
                                             const std::vector<CheckSpec>& bankChecks);
-// Before a workbook export: the account (with the page's message), the name in column 2, the
-// amount, and the remark when the page checks it (column 0: not checked).
-std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
-                                                  int remarkColumn);
 
 } // namespace vlt

@@ -14,7 +14,8 @@ class CListCtrl;
 int CountBarFields(const QString& line);
 
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
-// full-width spaces stay.
+// full-width spaces stay. A text without blanks at its ends comes back as the very string, shared
+// (an import's checks tell an unchanged value by that).
 QString TrimSpaces(const QString& text);
 QStringView TrimSpaces(QStringView text);
 // The text without line-feed characters (carriage returns stay).
