@@ -65,13 +65,7 @@ const BatchPageSpec& CNormalProxyPageDlg::PageSpec() {
                       {IDC_NX_HOUSE_NO, IDC_NX_HOUSE_NAME, IDC_NX_BANK_NO, IDC_NX_BANK_NAME}}};
         s.modifyLocksLists = true;
         s.importResetsPurpose = true;
-        s.payee.accountBox = IDC_NX_ACCOUNT;
-        s.payee.nameBox = IDC_NX_NAME;
-        s.payee.searchAccountButton = IDC_NX_SEARCH_ACCOUNT;
-        s.payee.searchNameButton = IDC_NX_SEARCH_NAME;
-        s.payee.nameField = 2;
-        s.payee.fills = {{1, IDC_NX_ACCOUNT},    {2, IDC_NX_NAME},    {3, IDC_NX_HOUSE_NO},
-                         {4, IDC_NX_HOUSE_NAME}, {5, IDC_NX_BANK_NO}, {6, IDC_NX_BANK_NAME}};
+        SetPayeeBlock(s, IDC_NX_ACCOUNT, IDC_NX_NAME, IDC_NX_SEARCH_ACCOUNT, IDC_NX_SEARCH_NAME);
         return s;
     }();
     return spec;

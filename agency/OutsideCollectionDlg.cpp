@@ -51,16 +51,7 @@ const BatchPageSpec& COutsideCollectionDlg::PageSpec() {
                                {IDC_OC_AGREEMENT_NO, 5}};
         s.registerCode = REGISTER_OUTSIDE_COLLECTION;
         s.importResetsPurpose = true;
-        s.payee.accountBox = IDC_OC_ACCOUNT;
-        s.payee.nameBox = IDC_OC_NAME;
-        s.payee.searchAccountButton = IDC_OC_SEARCH_ACCOUNT;
-        s.payee.searchNameButton = IDC_OC_SEARCH_NAME;
-        s.payee.nameField = 2;
-        s.payee.fills = {{1, IDC_OC_ACCOUNT},
-                         {2, IDC_OC_NAME},
-                         {3, IDC_OC_BANK_NO},
-                         {4, IDC_OC_BANK_NAME},
-                         {5, IDC_OC_AGREEMENT_NO}};
+        SetPayeeBlock(s, IDC_OC_ACCOUNT, IDC_OC_NAME, IDC_OC_SEARCH_ACCOUNT, IDC_OC_SEARCH_NAME);
         s.bankFields.nameBox = IDC_OC_BANK_NAME;
         s.bankFields.numberField = IDC_OC_BANK_NO;
         return s;

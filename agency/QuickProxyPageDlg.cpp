@@ -78,15 +78,7 @@ const BatchPageSpec& CQuickProxyPageDlg::PageSpec() {
                       {IDC_QX_BANK_NO, IDC_QX_BANK_NAME}}};
         s.modifyLocksLists = true;
         s.importResetsPurpose = true;
-        s.payee.accountBox = IDC_QX_ACCOUNT;
-        s.payee.nameBox = IDC_QX_NAME;
-        s.payee.searchAccountButton = IDC_QX_SEARCH_ACCOUNT;
-        s.payee.searchNameButton = IDC_QX_SEARCH_NAME;
-        s.payee.nameField = kBookName;
-        s.payee.fills = {{kBookAccount, IDC_QX_ACCOUNT},
-                         {kBookName, IDC_QX_NAME},
-                         {kBookBankNo, IDC_QX_BANK_NO},
-                         {kBookBankName, IDC_QX_BANK_NAME}};
+        SetPayeeBlock(s, IDC_QX_ACCOUNT, IDC_QX_NAME, IDC_QX_SEARCH_ACCOUNT, IDC_QX_SEARCH_NAME);
         // The account box's own list shows what the last search by account found.
         s.payee.dropDownRefills = false;
         s.payee.commitReadsFile = true;

@@ -49,13 +49,7 @@ const BatchPageSpec& CUrgentProxyPageDlg::PageSpec() {
         s.registerCode = REGISTER_URGENT;
         s.modifyLocksLists = true;
         s.importResetsPurpose = true;
-        s.payee.accountBox = IDC_UX_ACCOUNT;
-        s.payee.nameBox = IDC_UX_NAME;
-        s.payee.searchAccountButton = IDC_UX_SEARCH_ACCOUNT;
-        s.payee.searchNameButton = IDC_UX_SEARCH_NAME;
-        s.payee.nameField = 2;
-        s.payee.fills = {
-            {1, IDC_UX_ACCOUNT}, {2, IDC_UX_NAME}, {3, IDC_UX_BANK_NO}, {4, IDC_UX_BANK_NAME}};
+        SetPayeeBlock(s, IDC_UX_ACCOUNT, IDC_UX_NAME, IDC_UX_SEARCH_ACCOUNT, IDC_UX_SEARCH_NAME);
         s.bankFields.nameBox = IDC_UX_BANK_NAME;
         s.bankFields.numberField = IDC_UX_BANK_NO;
         s.bankFields.nameCompletes = true;

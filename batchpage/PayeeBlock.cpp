@@ -28,6 +28,20 @@ std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
     return checks;
 }
 
+void SetPayeeBlock(BatchPageSpec& s, int accountBox, int nameBox, int searchAccountButton,
+                   int searchNameButton) {
+    s.payee.accountBox = accountBox;
+    s.payee.nameBox = nameBox;
+    s.payee.searchAccountButton = searchAccountButton;
+    s.payee.searchNameButton = searchNameButton;
+    s.payee.fills.clear();
+    for (const auto& [id, field] : s.registerSelection) {
+        s.payee.fills.push_back({field, id});
+        if (id == nameBox)
+            s.payee.nameField = field;
+    }
+}
+
 std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
                                                   int remarkColumn) {
     std::vector<ExportCheckSpec> checks = {

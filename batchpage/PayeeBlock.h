@@ -14,6 +14,7 @@
 
 namespace vlt {
 
+struct BatchPageSpec;
 class CBatchPageDlg;
 class CComboBox;
 struct CheckSpec;
@@ -59,6 +60,12 @@ private:
     CACEdit accountAc_;
     bool openingResults_ = false; // the search opens the account box's list itself
 };
+
+// The payee block over the page's register: its two boxes and their search buttons. A committed
+// or picked payee fills the fields that a register selection fills, each from the same field of
+// the register line (BatchPageSpec::registerSelection must be set first).
+void SetPayeeBlock(BatchPageSpec& s, int accountBox, int nameBox, int searchAccountButton,
+                   int searchNameButton);
 
 // The record checks of the agency pages, in order: the account box (any characters), the name
 // box, the page's own checks, the amount, a remark of at most 64 characters and the information

@@ -57,15 +57,7 @@ const BatchPageSpec& CInsideProxyPaymentDlg::PageSpec() {
                                {IDC_PP_NAME, 3},
                                {IDC_PP_VIRTUAL_NAME, 4}};
         s.registerCode = REGISTER_INSIDE;
-        s.payee.accountBox = IDC_PP_ACCOUNT;
-        s.payee.nameBox = IDC_PP_NAME;
-        s.payee.searchAccountButton = IDC_PP_SEARCH_ACCOUNT;
-        s.payee.searchNameButton = IDC_PP_SEARCH_NAME;
-        s.payee.nameField = 3;
-        s.payee.fills = {{1, IDC_PP_ACCOUNT},
-                         {2, IDC_PP_VIRTUAL_ACCOUNT},
-                         {3, IDC_PP_NAME},
-                         {4, IDC_PP_VIRTUAL_NAME}};
+        SetPayeeBlock(s, IDC_PP_ACCOUNT, IDC_PP_NAME, IDC_PP_SEARCH_ACCOUNT, IDC_PP_SEARCH_NAME);
         return s;
     }();
     return spec;

@@ -368,24 +368,9 @@ TEST_F(OutsidePaymentTest, ARegisterSelectionShowsTheContainerBeforeItAddsTheRow
     EXPECT_EQ(dir.Read("NormalAccount.txt"), test::Gbk(a));
 }
 
-namespace {
-
-// Stands in for the register container: records the registers asked for.
-class RegisterSpy : public QObject, public MessageTarget {
-public:
-    LRESULT OnMessage(unsigned m, WPARAM w, LPARAM l) override {
-        if (m == WM_OPEN_REGISTER)
-            asked.push_back({reinterpret_cast<CBaseDialog*>(w), static_cast<int>(l)});
-        return 0;
-    }
-    std::vector<std::pair<CBaseDialog*, int>> asked;
-};
-
-} // namespace
-
 TEST_F(OutsidePaymentTest, ATabPagesRegisterButtonHidesThePageWithItsContainer) {
     // Another description of the same container, whose tab page offers its register button.
-    RegisterSpy registers;
+    test::RegisterRequestSpy registers;
     AppWindows::registerContainer = &registers;
     TabContainerSpec spec = COutsidePaymentDlg::Description(directory);
     spec.tabs[1].make = [](QWidget* parent) { return new CPayrollCreditDlg(parent); };
@@ -400,9 +385,9 @@ TEST_F(OutsidePaymentTest, ATabPagesRegisterButtonHidesThePageWithItsContainer) 
     ASSERT_TRUE(page->IsWindowVisible());
     QTest::mouseClick(page->GetDlgItem(IDC_OPEN_REGISTER), Qt::LeftButton);
     test::ProcessPosted();
-    ASSERT_EQ(registers.asked.size(), 1u);
-    EXPECT_EQ(registers.asked[0].first, page);
-    EXPECT_EQ(registers.asked[0].second, REGISTER_PAYROLL);
+    ASSERT_EQ(registers.requests.size(), 1u);
+    EXPECT_EQ(registers.requests[0].first, page);
+    EXPECT_EQ(registers.requests[0].second, REGISTER_PAYROLL);
     EXPECT_FALSE(page->IsWindowVisible());
     EXPECT_FALSE(other.IsWindowVisible());
     // A register selection brings both back, on the same tab.
