@@ -55,8 +55,8 @@ struct CheckSpec {
         Digits,    // not made of 0-9 only: message
         Amount,    // empty / not an amount / zero, then tidied to two decimals
         MaxLength, // longer than `limit` characters: message with the limit as %d
-        IdDigits,  // trimmed; not the last six characters of an identity card number (five
-                   // digits, then a digit or "X"): message
+        IdDigits,  // trimmed; shorter than the six last characters of an identity card
+                   // number: message (any characters pass)
     } kind;
     int id;          // the field checked
     QString message; // the short text (for Amount: the empty-field text)
@@ -158,6 +158,8 @@ struct BatchPageSpec {
     std::vector<CheckSpec> checks;
     std::vector<ExportCheckSpec> exportChecks;
     QString textExportTitle;
+    // Characters a text line holds besides columns 1 to n-1 (the payroll page's "序号" field).
+    int textLineExtraChars = 0;
     bool textExportReports = false; // the page's ExportText shows "导出文本成功" itself
     QString leaveCaption;
     QString leaveExportTitle;
@@ -249,8 +251,11 @@ public:
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();
-    // The check of a shown row before a workbook export; shows its message on failure.
-    virtual bool CheckExportRow(int row);
+    // The check of a row of `list` (null: the shown list) before an export; shows its message
+    // on failure.
+    virtual bool CheckExportRow(int row, CListCtrl* list = nullptr);
+    // CheckExportRow of every row of the list, from the first; false at the first failure.
+    bool CheckExportRows(CListCtrl* list);
     // Whether the register map knows an account.
     bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
     // The register line of an account (its fields in the file's order); empty when unknown.
@@ -330,6 +335,9 @@ protected:
     // view added to the main list too (the main list is the batch that is exported), and the
     // import's totals shown.
     void FinishImport(int rowsBefore, const QString& count, const QString& total);
+    // After an import into the list: the fields back to `emptied`, their values when the import
+    // began, and then, when the import stored rows, its last row loaded as a selection loads it.
+    void ShowImportedRow(CListCtrl* list, int rowsBefore, const std::map<int, QString>& emptied);
     // Runs an import routine into the shown list and settles the page after it.
     void RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*));
     // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
@@ -341,8 +349,11 @@ protected:
     void SetChecks(std::initializer_list<std::pair<int, bool>> checks);
     // The message of a check, with the import wording when fromImport.
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
-    // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
+    // Refuses a field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
     bool CheckFieldCharacters(int lineNo, bool fromImport);
+    // Refuses a record whose text line or register line would be longer than a record line
+    // may be, naming its longest field.
+    bool CheckRecordLength(int lineNo, bool fromImport);
     // Sets the purpose from a text by the page's purpose rule.
     void SetPurposeText(const QString& value);
     // The entries of the purpose box.

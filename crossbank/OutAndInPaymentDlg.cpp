@@ -96,6 +96,7 @@ const BatchPageSpec& COutAndInPaymentDlg::PageSpec() {
                       IDC_OI_BANK_NAME,
                       {IDC_OI_BANK_NAME, IDC_OI_BANK_NO}}};
         s.modifyLocksLists = true;
+        s.importResetsPurpose = true;
         return s;
     }();
     return spec;
@@ -173,8 +174,11 @@ void COutAndInPaymentDlg::OnBnClickedAdd() {
 void COutAndInPaymentDlg::OnBnClickedModify() {
     UpdateData(true);
     CBatchPageDlg::OnBnClickedModify();
-    if (modifyMode)
-        EnableBankFields(!IsChecked(IDC_OI_OWN_BANK));
+    // "查询" stays on with the radios; only the two bank edits follow " 本行".
+    if (modifyMode) {
+        for (int id : {IDC_OI_BANK_NAME, IDC_OI_BANK_NO})
+            EnableItem(id, !IsChecked(IDC_OI_OWN_BANK));
+    }
 }
 
 void COutAndInPaymentDlg::LoadSelectedRow(CListCtrl* list) {
@@ -206,13 +210,13 @@ bool COutAndInPaymentDlg::ValidateRecord(int lineNo, bool fromImport) {
     if (!RunChecks(lineNo, fromImport))
         return false;
     if (!IsChecked(IDC_OI_OTHER_BANK)) {
-        // An own-bank row names the bank itself and carries no other bank's routing number.
+        // An own-bank row names the bank itself; its routing number is neither checked nor
+        // changed.
         SetValue(IDC_OI_BANK_NAME, kOwnBankName);
-        SetValue(IDC_OI_BANK_NO, QString());
         if (!fromImport)
             UpdateData(false);
     }
-    return CheckFieldCharacters(lineNo, fromImport);
+    return CheckFieldCharacters(lineNo, fromImport) && CheckRecordLength(lineNo, fromImport);
 }
 
 void COutAndInPaymentDlg::FillRecordCells(QStringList* cells) {

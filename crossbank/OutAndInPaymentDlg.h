@@ -15,7 +15,7 @@ public:
 
     void ResetPage(bool clearInputs) override;
     int CanLeavePage() override;
-    // An own-bank row gets the bank's own name and no routing number.
+    // An own-bank row gets the bank's own name and keeps its routing number as it stands.
     bool ValidateRecord(int lineNo, bool fromImport) override;
     // Index 2: "是" checks " 本行", any other text " 他行".
     void SetField(int index, const QString& value) override;
@@ -25,7 +25,7 @@ protected:
     void FillRecordCells(QStringList* cells) override;
     // A new row is an own-bank row until " 他行" is chosen.
     void OnBnClickedAdd() override;
-    // The bank fields open only for a cross-bank row.
+    // The bank edits open only for a cross-bank row.
     void OnBnClickedModify() override;
     // The radios follow the row's own-bank flag.
     void LoadSelectedRow(CListCtrl* list) override;

@@ -95,6 +95,7 @@ const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
         };
         s.textExportTitle = kBatchTitle;
         s.textExportReports = true;
+        s.textLineExtraChars = 6; // "序号" up to 50000, and its "|"
         s.leaveCaption = QStringLiteral("代发/批量提现");
         s.leaveExportTitle = QStringLiteral("代付工资");
         s.printTitle = QStringLiteral("代付工资");
@@ -172,6 +173,8 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
 }
 
 void CPayrollCreditDlg::OnBnClickedEncryptedExport() {
+    if (!CheckExportRows(ShownList()))
+        return;
     if (ExportEncryptedText(ShownList(), kBatchTitle, true)) {
         // Only the main list is the batch: sealing search results saves part of it.
         if (!searchViewActive)

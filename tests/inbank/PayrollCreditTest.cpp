@@ -437,23 +437,34 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
     const QString moduleMissing = QStringLiteral("%1加载失败，请确认%1是否已存在")
                                       .arg(QString::fromLatin1(kEncryptionModuleFile));
     AddRow(kFirst);
-    // A row without a payee name, as a register selection can leave one.
-    page.MainList()->InsertItem(1, "2");
-    page.MainList()->SetItemText(1, 4, "62900");
+    InstallKey();
+    test::InstallModule(dir, test::TestModule::Echo);
+    StoreCode();
+    dir.Write("sealed.txt", before);
+    {
+        // A row without a payee name or amount, as a register selection leaves one, is refused
+        // by the page's export check before a file is chosen.
+        page.MainList()->InsertItem(1, "2");
+        page.MainList()->SetItemText(1, 4, "62900");
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，请输入户名"));
+        Click(IDC_PR_ENCRYPTED_EXPORT);
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_EQ(dir.Read("sealed.txt"), before);
+        EXPECT_TRUE(page.HasUnsavedRows());
+        page.MainList()->DeleteItem(1);
+    }
 
     struct Case {
         const char* what;
         bool module, code;
-        Answer emptyNames; // the answer to the empty-name question (Ok: not asked)
-        QString message;   // the export's own message before the page's
+        QString message; // the export's own message before the page's
     };
     const Case cases[] = {
-        {"no to the empty names", true, true, Answer::No, QString()},
-        {"no code", true, false, Answer::Yes,
+        {"no code", true, false,
          QStringLiteral("校验信息不存在，请在左上角“文件”-“添加校验信息”中添加。")},
-        {"no module", false, true, Answer::Yes, moduleMissing},
+        {"no module", false, true, moduleMissing},
     };
-    InstallKey();
     for (const Case& c : cases) {
         QFile::remove(dir.File("standard.ini"));
         QFile::remove(dir.File(QString::fromLatin1(kEncryptionModuleFile)));
@@ -463,9 +474,7 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
             StoreCode();
         dir.Write("sealed.txt", before);
         test::ScriptedPrompter prompter;
-        prompter.ExpectSaveFile(dir.File("sealed.txt"))
-            .ExpectMessage(QStringLiteral("导出信息中共有1条收款账户名称为空，是否继续导出？"),
-                           c.emptyNames);
+        prompter.ExpectSaveFile(dir.File("sealed.txt"));
         if (!c.message.isEmpty())
             prompter.ExpectMessage(c.message);
         prompter.ExpectMessage(kSealFailed);

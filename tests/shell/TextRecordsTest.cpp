@@ -181,6 +181,7 @@ TEST(TextRecords, RecordLinesAreDecodedBeforeTheyAreSplit) {
         {QByteArray("a|\xFF\xFF|\r\n"), RecordLine::Malformed, QString()},
         {QByteArray("a|\nb|\r\n"), RecordLine::Malformed, QString()},
         {QByteArray("a|\rb|\r\n"), RecordLine::Malformed, QString()},
+        {QByteArray("a|b\0c|\r\n", 9), RecordLine::Malformed, QString()},
         {Gbk(at511), RecordLine::Ok, at511}, // 766 bytes, 511 characters
         {Gbk(at511 + QLatin1Char('a')), RecordLine::Malformed, QString()},   // 512 characters
         {QByteArray(1023, 'a'), RecordLine::Malformed, QString()},           // 1023 characters
@@ -263,7 +264,8 @@ TEST(TextRecords, ReadingInBlocksGivesWhatReadingLineByLineGives) {
         chinese + chinese + Gbk(QStringLiteral("李四|2.00|")), // the last line without CR LF
         // A line that is not GBK among good ones: only it is malformed.
         chinese + "a|\xFF\xFF|\r\n" + chinese + "b\x81\r\n" + chinese,
-        "a|\rb|\r\nc|\nd|\r\ne|\r\r\nf|\r\n", // CR and LF of their own
+        "a|\rb|\r\nc|\nd|\r\ne|\r\r\nf|\r\n",            // CR and LF of their own
+        chinese + QByteArray("g|\0h|\r\n", 8) + chinese, // a NUL of its own
         QByteArray(1023, 'a') + "\r\n" + QByteArray(1024, 'b') + "\r\nc|\r\n" +
             QByteArray(5000, 'd') + "\r\ne|\r\n" +
             QByteArray(3000, 'f'),                  // too long, and at the end
@@ -425,6 +427,7 @@ TEST(TextRecords, AppendRecordLineKeepsTheRulesOfEncodeRecords) {
         {{QStringLiteral("a|b")}, {}, std::nullopt},
         {{QStringLiteral("a\nb")}, {}, std::nullopt},
         {{QStringLiteral("a\rb")}, {}, std::nullopt},
+        {{QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")}, {}, std::nullopt},
         {{QStringLiteral("a😀")}, {}, std::nullopt},
         {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))}, // 511 characters
         {{long511 + QLatin1Char('a')}, {}, std::nullopt},        // 512
@@ -537,6 +540,8 @@ TEST(TextExport, FieldsThatWouldBreakTheFileAreRefused) {
          QStringLiteral("第2行“户名”中含有换行符，无法写入文本文件，请修改后再试。")},
         {QStringLiteral("张\r三"),
          QStringLiteral("第2行“户名”中含有换行符，无法写入文本文件，请修改后再试。")},
+        {QStringLiteral("张") + QChar(u'\0') + QStringLiteral("三"),
+         QStringLiteral("第2行“户名”中含有空字符，无法写入文本文件，请修改后再试。")},
         {QStringLiteral("张三😀"),
          QStringLiteral("第2行“户名”中的字符“😀”无法保存到文本文件，请修改后再试。")},
         {QStringLiteral("\u20A9"), // won sign: not in GBK, never written as "?"
@@ -814,6 +819,8 @@ TEST(RegisterFile, AppendsANewAccountOnly) {
         // Records that cannot stay one readable line.
         {"111|a|\r\n", QStringLiteral("222|b\r\n333|c|"), 0, "111|a|\r\n",
          QStringLiteral("名册记录中含有换行符，无法写入名册文件。")},
+        {"111|a|\r\n", QStringLiteral("222|b") + QChar(u'\0') + QStringLiteral("c|"), 0,
+         "111|a|\r\n", QStringLiteral("名册记录中含有空字符，无法写入名册文件。")},
         {"111|a|\r\n", QStringLiteral("222|😀|"), 0, "111|a|\r\n",
          QStringLiteral("名册记录中的字符“😀”无法保存到名册文件。")},
         {"111|a|\r\n", QStringLiteral("222|") + QString(600, QLatin1Char('r')) + QLatin1Char('|'),
