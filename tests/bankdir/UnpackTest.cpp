@@ -335,6 +335,14 @@ TEST_F(UnpackTest, UnpackedFilesCarryTheArchiveTimeAndTheSizeIsCapped) {
     EXPECT_FALSE(ExtractZip(Archive(), target.path(), &message, 60 * 1024));
     EXPECT_EQ(message, QStringLiteral("银行信息压缩包“etransfer.zip”解压后过大。"));
     EXPECT_TRUE(ExtractZip(Archive(), target.path(), &message, 70 * 1024));
+
+    // Seven files each well below the cap, above it only together.
+    for (ZipEntry& entry : entries)
+        entry.data = QByteArray(10 * 1024, '\n');
+    ASSERT_TRUE(test::WriteZip(Archive(), entries));
+    QTemporaryDir again;
+    EXPECT_FALSE(ExtractZip(Archive(), again.path(), &message, 60 * 1024));
+    EXPECT_EQ(message, QStringLiteral("银行信息压缩包“etransfer.zip”解压后过大。"));
 }
 
 } // namespace
