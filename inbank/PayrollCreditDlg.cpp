@@ -2,6 +2,7 @@
 
 #include "framework/FileUtil.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "res/PayrollCreditTemplate.h"
 #include "shell/IdTypeCodes.h"
 #include "shell/PageCodes.h"
@@ -160,6 +161,7 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
     const std::optional<QString> path = TextExportPath(this, name, askFileName);
     if (!path)
         return false;
+    WaitCursor wait;
     RecordFault fault;
     std::optional<QByteArray> bytes = EncodeRecords(PayrollRecordRows(*list), 0, -1, &fault);
     if (!bytes) {

@@ -664,8 +664,8 @@ namespace {
 // it answers false. Lines that are not well-formed records are passed over. False when the
 // file cannot be opened.
 template <class Visit> bool ForEachRecord(const QString& filePath, Visit visit) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, filePath, QIODevice::ReadOnly))
         return false;
     RecordLineReader reader(&file);
     for (;;) {

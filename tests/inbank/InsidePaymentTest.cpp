@@ -5,6 +5,7 @@
 #include "res/InsidePaymentTemplate.h"
 #include "shell/TextHelpers.h"
 #include "support/BatchPageFixture.h"
+#include "support/DiskFaults.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/XlsxBuilder.h"
@@ -819,6 +820,63 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
     EXPECT_EQ(Column(page.MainList(), 1),
               QStringList({"6222001", "6222001", "6222003", "6222004"}));
     EXPECT_TRUE(prompter.AllAnswered());
+}
+
+TEST_F(PageTest, ASaveThatDoesNotReachTheDiskWholeIsAFailureAndLosesNothing) {
+    // A batch whose files stay below Qt's 16 KiB write buffer, and one whose files go above it.
+    const struct {
+        int rows;
+        rlim_t fileRoom; // bytes a file may hold on the full disk
+    } cases[] = {{3, 40}, {1000, 10000}};
+    const QByteArray oldRegister = test::Gbk("6229999||旧||\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        dir.Write("InsideAccount.txt", oldRegister);
+        dir.Write("batch.txt", "the batch saved before");
+        page.ShowWindow(false);
+        page.ShowWindow(true);
+        QString lines;
+        for (int i = 1; i <= c.rows; ++i)
+            lines += QStringLiteral("6222%1||名%1||1|拨款||\r\n").arg(i, 4, 10, QLatin1Char('0'));
+        const QString path = WriteImport("in.txt", lines);
+        test::ScriptedPrompter prompter;
+        {
+            test::FileSizeLimit fullDisk(c.fileRoom);
+            // The register append: the rows stay, the register as it was.
+            prompter.ExpectOpenFile(path)
+                .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true)
+                .ExpectMessage(
+                    QStringLiteral("%1个新收款人未能保存到名册：名册文件"
+                                   "“InsideAccount.txt”无法写入。录入的记录已保留在列表中。")
+                        .arg(c.rows));
+            Click(IDC_IMPORT_TEXT);
+            EXPECT_EQ(dir.Read("InsideAccount.txt"), oldRegister);
+            ASSERT_EQ(page.MainList()->GetItemCount(), c.rows);
+
+            // "导出文本": a failure, and the batch is still unsaved.
+            prompter.ExpectSaveFile(dir.File("batch.txt"))
+                .ExpectMessage(QStringLiteral("导出文本文件失败"));
+            Click(IDC_EXPORT_TEXT);
+            EXPECT_TRUE(page.HasUnsavedRows());
+
+            // The leave question's "是": the page keeps its rows and stays.
+            prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+                .ExpectSaveFile(dir.File("batch.txt"))
+                .ExpectMessage(QStringLiteral("导出文本文件失败"));
+            EXPECT_EQ(page.CanLeavePage(), -1);
+            EXPECT_EQ(page.MainList()->GetItemCount(), c.rows);
+            EXPECT_TRUE(page.HasUnsavedRows());
+            EXPECT_EQ(dir.Read("batch.txt"), "the batch saved before");
+        }
+        // With room on the disk the same batch is saved whole.
+        prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+            .ExpectSaveFile(dir.File("batch.txt"))
+            .ExpectMessage(QStringLiteral("导出文本成功"));
+        EXPECT_EQ(page.CanLeavePage(), IDYES);
+        EXPECT_EQ(dir.Read("batch.txt").count("\r\n"), c.rows);
+        EXPECT_TRUE(prompter.AllAnswered());
+        test::ProcessPosted();
+    }
 }
 
 TEST_F(PageTest, TheWordsOfTheLongestAmountAreNotCut) {

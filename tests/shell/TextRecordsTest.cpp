@@ -13,6 +13,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace vlt;
 using vlt::test::Gbk;
@@ -624,28 +625,18 @@ TEST(TextImport, RowsContinueTheListAndEveryLineIsChecked) {
     EXPECT_EQ(total, QStringLiteral("6.00"));
 }
 
-// Notes the cursor over the program as each box is shown.
-class CursorNotingPrompter : public ScriptedPrompter {
-public:
-    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
-                   Icon icon) override {
-        const QCursor* c = QApplication::overrideCursor();
-        cursors.push_back(c ? int(c->shape()) : -1);
-        return ScriptedPrompter::Message(owner, text, caption, buttons, icon);
-    }
-    std::vector<int> cursors;
-};
-
 TEST(TextImport, TheWaitCursorShowsWhileTheFileIsReadAndGoesAfter) {
     TempProgramDir dir;
-    CursorNotingPrompter prompter;
+    ScriptedPrompter prompter;
     RecordPage page;
     dir.Write("in.txt", Gbk(QStringLiteral("1|a|1.00|\r\n2|b|x|y|\r\n")));
     prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"))
         .ExpectMessage(kImportSummary.arg(2).arg(1));
     QString count, total;
     EXPECT_EQ(page.ImportText(&page.list, dir.File("in.txt"), 3, &count, &total, false), 1);
-    EXPECT_EQ(prompter.cursors, (std::vector<int>{Qt::WaitCursor, Qt::WaitCursor}));
+    ASSERT_EQ(prompter.Shown().size(), 2u);
+    EXPECT_EQ(prompter.Shown()[0].cursor, Qt::WaitCursor);
+    EXPECT_EQ(prompter.Shown()[1].cursor, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -778,6 +769,125 @@ TEST(TextImport, CancelledMissingAndUnreadableFiles) {
         .ExpectMessage(kImportSummary.arg(0).arg(0));
     EXPECT_EQ(
         page.ImportText(&page.list, QStringLiteral("/proc/self/mem"), 3, &count, &total, false), 0);
+}
+
+TEST(TextImport, WhatIsNotARegularFileIsRefusedAsAFileThatCannotBeOpened) {
+    TempProgramDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("folder.txt")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.File("zero.txt")));
+    // Each would never end, or read nothing that is a file.
+    const QString paths[] = {QStringLiteral("/dev/zero"), dir.File("pipe.txt"),
+                             dir.File("folder.txt"), dir.File("zero.txt")};
+    for (const bool payroll : {false, true}) {
+        for (const QString& path : paths) {
+            SCOPED_TRACE(path.toStdString());
+            ScriptedPrompter prompter;
+            RecordPage page;
+            prompter.ExpectOpenFile(path).ExpectMessage(
+                QStringLiteral("无法打开文件“%1”，导入失败。").arg(QDir::toNativeSeparators(path)));
+            QString count, total;
+            EXPECT_EQ(payroll
+                          ? page.ImportPayrollText(&page.list, QString(), 3, &count, &total, true)
+                          : page.ImportText(&page.list, QString(), 3, &count, &total, false),
+                      -2);
+            EXPECT_EQ(page.list.GetItemCount(), 0);
+            // A page's own file of that kind is refused without a word.
+            EXPECT_EQ(page.ImportText(&page.list, path, 0, &count, &total, false), -2);
+        }
+    }
+    // A link to a regular file is read as the file.
+    dir.Write("batch.txt", "1|a|1.00|\r\n");
+    ASSERT_TRUE(QFile::link(dir.File("batch.txt"), dir.File("linked.txt")));
+    ScriptedPrompter prompter;
+    RecordPage page;
+    QString count, total;
+    EXPECT_EQ(page.ImportText(&page.list, dir.File("linked.txt"), 0, &count, &total, false), 1);
+}
+
+// Twenty refused lines ask once whether the import goes on.
+TEST(TextImport, AfterTwentyRefusedLinesTheClerkIsAskedOnceWhetherToGoOn) {
+    const QString question = QStringLiteral("导入文件中已有20行未能导入，是否继续导入其余各行？");
+    struct Case {
+        const char* what;
+        bool payroll;      // with row numbers, so that a line of the wrong shape is skipped
+        int refusedBefore; // refused lines before a good one
+        int refusedAfter;  // and after it
+        Answer answer;     // to the question, when it comes
+    };
+    const Case cases[] = {
+        {"nineteen refused lines ask nothing", true, 19, 0, Answer::Ok},
+        {"the payroll import stops at the twentieth", true, 20, 25, Answer::No},
+        {"the payroll import goes on, asked no more", true, 20, 25, Answer::Yes},
+        {"the batch import stops at the twentieth", false, 20, 25, Answer::No},
+        {"the batch import goes on", false, 20, 25, Answer::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramDir dir;
+        ScriptedPrompter prompter;
+        RecordPage page;
+        page.AddRow(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("1.00"));
+        // Two good lines, refused ones (an amount of 0, with row numbers every third one of
+        // the wrong shape), a good line and more refused ones.
+        QByteArray bytes;
+        int lineNo = 0;
+        std::vector<QString> messages;
+        auto good = [&] {
+            ++lineNo;
+            bytes += (c.payroll ? QByteArray::number(lineNo) + "|" : QByteArray()) + "g" +
+                     QByteArray::number(lineNo) + "|x|2.00|\r\n";
+        };
+        auto refused = [&] {
+            ++lineNo;
+            if (c.payroll && lineNo % 3 == 0) {
+                bytes += QByteArray::number(lineNo) + "|b|x|\r\n";
+                messages.push_back(
+                    QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(lineNo));
+                return;
+            }
+            bytes += (c.payroll ? QByteArray::number(lineNo) + "|" : QByteArray()) + "b|x|0|\r\n";
+            messages.push_back(QStringLiteral("您所导入的文件中第%1条，金额格式错误").arg(lineNo));
+        };
+        good();
+        good();
+        for (int i = 0; i < c.refusedBefore; ++i)
+            refused();
+        const int linesAtQuestion = lineNo;
+        good();
+        for (int i = 0; i < c.refusedAfter; ++i)
+            refused();
+        dir.Write("in.txt", bytes);
+
+        const bool asked = c.refusedBefore >= 20;
+        const bool stops = asked && c.answer == Answer::No;
+        const size_t shownBefore = asked ? 20 : size_t(c.refusedBefore);
+        for (size_t i = 0; i < shownBefore; ++i)
+            prompter.ExpectMessage(messages[i]);
+        if (asked)
+            prompter.ExpectMessage(question, c.answer);
+        if (stops) {
+            prompter.ExpectMessage(
+                kImportSummary.arg(linesAtQuestion).arg(2) +
+                QStringLiteral("\r\n已有20行未能导入，导入终止，文件其后各行未读取"));
+        } else {
+            for (size_t i = shownBefore; i < messages.size(); ++i)
+                prompter.ExpectMessage(messages[i]);
+            prompter.ExpectMessage(kImportSummary.arg(lineNo).arg(3));
+        }
+        QString count, total;
+        const int stored =
+            c.payroll
+                ? page.ImportPayrollText(&page.list, dir.File("in.txt"), 3, &count, &total, true)
+                : page.ImportText(&page.list, dir.File("in.txt"), 3, &count, &total, false);
+        // The lines taken before the import ended stay, numbered on and totalled.
+        EXPECT_EQ(stored, stops ? 2 : 3);
+        ASSERT_EQ(page.list.GetItemCount(), stops ? 3 : 4);
+        EXPECT_EQ(page.Row(2), QStringList({QStringLiteral("3"), QStringLiteral("g2"),
+                                            QStringLiteral("x"), QStringLiteral("2.00")}));
+        EXPECT_EQ(total, stops ? QStringLiteral("5.00") : QStringLiteral("7.00"));
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
 }
 
 // ---------------------------------------------------------------- register files
