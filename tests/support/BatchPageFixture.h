@@ -129,16 +129,22 @@ protected:
             v << list->GetItemText(r, col);
         return v;
     }
-    // The capital words of the longest amount the field takes are shown whole.
-    void ExpectLongestAmountWordsFit() {
+    // The capital words of each amount typed are shown whole, however long the amounts the
+    // field takes.
+    void ExpectAmountWordsWhole(const QStringList& amounts) {
         Click(bp::IDC_ADD);
-        Type(bp::IDC_AMOUNT, "9999999999.99");
         auto* words = page.template Item<QLabel>(bp::IDC_AMOUNT_WORDS);
         ASSERT_NE(words, nullptr);
-        EXPECT_TRUE(words->text().endsWith(QStringLiteral("玖角玖分")));
-        EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()),
-                  words->contentsRect().width());
+        for (const QString& amount : amounts) {
+            Type(bp::IDC_AMOUNT, amount);
+            EXPECT_TRUE(words->text().endsWith(QStringLiteral("玖角玖分"))) << amount.toStdString();
+            EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()),
+                      words->contentsRect().width())
+                << amount.toStdString();
+        }
     }
+    // The longest amount a field of 13 characters takes.
+    void ExpectLongestAmountWordsFit() { ExpectAmountWordsWhole({"9999999999.99"}); }
     // "打印" of the shown list on A4 paper upright, into a PDF file that is then read back:
     // printed without a word, every text whole within its column, none over another.
     void ExpectPrintedWholeOnA4Upright(CListCtrl* shown) {
