@@ -240,10 +240,11 @@ bool CBatchPageDlg::OnInitDialog() {
         int used = 0;
         for (size_t c = 0; c < spec_.columns.size(); ++c) {
             const ColumnSpec& col = spec_.columns[c];
-            list->InsertColumn(static_cast<int>(c), col.caption, col.width, col.align);
+            const int width = list->ScaledColumnWidth(col.width, Template().pointSize);
+            list->InsertColumn(static_cast<int>(c), col.caption, width, col.align);
             list->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
             if (c + 1 < spec_.columns.size())
-                used += col.width;
+                used += width;
         }
         // The last column fills what is left of the list's width.
         const int last = static_cast<int>(spec_.columns.size()) - 1;

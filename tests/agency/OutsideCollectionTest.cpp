@@ -12,6 +12,7 @@
 #include "shell/BusinessView.h"
 #include "shell/MainFrame.h"
 #include "shell/NavigationView.h"
+#include "support/ListCells.h"
 #include "support/PayeeBlockTests.h"
 #include "support/ScriptedPrompter.h"
 
@@ -283,7 +284,8 @@ TEST(OutsideCollectionView, EveryControlLiesWithinTheBusinessViewAndEveryRowCanB
     }
     EXPECT_GT(shown, 40);
 
-    // Eighteen rows: the list scrolls, and its last row comes into sight within the view.
+    // Eighteen rows: the list scrolls, and its last row comes into sight within the view; the
+    // accounts and bank numbers show whole.
     CListCtrl* list = page->MainList();
     std::vector<QStringList> rows;
     for (int i = 1; i <= 18; ++i)
@@ -293,6 +295,8 @@ TEST(OutsideCollectionView, EveryControlLiesWithinTheBusinessViewAndEveryRowCanB
                         QStringLiteral("澄湾银行"), "XY01", "100.00", QStringLiteral("货款"), ""});
     list->AppendRows(std::move(rows));
     QApplication::processEvents();
+    test::ExpectCellShownWhole(list, 0, 1);
+    test::ExpectCellShownWhole(list, 0, 3);
     list->scrollToBottom();
     QApplication::processEvents();
     const QRect last = list->visualRect(list->Model()->index(17, 1));
