@@ -18,7 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -283,6 +285,12 @@ TEST(OutsideCollectionView, EveryControlLiesWithinTheBusinessViewAndEveryRowCanB
             << inView(w).x() << "," << inView(w).y() << " " << w->width() << "x" << w->height();
     }
     EXPECT_GT(shown, 40);
+    // And every button's caption is whole.
+    for (QPushButton* b : page->findChildren<QPushButton*>()) {
+        const int margins = 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + margins, b->width())
+            << b->text().toStdString();
+    }
 
     // Eighteen rows: the list scrolls, and its last row comes into sight within the view; the
     // accounts and bank numbers show whole.
