@@ -191,7 +191,10 @@ int PrintListCtrl(CListCtrl* list, const QString& title, QPrinter& printer) {
         MessageBox(nullptr, QString::fromUtf8(kListPrintCannotStart));
         return 0;
     }
+    // The layout measures every row's texts.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListPrintLayout layout = LayoutListForPrinter(*list, printer);
+    QApplication::restoreOverrideCursor();
     if (!layout.fits) {
         MessageBox(nullptr, QString::fromUtf8(kListPrintTooWide));
         return 0;
