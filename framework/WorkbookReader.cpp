@@ -75,12 +75,58 @@ SheetContent::TextRef SheetContent::AddText(QStringView text) {
     return {quint32(at), quint32(text.size())};
 }
 
+namespace {
+
+// Decodes well-formed UTF-8 into `out` (room for as many units as bytes); false at the first
+// sequence that is not, or at a byte order mark at the start, which are left to Qt's decoder.
+// The texts of a sheet are short: a call of that decoder costs more than decoding them.
+bool DecodeWellFormedUtf8(std::string_view text, char16_t* out, size_t* units) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    char16_t* o = out;
+    if (text.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return false;
+    auto trail = [&](int at) { return p + at < end && (p[at] & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF && trail(1)) {
+            *o++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && trail(1) && trail(2) && (c != 0xE0 || p[1] >= 0xA0) &&
+                   (c != 0xED || p[1] <= 0x9F)) {
+            *o++ = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && trail(1) && trail(2) && trail(3) &&
+                   (c != 0xF0 || p[1] >= 0x90) && (c != 0xF4 || p[1] <= 0x8F)) {
+            const char32_t u =
+                (c & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            *o++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    *units = size_t(o - out);
+    return true;
+}
+
+} // namespace
+
 SheetContent::TextRef SheetContent::AddUtf8(std::string_view text) {
     const size_t at = texts_.size();
     // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    QChar* begin = reinterpret_cast<QChar*>(texts_.Grow(text.size()));
-    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const size_t size = size_t(decoder.appendToBuffer(begin, QByteArrayView(text)) - begin);
+    char16_t* begin = texts_.Grow(text.size());
+    size_t size = 0;
+    if (!DecodeWellFormedUtf8(text, begin, &size)) {
+        thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                            QStringConverter::Flag::Stateless);
+        QChar* first = reinterpret_cast<QChar*>(begin);
+        size = size_t(decoder.appendToBuffer(first, QByteArrayView(text)) - first);
+    }
     texts_.Truncate(at + size);
     return {quint32(at), quint32(size)};
 }

@@ -371,6 +371,8 @@ std::vector<SheetContent::TextRef> ReadSharedStrings(const Archive& archive, con
         int phonetic = 0; // inside a phonetic run, whose text is not part of the string
         bool inText = false;
         qint64 maxStrings;
+        // Room for the texts at once: fewer units than the part has bytes.
+        void SetPartBytes(qint64 bytes) { sheet.ReserveTexts(size_t(bytes / 2)); }
         void Start(std::string_view element, const Attributes&) {
             if (element == "si")
                 current.clear();
@@ -484,8 +486,12 @@ public:
                 const std::vector<bool>& dateFormats, qint64 maxCells, SheetContent& sheet)
         : strings_(strings), dateFormats_(dateFormats), maxCells_(maxCells), sheet_(sheet) {}
 
-    // The size of the unpacked part, told before it is parsed.
-    void SetPartBytes(qint64 bytes) { partBytes_ = bytes; }
+    // The size of the unpacked part, told before it is parsed. Its texts take fewer units than
+    // its bytes, most often far fewer: room for a quarter is made at once.
+    void SetPartBytes(qint64 bytes) {
+        partBytes_ = bytes;
+        sheet_.ReserveTexts(size_t(bytes / 4));
+    }
 
     void Start(std::string_view name, const Attributes& a) {
         if (done_)
