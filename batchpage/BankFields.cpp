@@ -6,7 +6,6 @@
 
 #include <QFocusEvent>
 #include <QListView>
-#include <QSet>
 #include <QSignalBlocker>
 #include <vector>
 
@@ -31,17 +30,27 @@ Outcome BankChoices::Refresh() {
         read_ = false;
         return rc;
     }
-    QSet<QString> seenNames, seenNumbers;
+    // One lookup per bank and table: the maps tell which names and numbers came before.
+    numberOfName_.reserve(qsizetype(banks.size()));
+    nameOfNumber_.reserve(qsizetype(banks.size()));
+    names_.reserve(qsizetype(banks.size()));
+    numbers_.reserve(qsizetype(banks.size()));
     for (const Bank& bank : banks) {
-        numberOfName_.insert(bank.bankName, bank.bankNo); // the last row wins
-        nameOfNumber_.insert(bank.bankNo, bank.bankName);
-        if (!bank.bankName.isEmpty() && !seenNames.contains(bank.bankName)) {
-            seenNames.insert(bank.bankName);
-            names_.append(bank.bankName);
+        auto number = numberOfName_.find(bank.bankName);
+        if (number == numberOfName_.end()) {
+            numberOfName_.insert(bank.bankName, bank.bankNo);
+            if (!bank.bankName.isEmpty())
+                names_.append(bank.bankName);
+        } else {
+            *number = bank.bankNo; // the last row wins
         }
-        if (!bank.bankNo.isEmpty() && !seenNumbers.contains(bank.bankNo)) {
-            seenNumbers.insert(bank.bankNo);
-            numbers_.append(bank.bankNo);
+        auto name = nameOfNumber_.find(bank.bankNo);
+        if (name == nameOfNumber_.end()) {
+            nameOfNumber_.insert(bank.bankNo, bank.bankName);
+            if (!bank.bankNo.isEmpty())
+                numbers_.append(bank.bankNo);
+        } else {
+            *name = bank.bankName;
         }
     }
     read_ = true;
