@@ -35,23 +35,21 @@ Outcome BankChoices::Refresh() {
     nameOfNumber_.reserve(qsizetype(banks.size()));
     names_.reserve(qsizetype(banks.size()));
     numbers_.reserve(qsizetype(banks.size()));
+    // The key's value (the last row wins); a key not seen before and not empty joins `keys`.
+    auto remember = [](QHash<QString, QString>& map, const QString& key, const QString& value,
+                       QStringList& keys) {
+        auto known = map.find(key);
+        if (known != map.end()) {
+            *known = value;
+            return;
+        }
+        map.insert(key, value);
+        if (!key.isEmpty())
+            keys.append(key);
+    };
     for (const Bank& bank : banks) {
-        auto number = numberOfName_.find(bank.bankName);
-        if (number == numberOfName_.end()) {
-            numberOfName_.insert(bank.bankName, bank.bankNo);
-            if (!bank.bankName.isEmpty())
-                names_.append(bank.bankName);
-        } else {
-            *number = bank.bankNo; // the last row wins
-        }
-        auto name = nameOfNumber_.find(bank.bankNo);
-        if (name == nameOfNumber_.end()) {
-            nameOfNumber_.insert(bank.bankNo, bank.bankName);
-            if (!bank.bankNo.isEmpty())
-                numbers_.append(bank.bankNo);
-        } else {
-            *name = bank.bankName;
-        }
+        remember(numberOfName_, bank.bankName, bank.bankNo, names_);
+        remember(nameOfNumber_, bank.bankNo, bank.bankName, numbers_);
     }
     read_ = true;
     readVersion_ = version;
