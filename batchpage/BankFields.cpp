@@ -7,7 +7,6 @@
 
 #include <QFocusEvent>
 #include <QListView>
-#include <QSet>
 #include <QSignalBlocker>
 #include <vector>
 
@@ -32,18 +31,26 @@ Outcome BankChoices::Refresh() {
         read_ = false;
         return rc;
     }
-    QSet<QString> seenNames, seenNumbers;
+    // One lookup per bank and table: the maps tell which names and numbers came before.
+    numberOfName_.reserve(qsizetype(banks.size()));
+    nameOfNumber_.reserve(qsizetype(banks.size()));
+    names_.reserve(qsizetype(banks.size()));
+    numbers_.reserve(qsizetype(banks.size()));
+    // The key's value (the last row wins); a key not seen before and not empty joins `keys`.
+    auto remember = [](QHash<QString, QString>& map, const QString& key, const QString& value,
+                       QStringList& keys) {
+        auto known = map.find(key);
+        if (known != map.end()) {
+            *known = value;
+            return;
+        }
+        map.insert(key, value);
+        if (!key.isEmpty())
+            keys.append(key);
+    };
     for (const Bank& bank : banks) {
-        numberOfName_.insert(bank.bankName, bank.bankNo); // the last row wins
-        nameOfNumber_.insert(bank.bankNo, bank.bankName);
-        if (!bank.bankName.isEmpty() && !seenNames.contains(bank.bankName)) {
-            seenNames.insert(bank.bankName);
-            names_.append(bank.bankName);
-        }
-        if (!bank.bankNo.isEmpty() && !seenNumbers.contains(bank.bankNo)) {
-            seenNumbers.insert(bank.bankNo);
-            numbers_.append(bank.bankNo);
-        }
+        remember(numberOfName_, bank.bankName, bank.bankNo, names_);
+        remember(nameOfNumber_, bank.bankNo, bank.bankName, numbers_);
     }
     read_ = true;
     readVersion_ = version;

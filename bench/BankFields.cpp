@@ -2,6 +2,8 @@
 // directory of 20,000 and of 150,000 banks: the first time, which reads the directory and fills
 // the list and the completion, and every later time, which finds them up to date. Beside them
 // the directory read once per name, as a number field filled one lookup per bank name would.
+// Each entry's first time is put beside the one query that reads the banks, in the same run
+// (ratio; the goal for the name box at 150,000 banks: at most 2).
 
 #include "batchpage/BankFields.h"
 #include "bankdir/VeltraneDoc.h"
@@ -94,9 +96,15 @@ const vlt::CBankFields::Layout kCollectionFields{kNameBox, kNumber, false, false
 // entries find them up to date.
 void Enter(benchmark::State& state, const vlt::CBankFields::Layout& layout, int field) {
     vlt::CVeltraneDoc& doc = DirectoryOf(static_cast<int>(state.range(0)));
-    double firstMs = 0, laterMs = 0;
+    double firstMs = 0, laterMs = 0, queryMs = 0;
     constexpr int kLater = 20;
     for (auto _ : state) {
+        // The one query that reads the banks, as the first entry makes it.
+        QElapsedTimer q;
+        q.start();
+        std::vector<vlt::Bank> banks;
+        doc.GetBanks(banks);
+        queryMs += double(q.nsecsElapsed()) / 1e6;
         Host host(&doc, layout);
         host.Create(nullptr);
         host.ShowWindow(true);
@@ -122,6 +130,8 @@ void Enter(benchmark::State& state, const vlt::CBankFields::Layout& layout, int 
     const double n = double(state.iterations());
     state.counters["first_ms"] = firstMs / n;
     state.counters["later_ms"] = laterMs / n;
+    state.counters["query_ms"] = queryMs / n;
+    state.counters["ratio"] = firstMs / queryMs;
     state.counters["banks"] = double(state.range(0));
 }
 

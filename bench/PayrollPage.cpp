@@ -20,7 +20,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace vlt;
 
@@ -97,35 +103,124 @@ private:
     QTemporaryDir dir_;
 };
 
-// What any import of the file must do: read it, decode it from GBK and split it at "|".
-double BareDecodeAndSplitMs(const QString& path) {
+// The least an import of the file does, as tight as it goes: the file read in 64 KiB blocks, the
+// whole lines of each block decoded from GBK by iconv into one buffer kept from block to block,
+// every CR LF line split at "|" and kept as one string per row in the shape the list keeps a row
+// in (where each cell ends, then the cells end to end), up to the first empty line. No checks,
+// no widgets. Milliseconds, or -1.
+double TightFloorMs(const QString& path, size_t* keptRows = nullptr) {
     QElapsedTimer t;
     t.start();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
         return -1;
-    const QString text = FromAnsi(f.readAll()).value_or(QString());
-    qsizetype fields = 0;
-    for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts))
-        fields += line.split(u'|').size();
-    benchmark::DoNotOptimize(fields);
+    iconv_t cd = iconv_open("UTF-16LE", "CP936");
+    std::vector<char> bytes;
+    bytes.reserve(1 << 17);
+    std::vector<char16_t> wide((1 << 17) + 16);
+    std::vector<std::u16string> rows;
+    std::vector<size_t> ends;
+    std::vector<char> block(1 << 16);
+    for (bool eof = false; !eof;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n <= 0)
+            eof = true;
+        else
+            bytes.insert(bytes.end(), block.data(), block.data() + n);
+        size_t cut = 0; // whole lines only: no GBK trail byte is CR or LF
+        for (size_t i = bytes.size(); i >= 2; --i)
+            if (bytes[i - 2] == '\r' && bytes[i - 1] == '\n') {
+                cut = i;
+                break;
+            }
+        if (eof)
+            cut = bytes.size();
+        if (cut == 0)
+            continue;
+        if (wide.size() < cut + 16)
+            wide.resize(cut + 16);
+        char* in = bytes.data();
+        size_t inLeft = cut;
+        char* out = reinterpret_cast<char*>(wide.data());
+        size_t outLeft = wide.size() * 2;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, &in, &inLeft, &out, &outLeft);
+        const size_t units = (wide.size() * 2 - outLeft) / 2;
+        const char16_t* w = wide.data();
+        for (size_t pos = 0; pos < units;) {
+            size_t end = pos;
+            while (end + 1 < units && !(w[end] == u'\r' && w[end + 1] == u'\n'))
+                ++end;
+            if (end + 1 >= units)
+                end = units;
+            if (end == pos)
+                break; // an empty line ends the records
+            ends.clear();
+            size_t text = 0, q = pos;
+            for (size_t i = pos; i < end; ++i)
+                if (w[i] == u'|') {
+                    text += i - q;
+                    ends.push_back(text);
+                    q = i + 1;
+                }
+            std::u16string row(ends.size() * 2 + text, u'\0');
+            char16_t* d = row.data();
+            for (size_t k = 0; k < ends.size(); ++k) {
+                d[2 * k] = char16_t(ends[k]);
+                d[2 * k + 1] = char16_t(ends[k] >> 16);
+            }
+            char16_t* o = d + 2 * ends.size();
+            q = pos;
+            for (size_t i = pos; i < end; ++i)
+                if (w[i] == u'|') {
+                    std::memcpy(o, w + q, (i - q) * 2);
+                    o += i - q;
+                    q = i + 1;
+                }
+            rows.push_back(std::move(row));
+            pos = end + 2;
+        }
+        bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+    }
+    iconv_close(cd);
+    ::close(fd);
+    if (keptRows)
+        *keptRows = rows.size();
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// A reference floor program given by VLT_REFERENCE_FLOOR, run on the file: it prints the rows it
+// kept and its best time in milliseconds. -1 without one.
+double ReferenceFloorMs(const QString& path) {
+    const QString program = qEnvironmentVariable("VLT_REFERENCE_FLOOR");
+    QByteArray out;
+    if (program.isEmpty() || vlt::bench::RunMs(program, {path}, &out) < 0)
+        return -1;
+    const QList<QByteArray> f = out.trimmed().split(' ');
+    return f.value(0).toInt() == kRows ? f.value(1).toDouble() : -1;
+}
+
 // "导入文本" of 50,000 new payees, every line checked, stored and its payee put into the
-// register, beside the bare decode and split of the same file (goal: at most twice it).
+// register, beside the tight floor on the same file (goal: at most 2.5 times it); with
+// VLT_REFERENCE_FLOOR the reference floor program too, which the floor here must not be slower
+// than (floor_vs_reference at most 1, best against best).
 void BM_PageImportText(benchmark::State& state) {
     Setup s;
     double ms = 0;
     double floor = 0;
+    double floorBest = 1e300;
     // The first import, into a process that has not yet grown: its time, the peak memory it
     // took and what stays once it is done.
     double firstMs = -1, firstFloor = 0, peakMiB = 0, keptMiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.Clear();
-        const double f = BareDecodeAndSplitMs(s.prompter.open);
+        size_t floorRows = 0;
+        const double f = TightFloorMs(s.prompter.open, &floorRows);
+        if (floorRows != kRows)
+            state.SkipWithError("the floor did not keep every row");
         floor += f;
+        floorBest = std::min(floorBest, f);
         const double before = vlt::bench::RssMiB();
         vlt::bench::ResetPeakRss();
         state.ResumeTiming();
@@ -151,6 +246,10 @@ void BM_PageImportText(benchmark::State& state) {
     state.counters["first_ratio"] = firstMs / firstFloor;
     state.counters["first_peak_MiB"] = peakMiB;
     state.counters["first_kept_MiB"] = keptMiB;
+    if (const double reference = ReferenceFloorMs(s.prompter.open); reference > 0) {
+        state.counters["reference_floor_ms"] = reference;
+        state.counters["floor_vs_reference"] = floorBest / reference;
+    }
 }
 BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(3);
 

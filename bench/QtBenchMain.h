@@ -1,5 +1,6 @@
 #pragma once
-// The main of a benchmark that needs a Qt application (on the offscreen platform unless told).
+// The main of a benchmark that needs a Qt application: on the platform QT_QPA_PLATFORM names, else
+// on the X server DISPLAY names (xcb; Xvfb will do), else on the offscreen platform.
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -7,7 +8,8 @@
 #define VLT_QT_BENCHMARK_MAIN()                                                                    \
     int main(int argc, char** argv) {                                                              \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+            qputenv("QT_QPA_PLATFORM",                                                             \
+                    qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");                 \
         QApplication app(argc, argv);                                                              \
         benchmark::Initialize(&argc, argv);                                                        \
         benchmark::RunSpecifiedBenchmarks();                                                       \

@@ -1,6 +1,11 @@
-// Export and import of 50,000 payroll rows through the workbook services of the pages.
+// Export and import of 50,000 payroll rows through the workbook services of the pages, each beside
+// its peer (openpyxl, as a whole Python process) and the import's reader process beside a bare
+// unzip and SAX pass over the same parts.
+//
+//   build/bin/bench_WorkbookPayroll
 #include "framework/DialogTemplate.h"
 #include "framework/Prompter.h"
+#include "framework/WorkbookReader.h"
 #include "shell/BaseDialog.h"
 #include "shell/SpreadsheetImport.h"
 
@@ -11,6 +16,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <minizip/unzip.h>
+#include <orcus/sax_parser.hpp>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -134,6 +149,78 @@ print((time.monotonic() - t) * 1000, resource.getrusage(resource.RUSAGE_SELF).ru
 }
 BENCHMARK(BM_ExportPayroll50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The least any reader of the workbook does: the sheet and its shared strings (the program's
+// own workbooks write none: every text is inline) inflated, each into
+// one buffer kept from part to part, and one pass of orcus's SAX parser over each that keeps
+// nothing. Milliseconds, or -1.
+double BareUnzipAndSaxMs(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
+        return -1;
+    std::vector<char> data;
+    bool ok = true;
+    for (const char* part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+        if (unzLocateFile(zip, part, 0) != UNZ_OK) {
+            ok = part[3] != 'w'; // the sheet is there; shared strings may not be
+            continue;
+        }
+        if (unzOpenCurrentFile(zip) != UNZ_OK) {
+            ok = false;
+            break;
+        }
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        data.resize(size_t(info.uncompressed_size) + 1);
+        size_t size = 0;
+        for (int got;
+             (got = unzReadCurrentFile(zip, data.data() + size, unsigned(data.size() - size))) > 0;)
+            size += size_t(got);
+        unzCloseCurrentFile(zip);
+        struct NoOp : orcus::sax_handler {
+        } handler;
+        orcus::sax_parser<NoOp> parser(data.data(), size, handler);
+        parser.parse();
+    }
+    unzClose(zip);
+    return ok ? double(t.nsecsElapsed()) / 1e6 : -1;
+}
+
+// The reader process alone on the workbook, as the import starts it (its answer to /dev/null),
+// from its start to its end. Milliseconds, or -1.
+double ReaderProcessMs(const QString& path) {
+    const QByteArray program = QFile::encodeName(vlt::WorkbookReaderProgram());
+    const vlt::WorkbookLimits limits;
+    const std::vector<std::string> args = {
+        program.toStdString(), std::to_string(limits.maxFileBytes),
+        std::to_string(limits.maxUnpackedBytes), std::to_string(limits.maxCells),
+        QFile::encodeName(path).toStdString()};
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 3, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+// "导入Excel" of a 50,000-row payroll workbook, the reader process included (goal: at most 0.15
+// of openpyxl's read-only reading of the same file, as a whole Python process), and the reader
+// process alone against the bare unzip and SAX pass over the same parts (goal: at most 1.5 of
+// it). Each ratio is of the means of the same run.
 void BM_ImportPayroll50000(benchmark::State& state) {
     FixedAnswers answers;
     {
@@ -141,14 +228,42 @@ void BM_ImportPayroll50000(benchmark::State& state) {
         Fill(source);
         source.ExportExcelWithTitle(source.list, QStringLiteral("批量代发"), 9, kColumns, true);
     }
+    double ms = 0, readerMs = 0, floorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PayrollPage page;
+        readerMs += ReaderProcessMs(answers.path);
+        floorMs += BareUnzipAndSaxMs(answers.path);
         state.ResumeTiming();
         QString count;
         QString total;
+        QElapsedTimer t;
+        t.start();
         if (vlt::ImportPayrollExcel(&page, page.list, 4, &count, &total) != kRows)
             state.SkipWithError("import failed");
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["ms"] = ms / n;
+    state.counters["reader_ms"] = readerMs / n;
+    state.counters["unzip_sax_ms"] = floorMs / n;
+    state.counters["ratio_reader"] = readerMs / floorMs;
+
+    // The peer: openpyxl's read-only mode, every cell's value read, timed as a whole process.
+    const char* script = R"PY(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+n = 0
+for row in wb.active.iter_rows(values_only=True):
+    n += sum(1 for v in row if v is not None)
+print(n)
+)PY";
+    const double peerMs =
+        vlt::bench::RunMs(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QString::fromUtf8(script), answers.path});
+    if (peerMs > 0) {
+        state.counters["openpyxl_ms"] = peerMs;
+        state.counters["ratio_openpyxl"] = ms / n / peerMs;
     }
 }
 BENCHMARK(BM_ImportPayroll50000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -22,9 +22,12 @@ WorkbookReadResult CheckXls(const QByteArray& file, const WorkbookLimits& limits
 bool IsDateFormat(int formatId, const QString& formatCode);
 
 // A read result as the reader process sends it and the caller takes it back: every cell's kind,
-// text and number exactly (numbers bit for bit); texts that are one shared string in the result
-// are sent once.
+// text and number exactly (numbers bit for bit), the cells and the texts as the sheet holds them,
+// so that a text many cells share is sent once.
 QByteArray EncodeReadResult(const WorkbookReadResult& result);
+// The same answer written to a descriptor, the cells and texts straight from the sheet; false
+// when it cannot be written whole.
+bool WriteReadResult(int fd, const WorkbookReadResult& result);
 // False when the bytes are not a whole answer, or hold more than maxCells cells.
 bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result);
 

@@ -142,10 +142,11 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     // Read the answer until the child closes the pipe, the deadline passes, or it says more than
     // its memory could hold.
     const qint64 deadline = NowMs() + qint64(std::max(limits.maxReaderSeconds, 1)) * 1000;
+    // The answer is read straight into its buffer, which doubles as it fills.
     QByteArray bytes;
     bool timedOut = false;
     bool oversized = false;
-    std::vector<char> chunk(1 << 16);
+    constexpr qsizetype kLeastRead = 1 << 16;
     for (;;) {
         const qint64 left = deadline - NowMs();
         if (left <= 0) {
@@ -158,16 +159,21 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
             break;
         if (ready <= 0)
             continue;
-        const ssize_t got = read(answer[0], chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR)
+        const qsizetype at = bytes.size();
+        if (bytes.capacity() - at < kLeastRead)
+            bytes.reserve(std::max(bytes.capacity() * 2, at + kLeastRead));
+        bytes.resize(bytes.capacity());
+        const ssize_t got = read(answer[0], bytes.data() + at, size_t(bytes.size() - at));
+        const int readError = errno;
+        bytes.resize(at + std::max<qsizetype>(got, 0));
+        if (got < 0 && readError == EINTR)
             continue;
         if (got <= 0)
             break;
-        if (bytes.size() + got > limits.maxReaderMemoryBytes) {
+        if (bytes.size() > limits.maxReaderMemoryBytes) {
             oversized = true;
             break;
         }
-        bytes.append(chunk.data(), qsizetype(got));
     }
     close(answer[0]);
     if (timedOut || oversized)

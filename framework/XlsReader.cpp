@@ -494,50 +494,53 @@ WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
 
     WorkbookReadResult result;
     // FreeXL gives a shared string by the same pointer wherever it stands: one text for all.
-    QHash<const char*, QString> sharedTexts;
+    QHash<const char*, SheetContent::TextRef> sharedTexts;
     const char* name = nullptr;
     if (freexl_get_worksheet_name(xls.get(), index, &name) == FREEXL_OK && name)
         result.sheet.name = QString::fromUtf8(name);
+    SheetContent& sheet = result.sheet;
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short col = 0; col < cols; ++col) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(xls.get(), row, col, &value) != FREEXL_OK)
                 return Failure(WorkbookReadError::Damaged, QStringLiteral("cell unreadable"));
-            SheetCell cell;
+            CellKind kind = CellKind::Empty;
+            SheetContent::TextRef text;
+            double number = 0;
             switch (value.type) {
             case FREEXL_CELL_INT:
-                cell.kind = CellKind::Number;
-                cell.number = value.value.int_value;
-                cell.text = QString::number(value.value.int_value);
+                kind = CellKind::Number;
+                number = value.value.int_value;
+                text = sheet.AddText(QString::number(value.value.int_value));
                 break;
             case FREEXL_CELL_DOUBLE:
-                cell.kind = CellKind::Number;
-                cell.number = value.value.double_value;
-                cell.text = QString::number(value.value.double_value, 'g', 15);
+                kind = CellKind::Number;
+                number = value.value.double_value;
+                text = sheet.AddText(QString::number(value.value.double_value, 'g', 15));
                 break;
             case FREEXL_CELL_TEXT:
-                cell.kind = CellKind::Text;
-                cell.text = QString::fromUtf8(value.value.text_value);
+                kind = CellKind::Text;
+                text = sheet.AddUtf8(value.value.text_value);
                 break;
             case FREEXL_CELL_SST_TEXT: {
-                cell.kind = CellKind::Text;
+                kind = CellKind::Text;
                 auto known = sharedTexts.find(value.value.text_value);
                 if (known == sharedTexts.end())
                     known = sharedTexts.insert(value.value.text_value,
-                                               QString::fromUtf8(value.value.text_value));
-                cell.text = *known;
+                                               sheet.AddUtf8(value.value.text_value));
+                text = *known;
                 break;
             }
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                cell.kind = CellKind::Date;
-                cell.text = QString::fromUtf8(value.value.text_value);
+                kind = CellKind::Date;
+                text = sheet.AddUtf8(value.value.text_value);
                 break;
             default:
                 continue;
             }
-            result.sheet.Set(int(row) + 1, int(col) + 1, std::move(cell));
+            sheet.Set(int(row) + 1, int(col) + 1, kind, text, number);
         }
     }
     // Truth values, errors and formula values, as the records hold them, take their places.

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <list>
 #include <map>
@@ -24,9 +25,11 @@ namespace vlt::workbook {
 
 namespace {
 
-constexpr int kMaxRow = 1048576;
+constexpr int kMaxRow = int(kMaxSheetRow);
 constexpr int kMaxCol = 16384;
 constexpr int kChunk = 64 * 1024;
+// What ParsePart adds after a part's bytes.
+constexpr qsizetype kTailRoom = 4 + 64;
 
 // Thrown inside this file only, caught by ReadXlsx.
 struct ReadFailure {
@@ -54,14 +57,25 @@ public:
 
     // The inflated bytes of a part, chunk by chunk; every byte is charged to the shared budget
     // as it comes out, whatever size the archive claims for the part.
-    std::string Inflate(const QString& name, qint64& budget) const {
+    QByteArray Inflate(const QString& name, qint64& budget) const {
         if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK ||
             unzOpenCurrentFile(zip_) != UNZ_OK)
             Throw(WorkbookReadError::Damaged, QStringLiteral("cannot open part ") + name);
-        std::string data;
-        std::vector<char> chunk(kChunk);
+        // Read straight into the part's buffer, which is not cleared first: room for the size
+        // the archive claims (within the budget) and the parser's tail, grown if it lies.
+        QByteArray data;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+            data.reserve(qsizetype(std::min<quint64>(info.uncompressed_size,
+                                                     quint64(std::max<qint64>(budget, 0)))) +
+                         kChunk + kTailRoom);
         for (;;) {
-            const int got = unzReadCurrentFile(zip_, chunk.data(), kChunk);
+            const qsizetype at = data.size();
+            if (data.capacity() - at < kChunk + kTailRoom)
+                data.reserve(std::max(data.capacity() * 2, at + kChunk + kTailRoom));
+            data.resize(at + kChunk);
+            const int got = unzReadCurrentFile(zip_, data.data() + at, kChunk);
+            data.resize(at + std::max(got, 0));
             if (got < 0) {
                 unzCloseCurrentFile(zip_);
                 Throw(WorkbookReadError::Damaged, QStringLiteral("cannot inflate ") + name);
@@ -74,7 +88,6 @@ public:
                 Throw(WorkbookReadError::TooLarge,
                       QStringLiteral("unpacked size beyond the limit"));
             }
-            data.append(chunk.data(), size_t(got));
         }
         if (unzCloseCurrentFile(zip_) != UNZ_OK)
             Throw(WorkbookReadError::Damaged, QStringLiteral("checksum of ") + name);
@@ -165,7 +178,9 @@ private:
 
 template <typename Visitor>
 void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
-    std::string data = archive.Inflate(name, budget);
+    QByteArray data = archive.Inflate(name, budget);
+    if constexpr (requires { visitor.SetPartBytes(qint64()); })
+        visitor.SetPartBytes(qint64(data.size()));
     // orcus's parser can step past the end it is given, and once past it reads on through
     // memory (found by fuzzing): the closing quote of an attribute value holding a reference
     // is stepped over when the part ends inside the value, and so is the end of a part whose
@@ -176,9 +191,10 @@ void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visi
     // or ends at its end with the root element still open. Zeros after the tail, which no XML
     // may hold, are what it peeks at one byte beyond (a part cut off inside a tag).
     static constexpr std::string_view kTail = "\"'\" ";
-    data.append(kTail);
-    const size_t size = data.size();
-    data.append(64, '\0');
+    data.append(kTail.data(), qsizetype(kTail.size()));
+    const size_t size = size_t(data.size());
+    data.resize(data.size() + 64);
+    std::memset(data.data() + size, 0, 64);
     SaxHandler<Visitor> handler(visitor, name);
     try {
         orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), size, handler);
@@ -200,21 +216,46 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// "_xHHHH_" in a text stands for the character HHHH.
-QString Unescape(QString text) {
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString out;
-    qsizetype from = 0;
-    for (auto it = escape.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(from, m.capturedStart() - from);
-        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
-        from = m.capturedEnd();
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// "_xHHHH_" in a text stands for the character HHHH: the text rewritten in place, read from the
+// left, each escape taken whole; its new length.
+quint32 UnescapeInPlace(char16_t* text, quint32 size) {
+    quint32 out = 0;
+    for (quint32 i = 0; i < size;) {
+        if (text[i] == u'_' && i + 7 <= size && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int value = 0;
+            bool hex = true;
+            for (quint32 k = 2; k < 6 && hex; ++k) {
+                const int d = HexDigit(text[i + k]);
+                hex = d >= 0;
+                value = value * 16 + d;
+            }
+            if (hex) {
+                text[out++] = char16_t(value);
+                i += 7;
+                continue;
+            }
+        }
+        text[out++] = text[i++];
     }
-    out += QStringView(text).mid(from);
     return out;
+}
+
+// The UTF-8 text added to the sheet's texts, its escapes taken out.
+SheetContent::TextRef AddEscapedText(SheetContent& sheet, std::string_view text) {
+    const SheetContent::TextRef ref = sheet.AddUtf8(text);
+    if (text.find("_x") == std::string_view::npos)
+        return ref;
+    return sheet.ShortenLast(ref, UnescapeInPlace(sheet.TextData(ref), ref.size));
 }
 
 struct Relationship {
@@ -319,14 +360,19 @@ WorkbookPart ReadWorkbookPart(const Archive& archive, const QString& name, qint6
     return visitor.book;
 }
 
-std::vector<QString> ReadSharedStrings(const Archive& archive, const QString& name, qint64& budget,
-                                       qint64 maxStrings) {
+// The shared strings, each added once to the sheet's texts.
+std::vector<SheetContent::TextRef> ReadSharedStrings(const Archive& archive, const QString& name,
+                                                     qint64& budget, qint64 maxStrings,
+                                                     SheetContent& sheet) {
     struct Visitor {
-        std::vector<QString> strings;
+        SheetContent& sheet;
+        std::vector<SheetContent::TextRef> strings;
         std::string current;
         int phonetic = 0; // inside a phonetic run, whose text is not part of the string
         bool inText = false;
         qint64 maxStrings;
+        // Room for the texts at once: fewer units than the part has bytes.
+        void SetPartBytes(qint64 bytes) { sheet.ReserveTexts(size_t(bytes / 2)); }
         void Start(std::string_view element, const Attributes&) {
             if (element == "si")
                 current.clear();
@@ -339,7 +385,7 @@ std::vector<QString> ReadSharedStrings(const Archive& archive, const QString& na
             if (element == "si") {
                 if (qint64(strings.size()) >= maxStrings)
                     Throw(WorkbookReadError::TooLarge, QStringLiteral("too many strings"));
-                strings.push_back(Unescape(FromUtf8(current)));
+                strings.push_back(AddEscapedText(sheet, current));
             } else if (element == "rPh") {
                 --phonetic;
             } else if (element == "t") {
@@ -350,8 +396,7 @@ std::vector<QString> ReadSharedStrings(const Archive& archive, const QString& na
             if (inText)
                 current += text;
         }
-    } visitor;
-    visitor.maxStrings = maxStrings;
+    } visitor{sheet, {}, {}, 0, false, maxStrings};
     ParsePart(archive, name, budget, visitor);
     return std::move(visitor.strings);
 }
@@ -437,14 +482,23 @@ class SheetParser {
     }
 
 public:
-    SheetParser(const std::vector<QString>& strings, const std::vector<bool>& dateFormats,
-                qint64 maxCells, SheetContent& sheet)
+    SheetParser(const std::vector<SheetContent::TextRef>& strings,
+                const std::vector<bool>& dateFormats, qint64 maxCells, SheetContent& sheet)
         : strings_(strings), dateFormats_(dateFormats), maxCells_(maxCells), sheet_(sheet) {}
+
+    // The size of the unpacked part, told before it is parsed. Its texts take fewer units than
+    // its bytes, most often far fewer: room for a quarter is made at once.
+    void SetPartBytes(qint64 bytes) {
+        partBytes_ = bytes;
+        sheet_.ReserveTexts(size_t(bytes / 4));
+    }
 
     void Start(std::string_view name, const Attributes& a) {
         if (done_)
             return;
-        if (name == "row") {
+        if (name == "dimension") {
+            ReserveFor(a.Value("ref"));
+        } else if (name == "row") {
             const std::string_view at = a.Value("r");
             int row = row_ + 1;
             if (!at.empty()) {
@@ -508,21 +562,45 @@ public:
     }
 
 private:
+    // Room for the cells of the sheet's stated range ("A1:I50001"), when it is sane: within the
+    // cell limit, and no more cells than the part has room to write.
+    void ReserveFor(std::string_view ref) {
+        const size_t colon = ref.find(':');
+        int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0;
+        if (colon == std::string_view::npos ||
+            !ParseCellRef(ref.substr(0, colon), firstRow, firstCol) ||
+            !ParseCellRef(ref.substr(colon + 1), lastRow, lastCol) || lastRow < firstRow ||
+            lastCol < firstCol)
+            return;
+        const qint64 cells = qint64(lastRow - firstRow + 1) * qint64(lastCol - firstCol + 1);
+        constexpr qint64 kLeastCellBytes = 8; // "<c><v>1" and more
+        if (cells <= maxCells_ && cells <= partBytes_ / kLeastCellBytes)
+            sheet_.Reserve(cells);
+    }
+
+    SheetContent::TextRef Constant(std::optional<SheetContent::TextRef>& held, QStringView text) {
+        if (!held)
+            held = sheet_.AddText(text);
+        return *held;
+    }
+
     void Store() {
         // orcus does not pair the tags: an end of a cell that never started (found by fuzzing)
         // would store the previous cell again, or one at row 0.
         if (!inCell_)
             Throw(WorkbookReadError::Damaged, QStringLiteral("end of a cell that never started"));
         inCell_ = false;
-        SheetCell cell;
+        CellKind kind = CellKind::Empty;
+        SheetContent::TextRef text;
+        double number = 0;
         const std::string_view value = Trimmed(value_);
         const bool numeric = type_ == Type::Number;
         if (!hasValue_ || (numeric && value.empty())) {
             if (!hasFormula_)
                 return; // a formatted empty cell
             // A formula the file holds no value for: the reader computes nothing.
-            cell.kind = CellKind::Error;
-            cell.text = QStringLiteral("#FORMULA");
+            kind = CellKind::Error;
+            text = Constant(formulaText_, u"#FORMULA");
         } else {
             switch (type_) {
             case Type::Shared: {
@@ -532,39 +610,40 @@ private:
                 if (err != std::errc() || end != value.data() + value.size() ||
                     index >= strings_.size())
                     Throw(WorkbookReadError::Damaged, QStringLiteral("bad shared string index"));
-                cell.kind = CellKind::Text;
-                cell.text = strings_[index];
+                kind = CellKind::Text;
+                text = strings_[index];
                 break;
             }
             case Type::Inline:
-                cell.kind = CellKind::Text;
-                cell.text = Unescape(FromUtf8(inline_));
+                kind = CellKind::Text;
+                text = AddEscapedText(sheet_, inline_);
                 break;
             case Type::FormulaText:
-                cell.kind = CellKind::Text;
-                cell.text = Unescape(FromUtf8(value_));
+                kind = CellKind::Text;
+                text = AddEscapedText(sheet_, value_);
                 break;
             case Type::Boolean:
-                cell.kind = CellKind::Boolean;
-                cell.text = value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                kind = CellKind::Boolean;
+                text = value == "1" ? Constant(trueText_, u"TRUE") : Constant(falseText_, u"FALSE");
                 break;
             case Type::Error:
-                cell.kind = CellKind::Error;
-                cell.text = FromUtf8(value);
+                kind = CellKind::Error;
+                text = sheet_.AddUtf8(value);
                 break;
             case Type::Date:
-                cell.kind = CellKind::Date;
-                cell.text = FromUtf8(value);
+                kind = CellKind::Date;
+                text = sheet_.AddUtf8(value);
                 break;
             case Type::Number: {
-                cell.text = FromUtf8(value);
+                text = sheet_.AddUtf8(value);
                 bool ok = false;
-                cell.number = cell.text.toDouble(&ok);
+                number = sheet_.TextOf(text).toDouble(&ok);
                 if (!ok)
-                    Throw(WorkbookReadError::Damaged, QStringLiteral("bad number ") + cell.text);
+                    Throw(WorkbookReadError::Damaged,
+                          QStringLiteral("bad number ") + sheet_.TextOf(text).toString());
                 const bool date = style_ >= 0 && size_t(style_) < dateFormats_.size() &&
                                   dateFormats_[size_t(style_)];
-                cell.kind = date ? CellKind::Date : CellKind::Number;
+                kind = date ? CellKind::Date : CellKind::Number;
                 break;
             }
             case Type::Unknown:
@@ -573,12 +652,13 @@ private:
         }
         if (++cells_ > maxCells_)
             Throw(WorkbookReadError::TooLarge, QStringLiteral("too many cells"));
-        sheet_.Set(cellRow_, cellCol_, std::move(cell));
+        sheet_.Set(cellRow_, cellCol_, kind, text, number);
     }
 
-    const std::vector<QString>& strings_;
+    const std::vector<SheetContent::TextRef>& strings_;
     const std::vector<bool>& dateFormats_;
     const qint64 maxCells_;
+    qint64 partBytes_ = 0;
     SheetContent& sheet_;
     qint64 cells_ = 0;
     bool done_ = false;
@@ -596,6 +676,7 @@ private:
     bool inPhonetic_ = false;
     std::string value_;
     std::string inline_;
+    std::optional<SheetContent::TextRef> formulaText_, trueText_, falseText_;
 };
 
 WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
@@ -623,10 +704,10 @@ WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
     if (sheetRel == bookRels.end() || !archive.Has(sheetRel->second.target))
         Throw(WorkbookReadError::Damaged, QStringLiteral("active sheet part missing"));
 
-    std::vector<QString> strings;
+    std::vector<SheetContent::TextRef> strings;
     if (auto name = FindByType(bookRels, QLatin1String("/sharedStrings"));
         name && archive.Has(*name))
-        strings = ReadSharedStrings(archive, *name, budget, limits.maxCells);
+        strings = ReadSharedStrings(archive, *name, budget, limits.maxCells, result.sheet);
     std::vector<bool> dateFormats;
     if (auto name = FindByType(bookRels, QLatin1String("/styles")); name && archive.Has(*name))
         dateFormats = ReadDateFormats(archive, *name, budget);

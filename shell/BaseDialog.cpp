@@ -3,6 +3,7 @@
 #include "framework/Prompter.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace vlt {
 
@@ -24,6 +25,49 @@ int NextRowNumber(const CListCtrl* list) {
     bool ok = false;
     const int last = list->GetItemText(n - 1, 0).trimmed().toInt(&ok);
     return ok ? last + 1 : n + 1;
+}
+
+ImportedRows::ImportedRows(CBaseDialog* page, CListCtrl* list, int expected)
+    : page_(page), list_(list) {
+    waiting_.reserve(size_t(std::max(expected, 0)));
+}
+
+int ImportedRows::Count() const {
+    return list_->GetItemCount() + static_cast<int>(waiting_.size());
+}
+
+int ImportedRows::NextNumber() const {
+    return waiting_.empty() ? NextRowNumber(list_) : waiting_.back().Cell(0).toInt() + 1;
+}
+
+bool ImportedRows::Store() {
+    const QString number = QString::number(NextNumber());
+    const QStringList cells = page_->RecordRow(number);
+    if (!cells.isEmpty()) {
+        waiting_.emplace_back(cells, list_->GetColumnCount());
+        return true;
+    }
+    Flush();
+    const int before = list_->GetItemCount();
+    page_->StoreRecordInRow(list_->InsertItem(before, number));
+    return list_->GetItemCount() > before;
+}
+
+bool ImportedRows::Holds(int column, QStringView text) const {
+    for (int r = 0; r < list_->GetItemCount(); ++r)
+        if (list_->GetItemText(r, column) == text)
+            return true;
+    for (const ListModel::Row& row : waiting_)
+        if (row.Cell(column) == text)
+            return true;
+    return false;
+}
+
+void ImportedRows::Flush() {
+    if (waiting_.empty())
+        return;
+    list_->AppendRows(std::move(waiting_));
+    waiting_.clear();
 }
 
 void RenumberRows(CListCtrl* list, int from) {

@@ -6,6 +6,7 @@
 #include "framework/Dialog.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace vlt {
 
@@ -108,6 +109,33 @@ private:
 
 // The number a new row of the list gets: the last row's number plus one (1 when empty).
 int NextRowNumber(const CListCtrl* list);
+
+// The rows an import stores into a list. Rows the page gives as texts (RecordRow) wait here and
+// go into the list at once, which is then told of them once, not of every cell; each waits as
+// the list will hold it. A page that stores its rows one at a time stores them as they come.
+class ImportedRows {
+public:
+    ImportedRows(CBaseDialog* page, CListCtrl* list, int expected);
+    ~ImportedRows() { Flush(); }
+    ImportedRows(const ImportedRows&) = delete;
+    ImportedRows& operator=(const ImportedRows&) = delete;
+    // The list's rows and those waiting.
+    int Count() const;
+    // Stores the page's current record as a new row numbered on from the last; false when no
+    // row was added.
+    bool Store();
+    // Whether a row of the list, or one waiting, holds exactly `text` in column `column`.
+    bool Holds(int column, QStringView text) const;
+    // Puts the waiting rows into the list: before the import shows a message of its own.
+    void Flush();
+
+private:
+    int NextNumber() const;
+
+    CBaseDialog* page_;
+    CListCtrl* list_;
+    std::vector<ListModel::Row> waiting_;
+};
 // Rewrites column 0 of the rows from `from` to the end as their position plus one.
 void RenumberRows(CListCtrl* list, int from);
 // The first main-list row whose columns 1 to count-1 equal those of the search row, or -1.

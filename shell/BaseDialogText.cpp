@@ -58,18 +58,13 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     int stored = 0;
     int emptyLine = 0; // the empty line that ended the records while lines followed it
     int unread = 0;    // the non-empty lines after it
-    // Rows the page gave as texts wait here and go into the list at once: the list then is
-    // told of them once, not of every cell. They are in it before any message shows. Each
-    // waits as the list will hold it, so that the page's texts of a line live no longer than
-    // the line.
-    std::vector<ListModel::Row> pending;
-    auto flush = [&] {
-        list->AppendRows(std::move(pending));
-        pending.clear();
-    };
-    auto nextNumber = [&] {
-        return pending.empty() ? NextRowNumber(list) : pending.back().Cell(0).toInt() + 1;
-    };
+    // No line is shorter than its bars and CR LF, and no more rows are taken than the limit.
+    const qint64 mostLines = file.size() / std::max(fieldCount + 2, 1) + 1;
+    const int room = std::max(0, rules.rowLimit - list->GetItemCount());
+    const int expected = int(std::min<qint64>(mostLines, room));
+    // The rows are in the list before any message of the import shows.
+    ImportedRows rows(page, list, expected);
+    auto flush = [&] { rows.Flush(); };
     // A refused line the import goes on after, unless it is the one that makes the refused
     // lines many and the clerk stops there. False when the import is to end.
     int refused = 0;
@@ -96,11 +91,6 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         MessageBox(page, formatError);
         return false;
     };
-    // No line is shorter than its bars and CR LF, and no more rows are taken than the limit.
-    const qint64 mostLines = file.size() / std::max(fieldCount + 2, 1) + 1;
-    const int room = std::max(0, rules.rowLimit - list->GetItemCount());
-    const int expected = int(std::min<qint64>(mostLines, room));
-    pending.reserve(size_t(expected));
     page->ExpectImportRows(expected);
     RecordLineReader reader(&file);
     RecordLineSplitter splitter(page, fieldCount, lineHasNumberField);
@@ -127,8 +117,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
                 continue;
             break;
         }
-        if (list->GetItemCount() + static_cast<int>(pending.size()) + page->RowsBesides(list) >=
-            rules.rowLimit) {
+        if (rows.Count() + page->RowsBesides(list) >= rules.rowLimit) {
             flush();
             MessageBox(page, rules.limitMessage);
             break;
@@ -144,14 +133,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             break;
         }
         ++stored;
-        const QString number = QString::number(nextNumber());
-        const QStringList cells = page->RecordRow(number);
-        if (!cells.isEmpty()) {
-            pending.emplace_back(cells, columns);
-            continue;
-        }
-        flush();
-        page->StoreRecordInRow(list->InsertItem(list->GetItemCount(), number));
+        rows.Store();
     }
     flush();
     file.close();

@@ -89,12 +89,12 @@ std::optional<QString> WholeNumberText(double number) {
 // The cell as the text of field k; nothing when the cell cannot be imported as a field
 // ("excel格式错误，..."): a date, a truth value, an error value, or a number that is no amount
 // and no whole number.
-std::optional<QString> FieldText(const SheetCell& cell, int k, const ImportVariant& v) {
+std::optional<QString> FieldText(const SheetCellView& cell, int k, const ImportVariant& v) {
     switch (cell.kind) {
     case CellKind::Empty:
         return QString();
     case CellKind::Text:
-        return cell.text;
+        return cell.text.toString();
     case CellKind::Number:
         if (k + 1 == v.amountColumn)
             return AmountCellText(cell.number);
@@ -104,6 +104,12 @@ std::optional<QString> FieldText(const SheetCell& cell, int k, const ImportVaria
     default:
         return std::nullopt;
     }
+}
+
+// Whether the cell can be imported as field k (FieldText gives a text).
+bool Importable(const SheetCellView& cell, int k, const ImportVariant& v) {
+    return cell.kind == CellKind::Empty || cell.kind == CellKind::Text ||
+           FieldText(cell, k, v).has_value();
 }
 
 int SheetColumn(int k, const ImportVariant& v) {
@@ -116,13 +122,13 @@ int SheetColumn(int k, const ImportVariant& v) {
 bool HoldsRecord(const SheetContent& sheet, int row, const ImportVariant& v) {
     if (v.amountColumn <= 0 || v.accountColumn <= 0)
         return false;
-    const SheetCell& account = sheet.Cell(row, SheetColumn(v.accountColumn - 1, v));
-    const SheetCell& amount = sheet.Cell(row, SheetColumn(v.amountColumn - 1, v));
+    const SheetCellView account = sheet.CellView(row, SheetColumn(v.accountColumn - 1, v));
+    const SheetCellView amount = sheet.CellView(row, SheetColumn(v.amountColumn - 1, v));
     const bool hasAccount = account.kind != CellKind::Empty &&
                             !(account.kind == CellKind::Text && TrimSpaces(account.text).isEmpty());
-    const bool hasAmount =
-        amount.kind == CellKind::Number ||
-        (amount.kind == CellKind::Text && AmountTextToFen(TrimSpaces(amount.text)).has_value());
+    const bool hasAmount = amount.kind == CellKind::Number ||
+                           (amount.kind == CellKind::Text &&
+                            AmountTextToFen(TrimSpaces(amount.text).toString()).has_value());
     return hasAccount && hasAmount;
 }
 
@@ -162,7 +168,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     for (int row : rows) {
         for (int k = 0; k < fields; ++k) {
             const int col = SheetColumn(k, v);
-            if (!FieldText(sheet.Cell(row, col), k, v)) {
+            if (!Importable(sheet.CellView(row, col), k, v)) {
                 MessageBox(page,
                            QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
                                .arg(row)
@@ -174,18 +180,35 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
 
     const bool intoSearchList = mainList && mainList != list;
     const int listRowsBefore = list->GetItemCount();
+    const int room =
+        std::max(0, v.rowLimit - (intoSearchList ? mainList->GetItemCount() : 0) - listRowsBefore);
+    ImportedRows stored(page, list, std::min(int(rows.size()), room));
     auto rowsHeld = [&] {
-        return intoSearchList ? mainList->GetItemCount() + list->GetItemCount() - listRowsBefore
-                              : list->GetItemCount();
+        return intoSearchList ? mainList->GetItemCount() + stored.Count() - listRowsBefore
+                              : stored.Count();
     };
     int rowsRead = 0;
     int rowsStored = 0;
+    // A field with the text of the same field of the row before is passed as that field's
+    // string: a batch's summary and remark are mostly the same on every row.
+    std::vector<QString> above(size_t(std::max(fields, 0)));
+    std::vector<bool> aboveSet(above.size(), false);
+    QStringList texts;
     for (int row : rows) {
-        QStringList texts;
+        texts.clear();
         bool present = false;
         for (int k = 0; k < fields; ++k) {
-            const SheetCell& cell = sheet.Cell(row, SheetColumn(k, v));
-            texts << FieldText(cell, k, v).value_or(QString());
+            const SheetCellView cell = sheet.CellView(row, SheetColumn(k, v));
+            QString& last = above[size_t(k)];
+            if (cell.kind == CellKind::Text) {
+                if (!aboveSet[size_t(k)] || last != cell.text) {
+                    last = cell.text.toString();
+                    aboveSet[size_t(k)] = true;
+                }
+                texts << last;
+            } else {
+                texts << FieldText(cell, k, v).value_or(QString());
+            }
             present = present || (cell.kind == CellKind::Text && !cell.text.isEmpty());
         }
         if (!present)
@@ -193,8 +216,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         bool duplicate = false;
         for (int k = 0; k < fields && !duplicate; ++k) {
             if (v.duplicateCheck && k == v.accountColumn - 1) {
-                for (int r = 0; r < list->GetItemCount() && !duplicate; ++r)
-                    duplicate = list->GetItemText(r, v.accountColumn) == texts[k];
+                duplicate = stored.Holds(v.accountColumn, texts[k]);
                 if (duplicate)
                     break;
             }
@@ -202,27 +224,29 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         }
         if (duplicate) {
             ++rowsRead;
+            stored.Flush();
             MessageBox(page, QStringLiteral("导入文件中第%1行内容重复，导入失败！").arg(row - 1));
             continue;
         }
         if (rowsHeld() >= v.rowLimit) {
+            stored.Flush();
             MessageBox(page, v.limitMessage);
             break;
         }
         ++rowsRead;
         page->UpdateData(false);
         if (!page->ValidateRecord(rowsRead, true)) {
-            if (v.ownRefusalMessage)
+            if (v.ownRefusalMessage) {
+                stored.Flush();
                 MessageBox(page,
                            QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(rowsRead));
+            }
             continue;
         }
-        const int before = list->GetItemCount();
-        const int at = list->InsertItem(before, QString::number(NextRowNumber(list)));
-        page->StoreRecordInRow(at);
-        if (list->GetItemCount() > before)
+        if (stored.Store())
             ++rowsStored;
     }
+    stored.Flush();
 
     list->SelectRow(0, false);
     list->setFocus();

@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     try {
         const WorkbookReadResult result =
             ReadActiveSheetInProcess(QFile::decodeName(argv[4]), limits);
-        const QByteArray answer = workbook::EncodeReadResult(result);
-        return WriteAll(workbook::kReaderAnswerFd, answer.constData(), answer.size()) ? 0 : 1;
+        return workbook::WriteReadResult(workbook::kReaderAnswerFd, result) ? 0 : 1;
     } catch (const std::bad_alloc&) {
         return workbook::kReaderExitOutOfMemory;
     }

@@ -688,6 +688,52 @@ TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
         << int(read.error) << " " << read.detail.toStdString();
 }
 
+TEST(WorkbookReaderProcess, TheProcessorTimeLimitStopsAReaderWellWithinItsDeadline) {
+    // A sound sheet of 400 MiB of blanks: within the unpacked and memory limits, and more than a
+    // second of processor time to unpack and parse. Stopped by the processor limit it ends as out
+    // of time by that limit, not by the deadline a minute away.
+    QTemporaryDir dir;
+    XlsxParts parts;
+    const QString blanks = dir.filePath(QStringLiteral("blanks.xlsx"));
+    const QByteArray mebibyte(1 << 20, ' ');
+    ASSERT_TRUE(WriteXlsx(blanks, parts, QStringLiteral("xl/worksheets/sheet1.xml"), [&](int i) {
+        if (i == 0)
+            return QByteArray("<worksheet><sheetData>");
+        if (i <= 400)
+            return mebibyte;
+        return i == 401 ? QByteArray("</sheetData></worksheet>") : QByteArray();
+    }));
+    WorkbookLimits oneSecond;
+    oneSecond.maxUnpackedBytes = qint64(1) << 30;
+    oneSecond.maxReaderCpuSeconds = 1;
+    oneSecond.maxReaderSeconds = 60;
+    const WorkbookReadResult read = ReadActiveSheet(blanks, oneSecond);
+    EXPECT_EQ(read.error, WorkbookReadError::ReaderOutOfTime) << read.detail.toStdString();
+    EXPECT_TRUE(read.detail.startsWith(QStringLiteral("processor time limit")))
+        << read.detail.toStdString();
+}
+
+// A sheet's stated range reserves room for its cells only when it is sane: a range over the
+// whole sheet holding two cells is read in a reader of 64 MiB.
+TEST(WorkbookReaderProcess, AStatedRangeBeyondTheCellsReservesNothingForThem) {
+    QTemporaryDir dir;
+    XlsxParts parts(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>甲</t></is></c></row>)"
+                    R"(<row r="1048576"><c r="XFD1048576"><v>7</v></c></row>)");
+    QByteArray& sheet = parts.parts[QStringLiteral("xl/worksheets/sheet1.xml")];
+    sheet.replace("<sheetData>", R"(<dimension ref="A1:XFD1048576"/><sheetData>)");
+    ASSERT_TRUE(sheet.contains("<dimension"));
+    const QString path = dir.filePath(QStringLiteral("range.xlsx"));
+    ASSERT_TRUE(WriteXlsx(path, parts));
+    WorkbookLimits small;
+    small.maxReaderMemoryBytes = qint64(64) << 20;
+    small.maxCells = qint64(1) << 40;
+    const WorkbookReadResult read = ReadActiveSheet(path, small);
+    ASSERT_TRUE(read.Ok()) << int(read.error) << " " << read.detail.toStdString();
+    EXPECT_EQ(read.sheet.Cell(1, 1).text, QStringLiteral("甲"));
+    EXPECT_EQ(read.sheet.Cell(1048576, 16384).number, 7);
+    EXPECT_EQ(read.sheet.CellCount(), 2);
+}
+
 TEST(WorkbookReaderProcess, AWorkbookThatCrashesTheLibrariesEndsInAnErrorHere) {
     // A copy of kinds.xlsx with "&#x110000;" in a text: orcus stops its process on it with an
     // assertion, which no catch stops.
