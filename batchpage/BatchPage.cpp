@@ -684,7 +684,7 @@ bool CBatchPageDlg::CheckRecordLength(int lineNo, bool fromImport) {
     };
     // The row's text line: columns 1 to n-1, as the text export writes them ...
     QStringList cells(ShownList()->GetColumnCount());
-    FillRecordCells(&cells);
+    FillTextLineCells(&cells);
     bool fits = lineChars(cells) - 1 + spec_.textLineExtraChars <= kRecordLineMaxChars;
     // ... and the register line a new payee appends.
     if (fits && !spec_.registerFile.isEmpty() && !spec_.registerFields.empty() &&

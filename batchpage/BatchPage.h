@@ -322,6 +322,8 @@ protected:
     virtual QStringList RegisterLineFields() const;
     // The input record's texts into the cells of a row of the shown list, column 0 aside.
     virtual void FillRecordCells(QStringList* cells);
+    // The same cells as the page's text export writes them (by default as the row holds them).
+    virtual void FillTextLineCells(QStringList* cells) { FillRecordCells(cells); }
     // Builds the register line from the input values and appends it when the map does not know
     // its account.
     virtual void AppendRegisterIfNew();

@@ -151,6 +151,12 @@ QStringList CPayrollCreditDlg::RegisterLineFields() const {
     return fields;
 }
 
+void CPayrollCreditDlg::FillTextLineCells(QStringList* cells) {
+    FillRecordCells(cells);
+    if (kIdTypeColumn < cells->size())
+        (*cells)[kIdTypeColumn] = IdTypeNameToCode((*cells)[kIdTypeColumn]);
+}
+
 int CPayrollCreditDlg::RunTextImport(CListCtrl* list, QString* count, QString* total) {
     return ImportPayrollText(list, QString(), Spec().amountColumn, count, total, true);
 }

@@ -26,6 +26,8 @@ protected:
     int RunTextImport(CListCtrl* list, QString* count, QString* total) override;
     // Account, name, contract number, identity code, identity number.
     QStringList RegisterLineFields() const override;
+    // The identity type as its two-digit code, as the text export writes it.
+    void FillTextLineCells(QStringList* cells) override;
 };
 
 } // namespace vlt

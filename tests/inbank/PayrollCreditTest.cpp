@@ -246,6 +246,31 @@ TEST_F(PayrollPageTest, TextImportReadsNumberedLinesOnly) {
     EXPECT_FALSE(page.RegisterKnows("63002"));
 }
 
+TEST_F(PayrollPageTest, ALineTheExportWritesWithinTheLimitIsStoredWhateverTheIdentityType) {
+    // The text line carries the identity type as its two-digit code, not as the type's name:
+    // a line of 507 characters (room left for a five-digit row number) is stored and written
+    // back as it came, and one of 510, which leaves no such room, is refused.
+    const QString prefix = QStringLiteral("1|8001|%1|A1234567|62100|");
+    const QString suffix = QStringLiteral("|1000.00|工资||");
+    for (const char* code : {"01", "06"}) {
+        SCOPED_TRACE(code);
+        page.ClearPage();
+        const QString head = prefix.arg(QLatin1String(code));
+        const QString fits = head + QString(507 - head.size() - suffix.size(), 'a') + suffix;
+        ASSERT_EQ(fits.size(), 507);
+        const QString tooLong = head + QString(510 - head.size() - suffix.size(), 'a') + suffix;
+        ImportLines(fits + "\r\n" + tooLong + "\r\n",
+                    {QStringLiteral("您所导入的文件中第2条，收款方户名内容过长（每条记录最多1023"
+                                    "个字节、511个字符）")});
+        ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+        test::ScriptedPrompter prompter;
+        prompter.ExpectSaveFile(dir.File("out.txt")).ExpectMessage(kTextDone);
+        Click(IDC_EXPORT_TEXT);
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_EQ(dir.Read("out.txt"), test::Gbk(fits + "\r\n"));
+    }
+}
+
 TEST_F(PayrollPageTest, AnImportWritesEachNewPayeeOnceAsTheFieldsWouldBeEncoded) {
     dir.Write("PayrollCreditAccount.txt", test::Gbk("62100|测试户|8001|01|A1234567|\r\n"));
     page.ShowWindow(false);
