@@ -111,12 +111,16 @@ const QStringList& PaymentPurposeList() {
 
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDirectory* directory)
     : CBaseDialog(*spec.tmpl, parent), spec_(spec), directory_(directory) {
-    fileFields_.resize(spec_.fields.size());
-    for (int id : spec_.registerFields) {
-        const auto f = std::find_if(spec_.fields.begin(), spec_.fields.end(),
+    for (const FieldSpec& f : spec_.input.fields) {
+        if (f.id == IDC_AMOUNT)
+            amountColumn_ = f.column;
+    }
+    fileFields_.resize(spec_.input.fields.size());
+    for (int id : spec_.payeeRegister.fields) {
+        const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),
                                     [id](const FieldSpec& field) { return field.id == id; });
-        registerFieldPlaces_.push_back(f == spec_.fields.end() ? -1
-                                                               : int(f - spec_.fields.begin()));
+        registerFieldPlaces_.push_back(
+            f == spec_.input.fields.end() ? -1 : int(f - spec_.input.fields.begin()));
     }
     if (spec_.payee.accountBox)
         payee_ = std::make_unique<CPayeeBlock>(*this, spec_.payee);
@@ -180,7 +184,7 @@ void CBatchPageDlg::SetValue(int id, const QString& value) {
 }
 
 const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
-    for (const FieldSpec& f : spec_.fields) {
+    for (const FieldSpec& f : spec_.input.fields) {
         if (f.column == column)
             return &f;
     }
@@ -188,13 +192,13 @@ const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
 }
 
 QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {
-    if (tmpl.id == IDC_AMOUNT && !spec_.plainAmountEdit)
+    if (tmpl.id == IDC_AMOUNT && !spec_.input.plainAmountEdit)
         return new CAmountEdit(parent);
     return nullptr;
 }
 
 void CBatchPageDlg::DoDataExchange(CDataExchange& dx) {
-    for (const FieldSpec& f : spec_.fields) {
+    for (const FieldSpec& f : spec_.input.fields) {
         if (f.id == IDC_PURPOSE) {
             auto* box = Item<CComboBox>(IDC_PURPOSE);
             if (!box)
@@ -227,7 +231,7 @@ void CBatchPageDlg::DoDataExchange(CDataExchange& dx) {
 bool CBatchPageDlg::OnInitDialog() {
     CBaseDialog::OnInitDialog();
     settingUp_ = true;
-    for (const FieldSpec& f : spec_.fields) {
+    for (const FieldSpec& f : spec_.input.fields) {
         if (auto* edit = Item<CEdit>(f.id))
             edit->SetLimitText(f.limit);
         if (auto* box = Item<CComboBox>(f.id))
@@ -237,15 +241,15 @@ bool CBatchPageDlg::OnInitDialog() {
         list->SetSingleSelection(false);
         list->horizontalHeader()->setSectionsMovable(true);
         int used = 0;
-        for (size_t c = 0; c < spec_.columns.size(); ++c) {
-            const ColumnSpec& col = spec_.columns[c];
+        for (size_t c = 0; c < spec_.list.columns.size(); ++c) {
+            const ColumnSpec& col = spec_.list.columns[c];
             list->InsertColumn(static_cast<int>(c), col.caption, col.width, col.align);
             list->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-            if (c + 1 < spec_.columns.size())
+            if (c + 1 < spec_.list.columns.size())
                 used += col.width;
         }
         // The last column fills what is left of the list's width.
-        const int last = static_cast<int>(spec_.columns.size()) - 1;
+        const int last = static_cast<int>(spec_.list.columns.size()) - 1;
         const int free = list->width() - used - 4;
         if (last >= 0 && free > list->GetColumnWidth(last))
             list->setColumnWidth(last, free);
@@ -255,8 +259,8 @@ bool CBatchPageDlg::OnInitDialog() {
     WireControls();
     if (payee_)
         payee_->Attach();
-    if (spec_.bankFields.nameBox) {
-        bankFields_ = std::make_unique<CBankFields>(this, directory_, spec_.bankFields);
+    if (spec_.lookups.bankFields.nameBox) {
+        bankFields_ = std::make_unique<CBankFields>(this, directory_, spec_.lookups.bankFields);
         bankFields_->Attach();
     }
     rowCount = QStringLiteral("0");
@@ -318,8 +322,8 @@ void CBatchPageDlg::WireControls() {
     button(IDC_ADD_TO_REGISTER, &CBatchPageDlg::OnBnClickedAddToRegister);
     button(IDC_OPEN_REGISTER, &CBatchPageDlg::OnBnClickedOpenRegister);
     button(IDC_PICK_PAYEE, &CBatchPageDlg::OnBnClickedPickPayee);
-    for (size_t i = 0; i < spec_.lookups.size(); ++i) {
-        if (auto* b = Item<QAbstractButton>(spec_.lookups[i].button))
+    for (size_t i = 0; i < spec_.lookups.buttons.size(); ++i) {
+        if (auto* b = Item<QAbstractButton>(spec_.lookups.buttons[i].button))
             connect(b, &QAbstractButton::clicked, this, [this, i] { RunLookup(i); });
     }
     for (CListCtrl* list : {MainList(), SearchList()}) {
@@ -334,7 +338,7 @@ void CBatchPageDlg::WireControls() {
 
 bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == GetDlgItem(IDC_AMOUNT) && !settingUp_ &&
-        spec_.amountTidiedOnFocusLoss)
+        spec_.input.amountTidiedOnFocusLoss)
         OnEnKillfocusAmount();
     return CBaseDialog::eventFilter(watched, event);
 }
@@ -342,10 +346,10 @@ bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------------ control states
 
 void CBatchPageDlg::EnableInputBlock(bool enable) {
-    for (const FieldSpec& f : spec_.fields)
+    for (const FieldSpec& f : spec_.input.fields)
         EnableItem(f.id, enable);
     EnableItem(IDC_AMOUNT_WORDS, enable);
-    for (int id : spec_.inputBlockExtras)
+    for (int id : spec_.input.extras)
         EnableItem(id, enable);
 }
 
@@ -353,16 +357,16 @@ void CBatchPageDlg::DisableInputBlock() {
     EnableInputBlock(false);
     for (int id : bp::kTenButtons)
         EnableItem(id, false);
-    for (int id : spec_.exportButtons)
+    for (int id : spec_.outputs.exportButtons)
         EnableItem(id, false);
 }
 
 void CBatchPageDlg::EnableExports() {
     EnableItem(IDC_EXPORT_TEXT, true);
     EnableItem(IDC_EXPORT_EXCEL, true);
-    if (spec_.printing)
+    if (spec_.outputs.print != PrintButton::Off)
         EnableItem(IDC_PRINT, true);
-    for (int id : spec_.exportButtons)
+    for (int id : spec_.outputs.exportButtons)
         EnableItem(id, true);
 }
 
@@ -377,11 +381,11 @@ void CBatchPageDlg::EnableBrowsing(bool withRow) {
 }
 
 void CBatchPageDlg::ShowTotals(CListCtrl* list) {
-    SumListColumn(spec_.amountColumn, &totalAmount, list, &rowCount);
+    SumListColumn(amountColumn_, &totalAmount, list, &rowCount);
 }
 
 void CBatchPageDlg::ClearInputs(Clearing occasion) {
-    for (const FieldSpec& f : spec_.fields) {
+    for (const FieldSpec& f : spec_.input.fields) {
         if (f.id == IDC_PURPOSE) {
             if (occasion == ClearOnReset)
                 values_[f.id] = PurposeEntries().value(0);
@@ -435,8 +439,8 @@ void CBatchPageDlg::OnBnClickedAdd() {
         payee_->OnAdd();
     UpdateData(false);
     modifyMode = false;
-    if (!spec_.fields.empty())
-        if (QWidget* first = GetDlgItem(spec_.fields.front().id))
+    if (!spec_.input.fields.empty())
+        if (QWidget* first = GetDlgItem(spec_.input.fields.front().id))
             first->setFocus();
 }
 
@@ -448,7 +452,7 @@ void CBatchPageDlg::OnBnClickedModify() {
     EnableItem(IDC_CONFIRM, true);
     EnableItem(IDC_CANCEL, true);
     modifyMode = true;
-    if (spec_.modifyLocksLists) {
+    if (spec_.input.modifyLocksLists) {
         MainList()->setEnabled(false);
         SearchList()->setEnabled(false);
     }
@@ -528,8 +532,8 @@ void CBatchPageDlg::LoadSelectedRow(CListCtrl* list) {
             continue;
         values_[f->id] = list->GetItemText(row, col);
     }
-    if (spec_.amountColumn > 0) {
-        QString words = list->GetItemText(row, spec_.amountColumn);
+    if (amountColumn_ > 0) {
+        QString words = list->GetItemText(row, amountColumn_);
         AmountToChineseWords(&words);
         values_[IDC_AMOUNT_WORDS] = words;
     }
@@ -577,7 +581,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         MessageBox(this, CheckMessage(text, lineNo, fromImport));
         return false;
     };
-    for (const CheckSpec& c : spec_.checks) {
+    for (const CheckSpec& c : spec_.checks.record) {
         if ((c.onlyWhenChecked && !IsChecked(c.onlyWhenChecked)) ||
             (c.unlessChecked && IsChecked(c.unlessChecked)))
             continue;
@@ -629,8 +633,8 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
 }
 
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        const FieldSpec& f = spec_.fields[i];
+    for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
+        const FieldSpec& f = spec_.input.fields[i];
         const QString& value = values_[f.id];
         // A field as it came from a GBK record line holds no "|" (the line was split at them)
         // nor a line break (such lines are refused), and can be written in GBK again: it is not
@@ -657,7 +661,7 @@ bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
 bool CBatchPageDlg::CheckExportRow(int row) {
     CListCtrl* list = ShownList();
     const QString prefix = QStringLiteral("您所导出的记录中第%1条，").arg(row + 1);
-    for (const ExportCheckSpec& c : spec_.exportChecks) {
+    for (const ExportCheckSpec& c : spec_.checks.exportRow) {
         const QString cell = TrimSpaces(list->GetItemText(row, c.column));
         QString failure;
         if (c.kind == ExportCheckSpec::MaxLength) {
@@ -667,9 +671,9 @@ bool CBatchPageDlg::CheckExportRow(int row) {
             failure = c.message;
         } else if (c.kind == ExportCheckSpec::Amount) {
             if (!IsAmountText(cell) || !AmountTextToFen(cell))
-                failure = QStringLiteral("金额格式错误");
+                failure = c.malformed;
             else if (!IsPositiveAmount(cell))
-                failure = QStringLiteral("转账金额不能为0");
+                failure = c.zero;
         }
         if (!failure.isEmpty()) {
             MessageBox(this, prefix + failure);
@@ -682,7 +686,7 @@ bool CBatchPageDlg::CheckExportRow(int row) {
 // ------------------------------------------------------------------ rows
 
 void CBatchPageDlg::FillRecordCells(QStringList* cells) {
-    for (const FieldSpec& f : spec_.fields)
+    for (const FieldSpec& f : spec_.input.fields)
         if (f.column < cells->size())
             (*cells)[f.column] = values_[f.id];
 }
@@ -707,11 +711,11 @@ QStringList CBatchPageDlg::RecordRow(const QString& first) {
 }
 
 const QStringList& CBatchPageDlg::PurposeEntries() const {
-    return spec_.purposeEntries.isEmpty() ? PaymentPurposeList() : spec_.purposeEntries;
+    return spec_.input.purposeEntries.isEmpty() ? PaymentPurposeList() : spec_.input.purposeEntries;
 }
 
 void CBatchPageDlg::SetPurposeText(const QString& value) {
-    switch (spec_.purposeRule) {
+    switch (spec_.input.purposeRule) {
     case PurposeRule::FreeText:
         values_[IDC_PURPOSE] = value;
         return;
@@ -743,7 +747,7 @@ void CBatchPageDlg::SetFieldFromFile(int index, const QString& value, QByteArray
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f)
         return;
-    FileField& from = fileFields_[size_t(f - spec_.fields.data())];
+    FileField& from = fileFields_[size_t(f - spec_.input.fields.data())];
     from.value = value;
     // Copied into the field's own buffer, which keeps its room from line to line.
     from.ansi.resize(ansi.size());
@@ -763,7 +767,7 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
 
 void CBatchPageDlg::ExpectImportRows(int rows) {
     // Every row may bring a new payee: the map is grown once, not as they come.
-    if (!spec_.registerFile.isEmpty() && spec_.rowsAppendToRegister)
+    if (!spec_.payeeRegister.file.isEmpty() && spec_.payeeRegister.rowsAppend)
         registerRecords_.reserve(registerRecords_.size() + size_t(rows));
 }
 
@@ -788,7 +792,7 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
     for (int r = 0; r < registerList->GetItemCount(); ++r) {
         if (!registerList->GetCheck(r))
             continue;
-        for (const auto& [id, column] : spec_.registerSelection)
+        for (const auto& [id, column] : spec_.payeeRegister.selection)
             values_[id] = registerList->GetItemText(r, column);
         const int row =
             shown->InsertItem(shown->GetItemCount(), QString::number(shown->GetItemCount() + 1));
@@ -879,7 +883,7 @@ void CBatchPageDlg::SearchRows() {
     const bool byName = IsChecked(IDC_FIELD_NAME);
     const bool fuzzy = IsChecked(IDC_FUZZY_SEARCH);
     const int column =
-        byAmount ? spec_.amountColumn : (byName ? spec_.nameColumn : spec_.accountColumn);
+        byAmount ? amountColumn_ : (byName ? spec_.list.nameColumn : spec_.list.accountColumn);
     const QString text = values_[IDC_SEARCH_TEXT];
     const double from = LeadingNumber(values_[IDC_SEARCH_FROM]);
     const double to = LeadingNumber(values_[IDC_SEARCH_TO]);
@@ -973,13 +977,13 @@ void CBatchPageDlg::EndModification() {
 // ------------------------------------------------------------------ files
 
 void CBatchPageDlg::OnBnClickedPrint() {
-    if (spec_.printNeedsMainRows && MainList()->GetItemCount() == 0)
+    if (spec_.outputs.print == PrintButton::OnWithRows && MainList()->GetItemCount() == 0)
         return;
-    PrintListCtrl(ShownList(), spec_.printTitle);
+    PrintListCtrl(ShownList(), spec_.outputs.printTitle);
 }
 
 void CBatchPageDlg::OnBnClickedExportText() {
-    if (ExportText(ShownList(), spec_.textExportTitle, true)) {
+    if (ExportText(ShownList(), spec_.outputs.textExportTitle, true)) {
         // Only the main list is the batch: an export of search results saves part of it.
         if (!searchViewActive)
             hasUnsavedRows = false;
@@ -990,20 +994,20 @@ void CBatchPageDlg::OnBnClickedExportText() {
 
 bool CBatchPageDlg::RunExcelExport(CListCtrl* list) {
     QStringList headers;
-    for (const ColumnSpec& c : spec_.columns)
+    for (const ColumnSpec& c : spec_.list.columns)
         headers << c.caption;
-    const int count = static_cast<int>(spec_.columns.size());
-    switch (spec_.excelExport) {
-    case ExcelExport::Template:
-        return ExportExcel(list, spec_.excelTitle);
-    case ExcelExport::WithTitle:
-        return ExportExcelWithTitle(list, spec_.excelTitle, count, headers, false);
-    case ExcelExport::Payroll:
-        return ExportExcelWithTitle(list, spec_.excelTitle, count, headers, true);
-    case ExcelExport::Generic:
-        return ExportExcelGeneric(list, spec_.excelTitle, count, headers, false);
-    case ExcelExport::GenericWithNumber:
-        return ExportExcelGeneric(list, spec_.excelTitle, count, headers, true);
+    const int count = static_cast<int>(spec_.list.columns.size());
+    switch (spec_.outputs.workbookExport) {
+    case WorkbookExport::FixedTemplate:
+        return ExportExcel(list, spec_.outputs.workbookTitle);
+    case WorkbookExport::TitleAndHeaders:
+        return ExportExcelWithTitle(list, spec_.outputs.workbookTitle, count, headers, false);
+    case WorkbookExport::NumberedWithIdCodes:
+        return ExportExcelWithTitle(list, spec_.outputs.workbookTitle, count, headers, true);
+    case WorkbookExport::HeadersOnly:
+        return ExportExcelGeneric(list, spec_.outputs.workbookTitle, count, headers, false);
+    case WorkbookExport::NumberedHeadersOnly:
+        return ExportExcelGeneric(list, spec_.outputs.workbookTitle, count, headers, true);
     }
     return false;
 }
@@ -1024,20 +1028,20 @@ void CBatchPageDlg::OnBnClickedExportExcel() {
 
 int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
     CListCtrl* main = searchViewActive ? MainList() : nullptr;
-    switch (spec_.excelImport) {
-    case ExcelImport::Normal:
-        return ImportExcel(this, list, spec_.amountColumn, count, total, false, spec_.accountColumn,
-                           main, spec_.numberAccountRefused);
-    case ExcelImport::Collection:
-        return ImportCollectionExcel(this, list, spec_.accountColumn, count, total, main);
-    case ExcelImport::Payroll:
-        return ImportPayrollExcel(this, list, spec_.accountColumn, count, total, main);
+    switch (spec_.outputs.workbookImport) {
+    case WorkbookImport::TitleAndHeaders:
+        return ImportExcel(this, list, amountColumn_, count, total, false, spec_.list.accountColumn,
+                           main, spec_.outputs.numberAccountRefused);
+    case WorkbookImport::HeaderRow:
+        return ImportCollectionExcel(this, list, spec_.list.accountColumn, count, total, main);
+    case WorkbookImport::NumberedWithIdCodes:
+        return ImportPayrollExcel(this, list, spec_.list.accountColumn, count, total, main);
     }
     return -1;
 }
 
 int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total) {
-    return ImportText(list, QString(), spec_.amountColumn, count, total, false);
+    return ImportText(list, QString(), amountColumn_, count, total, false);
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
@@ -1055,7 +1059,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     // Boxes and the file dialog show the normal cursor meanwhile.
     WaitCursor wait;
     ClearInputs(ClearOnImport);
-    if (spec_.importResetsPurpose)
+    if (spec_.input.importResetsPurpose)
         values_[IDC_PURPOSE] = PurposeEntries().value(0);
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
@@ -1070,7 +1074,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     if (result < 0 && list->GetItemCount() == before)
         return;
     if (result < 0) // stopped by a bad line: what was stored still counts
-        SumListColumn(spec_.amountColumn, &total, list, &count);
+        SumListColumn(amountColumn_, &total, list, &count);
     FinishImport(before, count, total);
 }
 
@@ -1110,7 +1114,7 @@ void CBatchPageDlg::ClearPage() {
     SearchList()->DeleteAllItems();
     settingUp_ = false;
     ClearInputs(ClearOnReset);
-    for (int id : spec_.keptOnLeave) {
+    for (int id : spec_.input.keptOnLeave) {
         if (GetDlgItem(id))
             values_[id] = GetDlgItemText(id);
     }
@@ -1124,21 +1128,23 @@ void CBatchPageDlg::ClearPage() {
 int CBatchPageDlg::CanLeavePage() {
     auto clear = [this] {
         ClearPage();
-        ResetPage(spec_.clearResetsInputs);
+        ResetPage(spec_.outputs.clearResetsInputs);
     };
     if (!hasUnsavedRows) {
         clear();
         return 0;
     }
-    const Answer answer = MessageBox(this, QStringLiteral("信息尚未保存，是否导出保存?"),
-                                     spec_.leaveCaption, Buttons::YesNoCancel, Icon::Question);
+    const Answer answer =
+        MessageBox(this, QStringLiteral("信息尚未保存，是否导出保存?"), spec_.outputs.leaveCaption,
+                   Buttons::YesNoCancel, Icon::Question);
     if (answer == Answer::Yes) {
         // The file is chosen first: a cancelled choice keeps the page without calling it a
         // failure.
-        const std::optional<QString> path = TextExportPath(this, spec_.leaveExportTitle, true);
+        const std::optional<QString> path =
+            TextExportPath(this, spec_.outputs.leaveExportTitle, true);
         // The batch is the main list, whichever list is shown.
         if (path && ExportText(MainList(), *path, false)) {
-            if (!spec_.textExportReports)
+            if (!spec_.outputs.textExportReports)
                 MessageBox(this, QStringLiteral("导出文本成功"));
             clear();
             return IDYES;
@@ -1165,12 +1171,12 @@ void CBatchPageDlg::OnShowWindow(bool show) {
 
 void CBatchPageDlg::ReloadRegister() {
     registerRecords_.clear();
-    if (spec_.registerFile.isEmpty())
+    if (spec_.payeeRegister.file.isEmpty())
         return;
     const RegisterFileRead read = ReadRegisterFile(
-        ProgramFile(spec_.registerFile), static_cast<int>(spec_.registerFields.size()),
-        spec_.registerFieldsExact ? FieldRule::Exact : FieldRule::AtLeast);
-    const qsizetype key = spec_.registerKeyField - 1;
+        ProgramFile(spec_.payeeRegister.file), static_cast<int>(spec_.payeeRegister.fields.size()),
+        spec_.payeeRegister.fieldsExact ? FieldRule::Exact : FieldRule::AtLeast);
+    const qsizetype key = spec_.payeeRegister.keyField - 1;
     for (const QStringList& fields : read.rows) {
         // Of two lines with the same account the first wins; an empty account enters nothing.
         const QString account = fields.value(key);
@@ -1185,10 +1191,10 @@ void CBatchPageDlg::ReloadRegister() {
 
 QStringList CBatchPageDlg::RegisterLineFields() const {
     QStringList fields;
-    fields.reserve(static_cast<qsizetype>(spec_.registerFields.size()));
-    for (int id : spec_.registerFields)
+    fields.reserve(static_cast<qsizetype>(spec_.payeeRegister.fields.size()));
+    for (int id : spec_.payeeRegister.fields)
         fields << (id == kEmptySlot ? QString() : Value(id));
-    for (const auto& [field, text] : spec_.registerFixedFields) {
+    for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
         if (field >= 1 && field <= fields.size())
             fields[field - 1] = text;
     }
@@ -1196,10 +1202,11 @@ QStringList CBatchPageDlg::RegisterLineFields() const {
 }
 
 void CBatchPageDlg::AppendRegisterIfNew() {
-    if (spec_.registerFile.isEmpty() || spec_.registerFields.empty() || !spec_.rowsAppendToRegister)
+    if (spec_.payeeRegister.file.isEmpty() || spec_.payeeRegister.fields.empty() ||
+        !spec_.payeeRegister.rowsAppend)
         return;
     const QStringList fields = RegisterLineFields();
-    const QString account = fields.value(spec_.registerKeyField - 1);
+    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
     // One look into the map: the insert tells whether the payee was known.
     if (account.isEmpty() ||
         !registerRecords_.try_emplace(account, KeptRegisterFields(fields)).second)
@@ -1231,7 +1238,7 @@ void CBatchPageDlg::FlushRegisterLines() {
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, {});
     const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
-    const Outcome written = AppendRecordLines(ProgramFile(spec_.registerFile), lines);
+    const Outcome written = AppendRecordLines(ProgramFile(spec_.payeeRegister.file), lines);
     if (written)
         return;
     // The rows stay stored; the payees stay unknown, so the next row for them tries again.
@@ -1258,11 +1265,12 @@ void CBatchPageDlg::OnBnClickedExit() {
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
     const QStringList fields = RegisterLineFields();
-    const QString account = fields.value(spec_.registerKeyField - 1);
+    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
     if (account.isEmpty())
         return;
-    const QString path = ProgramFile(spec_.registerFile);
-    if (ReportFailure(this, AppendRegisterRecordIfNew(path, fields, spec_.registerKeyField))) {
+    const QString path = ProgramFile(spec_.payeeRegister.file);
+    if (ReportFailure(this,
+                      AppendRegisterRecordIfNew(path, fields, spec_.payeeRegister.keyField))) {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
         // A row stored for this payee now appends no second line; the account completes from
         // the next reading of the register on.
@@ -1273,7 +1281,7 @@ void CBatchPageDlg::OnBnClickedAddToRegister() {
 
 void CBatchPageDlg::OnBnClickedOpenRegister() {
     PostMessage(AppWindows::registerContainer, WM_OPEN_REGISTER, reinterpret_cast<WPARAM>(this),
-                spec_.registerCode);
+                spec_.payeeRegister.code);
     ShowWindow(false);
     if (container_)
         container_->ShowWindow(false);
@@ -1282,26 +1290,26 @@ void CBatchPageDlg::OnBnClickedOpenRegister() {
 void CBatchPageDlg::OnBnClickedPickPayee() {
     UpdateData(true);
     CGetBookSearch picker(this);
-    picker.ownBankFilter = spec_.payeeFilter;
+    picker.ownBankFilter = spec_.lookups.picker.ownBankFilter;
     if (picker.DoModal() != IDOK)
         return; // nothing chosen: the page changes nothing
     if (picker.account.isEmpty() && picker.payeeName.isEmpty() && picker.bankName.isEmpty() &&
         picker.bankNo.isEmpty())
         return;
-    if (spec_.pickAccountField)
-        values_[spec_.pickAccountField] = picker.account;
-    if (spec_.pickNameField)
-        values_[spec_.pickNameField] = picker.payeeName;
-    if (spec_.pickBankNameField)
-        values_[spec_.pickBankNameField] = picker.bankName;
-    if (spec_.pickBankNoField)
-        values_[spec_.pickBankNoField] = picker.bankNo;
+    if (spec_.lookups.picker.accountField)
+        values_[spec_.lookups.picker.accountField] = picker.account;
+    if (spec_.lookups.picker.nameField)
+        values_[spec_.lookups.picker.nameField] = picker.payeeName;
+    if (spec_.lookups.picker.bankNameField)
+        values_[spec_.lookups.picker.bankNameField] = picker.bankName;
+    if (spec_.lookups.picker.bankNoField)
+        values_[spec_.lookups.picker.bankNoField] = picker.bankNo;
     UpdateData(false);
     OnPayeePicked(picker.ownBankFlag);
 }
 
 void CBatchPageDlg::RunLookup(size_t index) {
-    const LookupSpec& lookup = spec_.lookups.at(index);
+    const LookupSpec& lookup = spec_.lookups.buttons.at(index);
     UpdateData(true);
     QStringList results;
     switch (lookup.kind) {

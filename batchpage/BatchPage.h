@@ -5,6 +5,7 @@
 // How to add a page: the README's development notes.
 
 #include "batchpage/BankFields.h"
+#include "batchpage/PageSpec.h"
 #include "res/BatchPageControls.h"
 #include "shell/BaseDialog.h"
 
@@ -26,192 +27,6 @@ class CPayeeBlock;
 // The payment purposes of the purpose box, in their order.
 const QStringList& PaymentPurposeList();
 
-struct ColumnSpec {
-    QString caption;
-    int width; // pixels
-    Qt::Alignment align = Qt::AlignHCenter;
-};
-
-// The occasions on which the input fields are emptied.
-enum Clearing : unsigned {
-    ClearOnAdd = 1u << 0,    // "新增"
-    ClearOnImport = 1u << 1, // the start of an import
-    ClearOnReset = 1u << 2,  // ResetPage(TRUE) and clearing the page
-};
-
-// One input field of the page's record.
-struct FieldSpec {
-    int id;              // its control in the page's template
-    int column;          // its list column (1 to n-1); its text-record index is column - 1
-    int limit;           // what the clerk may type, in characters (0: no limit)
-    QString label;       // names the field in messages ("收款户名")
-    unsigned keptOn = 0; // the Clearing occasions that leave the field as it is
-};
-
-// One check of a record, keyed or imported.
-struct CheckSpec {
-    enum Kind {
-        Required,  // trimmed when `trim`; empty: message
-        Digits,    // not made of 0-9 only: message
-        Amount,    // empty / not an amount / zero, then tidied to two decimals
-        MaxLength, // longer than `limit` characters: message with the limit as %d
-        IdDigits,  // trimmed; not the last six characters of an identity card number (five
-                   // digits, then a digit or "X"): message
-    } kind;
-    int id;          // the field checked
-    QString message; // the short text (for Amount: the empty-field text)
-    bool trim = true;
-    int limit = 0;
-    // The Amount check's texts for a malformed and for a zero amount.
-    QString malformed = QStringLiteral("金额格式错误");
-    QString zero = QStringLiteral("转账金额不能为0");
-    // The check is made only while this radio or check box is checked (0: always) ...
-    int onlyWhenChecked = 0;
-    // ... and not while this one is (0: never skipped).
-    int unlessChecked = 0;
-};
-
-// One check of a shown row before a workbook export.
-struct ExportCheckSpec {
-    enum Kind {
-        Required,
-        Amount,
-        MaxLength, // longer than `limit` characters: the message takes the limit as %d
-    } kind;
-    int column;
-    QString message; // short text; the export wording puts "您所导出的记录中第%d条，" first
-    int limit = 0;
-};
-
-// A lookup dialog that a button of the input block opens.
-struct LookupSpec {
-    enum Kind {
-        Routing, // the routing-number lookup; results: the bank's full name, its number
-        // The same-city clearing bank lookup; results: the clearing house's number and name,
-        // the clearing bank's number and name. Ended with "确定" but no clearing bank chosen,
-        // it changes nothing.
-        SameCity,
-        // The large/small-value branch lookup; results: the branch's number and name. Ended with
-        // "确定" but no branch chosen, it changes nothing.
-        Branch,
-    } kind;
-    int button;
-    QString mode;     // Routing: "实时" searches the real-time table only
-    int keywordField; // its trimmed text presets the lookup's keywords (0: none)
-    // The fields that take the lookup's results, in the lookup's order (0: result not taken).
-    // A lookup left without a choice changes nothing.
-    std::vector<int> resultFields;
-};
-
-// The payee block of the agency pages (batchpage/PayeeBlock.h): the account and name boxes over
-// the page's register. The register's key field is the page's `registerKeyField`.
-struct PayeeBlockSpec {
-    int accountBox = 0; // the account combo box (0: the page has no payee block)
-    int nameBox = 0;    // the name combo box
-    int searchAccountButton = 0;
-    int searchNameButton = 0;
-    int nameField = 3; // the register line field (from 1) of the payee's name
-    // The page fields that a register line fills: {line field (from 1), control id}. A commit of
-    // an account the register does not know empties them, the account aside.
-    std::vector<std::pair<int, int>> fills;
-    // Opening the account box's own list lists every account of the register map.
-    bool dropDownRefills = true;
-    // Committing an account fills the payee from the register file's first line with it, as
-    // a pick does, rather than from the register map.
-    bool commitReadsFile = false;
-};
-
-// The fields that "新增" alone empties (an information code): kept by resets, clearing and
-// imports.
-constexpr unsigned kEmptiedByAddOnly = ClearOnImport | ClearOnReset;
-
-// A slot of a register line that writes an empty field.
-constexpr int kEmptySlot = 0;
-
-enum class ExcelExport { Template, WithTitle, Payroll, Generic, GenericWithNumber };
-
-// How an imported purpose (SetField) enters the purpose box.
-enum class PurposeRule {
-    FreeText,       // as it stands
-    EntryBeginning, // the entry it begins with, else nothing (an empty value: nothing)
-    ExactEntry,     // the entry it equals, else nothing ("0" is no "01", the empty value nothing)
-};
-enum class ExcelImport { Normal, Collection, Payroll };
-
-struct BatchPageSpec {
-    int pageCode;                      // posted with WM_PAGE_RESTORED when the page stays
-    const DialogTemplate* tmpl;        // the page's template, the frame's controls included
-    std::vector<ColumnSpec> columns;   // column 0 is "序号"
-    std::vector<FieldSpec> fields;     // the input fields, amount, purpose and remark included
-    std::vector<int> inputBlockExtras; // further controls enabled with the input block
-    std::vector<int> exportButtons;    // further buttons off and on together with "导出文本"
-    // The list columns of the record's account, name and amount. The workbook imports take the
-    // amount column's number cells as amounts and tell by the account and amount columns a
-    // record in a sheet's title or header rows.
-    int accountColumn = 1;
-    int nameColumn = 2;
-    int amountColumn = -1;
-    int purposeColumn = -1;
-    // A number cell in the account column is refused by the page's own digit check, as an
-    // amount text, instead of arriving as its digits.
-    bool numberAccountRefused = false;
-    std::vector<CheckSpec> checks;
-    std::vector<ExportCheckSpec> exportChecks;
-    QString textExportTitle;
-    bool textExportReports = false; // the page's ExportText shows "导出文本成功" itself
-    QString leaveCaption;
-    QString leaveExportTitle;
-    QString printTitle;
-    bool printing = false;           // "打印" is enabled with the exports
-    bool printNeedsMainRows = false; // "打印" does nothing while the main list is empty
-    bool clearResetsInputs = true;   // clearing ends with ResetPage(TRUE), else (FALSE)
-    ExcelExport excelExport = ExcelExport::WithTitle;
-    QString excelTitle;
-    ExcelImport excelImport = ExcelImport::Normal;
-    // The register the page keeps: its file in the program's directory and the fields of a
-    // register line built from the page's input values (by control id, kEmptySlot for an
-    // empty field). Empty file: none.
-    QString registerFile;
-    std::vector<int> registerFields;
-    // The register line field (from 1) that holds the payee's account: the register map's key.
-    int registerKeyField = 1;
-    // Fixed texts of the register line, by field (from 1), in place of its kEmptySlot.
-    std::vector<std::pair<int, QString>> registerFixedFields;
-    // A register line must hold exactly the register's fields, not at least them.
-    bool registerFieldsExact = false;
-    // A stored row appends its new payee to the register; otherwise only "添加到名册" does.
-    bool rowsAppendToRegister = true;
-    PayeeBlockSpec payee;
-    // The bank-name box (and bank-number field) chosen from the bank directory (nameBox 0: none).
-    CBankFields::Layout bankFields;
-    // Fields that clearing the page on leaving it leaves as they are (a reset still empties
-    // them).
-    std::vector<int> keptOnLeave;
-    // Register columns (of a register's list) taken by AcceptRegisterSelection, per field id.
-    std::vector<std::pair<int, int>> registerSelection;
-    int registerCode = 0; // lParam of WM_OPEN_REGISTER for the register button
-    QString payeeFilter;  // own-bank filter of "选择收款人"
-    // "选择收款人" results copied into fields: account into `pickAccountField`, payee name into
-    // `pickNameField` (0: not copied).
-    int pickAccountField = 0;
-    int pickNameField = 0;
-    // ... the bank name into `pickBankNameField`, the bank number into `pickBankNoField`.
-    int pickBankNameField = 0;
-    int pickBankNoField = 0;
-    std::vector<LookupSpec> lookups;
-    // "修改" disables both lists until "确定", "取消" or a reset.
-    bool modifyLocksLists = false;
-    PurposeRule purposeRule = PurposeRule::FreeText;
-    // The entries of the purpose box, in order (empty: the payment purposes).
-    QStringList purposeEntries;
-    // Both imports put the purpose box back to its first entry before they start.
-    bool importResetsPurpose = false;
-    // When the amount field loses the focus its text is tidied ("012" shows as "12").
-    bool amountTidiedOnFocusLoss = true;
-    // The amount field is a plain edit, without the amount edit's typing rules.
-    bool plainAmountEdit = false;
-};
-
 class CBatchPageDlg : public CBaseDialog {
     Q_OBJECT
 public:
@@ -221,6 +36,8 @@ public:
     ~CBatchPageDlg() override;
 
     const BatchPageSpec& Spec() const { return spec_; }
+    // The list column of the amount field (-1: none).
+    int AmountColumn() const { return amountColumn_; }
 
     CListCtrl* MainList() const;
     CListCtrl* SearchList() const;
@@ -401,6 +218,7 @@ private:
     void ShowSearchFields(bool byAmount, bool fuzzy);
 
     const BatchPageSpec& spec_;
+    int amountColumn_ = -1;
     BankDirectory* directory_ = nullptr;
     CBaseDialog* container_ = nullptr;
     std::map<int, QString> values_;
