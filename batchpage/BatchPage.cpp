@@ -1,5 +1,6 @@
 #include "batchpage/BatchPage.h"
 
+#include "batchpage/DescriptionCheck.h"
 #include "batchpage/PayeeBlock.h"
 
 #include "bankdir/LhhBookSearch.h"
@@ -111,6 +112,12 @@ const QStringList& PaymentPurposeList() {
 
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDirectory* directory)
     : CBaseDialog(*spec.tmpl, parent), spec_(spec), directory_(directory) {
+#ifndef NDEBUG
+    // A wrong description fails here, in every debug run, rather than as a dead control.
+    if (const QStringList faults = DescriptionFaults(spec_); !faults.isEmpty())
+        qFatal("The description of the page of template %d is wrong:\n%s", spec_.tmpl->id,
+               qPrintable(faults.join(QLatin1Char('\n'))));
+#endif
     for (const FieldSpec& f : spec_.input.fields) {
         if (f.id == IDC_AMOUNT)
             amountColumn_ = f.column;
