@@ -634,6 +634,11 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             if (!IsIdCardTail(value))
                 return fail(c.message);
             break;
+        case CheckSpec::Set:
+            value = c.message;
+            if (!fromImport)
+                UpdateData(false);
+            break;
         }
     }
     return true;
@@ -699,7 +704,10 @@ void CBatchPageDlg::FillRecordCells(QStringList* cells) {
 }
 
 void CBatchPageDlg::StoreRecordInRow(int row) {
-    CListCtrl* list = ShownList();
+    StoreRecordInRow(ShownList(), row);
+}
+
+void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
     QStringList cells = list->GetRowTexts(row);
     FillRecordCells(&cells);
     for (int col = 1; col < cells.size(); ++col)
@@ -803,14 +811,12 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
             values_[id] = registerList->GetItemText(r, column);
         const int row =
             shown->InsertItem(shown->GetItemCount(), QString::number(shown->GetItemCount() + 1));
-        StoreRecordInRow(row);
-        if (searchViewActive) {
+        StoreRecordInRow(shown, row);
+        if (shown != MainList()) {
             // The batch is the main list: a row taken in the search view lands there too.
             const int mainRow = MainList()->InsertItem(MainList()->GetItemCount(),
                                                        QString::number(NextRowNumber(MainList())));
-            searchViewActive = false;
-            StoreRecordInRow(mainRow);
-            searchViewActive = true;
+            StoreRecordInRow(MainList(), mainRow);
         }
     }
     settingUp_ = false;
@@ -990,13 +996,10 @@ void CBatchPageDlg::OnBnClickedPrint() {
 }
 
 void CBatchPageDlg::OnBnClickedExportText() {
-    if (ExportText(ShownList(), spec_.outputs.textExportTitle, true)) {
-        // Only the main list is the batch: an export of search results saves part of it.
-        if (!searchViewActive)
-            hasUnsavedRows = false;
-    } else {
+    if (ExportText(ShownList(), spec_.outputs.textExportTitle, true))
+        MarkBatchSaved();
+    else
         MessageBox(this, QStringLiteral("导出文本文件失败"));
-    }
 }
 
 bool CBatchPageDlg::RunExcelExport(CListCtrl* list) {
@@ -1025,12 +1028,10 @@ void CBatchPageDlg::OnBnClickedExportExcel() {
         if (!CheckExportRow(row))
             return;
     }
-    if (RunExcelExport(list)) {
-        if (!searchViewActive)
-            hasUnsavedRows = false;
-    } else {
+    if (RunExcelExport(list))
+        MarkBatchSaved();
+    else
         MessageBox(this, QStringLiteral("导出Excel文件失败"));
-    }
 }
 
 int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
@@ -1151,8 +1152,7 @@ int CBatchPageDlg::CanLeavePage() {
             TextExportPath(this, spec_.outputs.leaveExportTitle, true);
         // The batch is the main list, whichever list is shown.
         if (path && ExportText(MainList(), *path, false)) {
-            if (!spec_.outputs.textExportReports)
-                MessageBox(this, QStringLiteral("导出文本成功"));
+            MessageBox(this, QStringLiteral("导出文本成功"));
             clear();
             return IDYES;
         }

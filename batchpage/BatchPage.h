@@ -51,23 +51,27 @@ public:
     // ---- page operations
     void ResetPage(bool clearInputs) override;
     int CanLeavePage() override;
-    bool ValidateRecord(int lineNo, bool fromImport) override;
-    void StoreRecordInRow(int row) override;
-    QStringList RecordRow(const QString& first) override;
+    // The description's checks in order, then the characters of every field; shows the first
+    // failure.
+    bool ValidateRecord(int lineNo, bool fromImport) final;
+    void StoreRecordInRow(int row) final;
+    // The input record into row `row` of `list`, with all else storing a row does.
+    void StoreRecordInRow(CListCtrl* list, int row);
+    QStringList RecordRow(const QString& first) final;
     void SetField(int index, const QString& value) override;
-    void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) override;
-    int AcceptRegisterSelection(CListCtrl* registerList) override;
+    void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) final;
+    int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
-    void SetContainer(CBaseDialog* container) override { container_ = container; }
+    void SetContainer(CBaseDialog* container) final { container_ = container; }
     CBaseDialog* Container() const { return container_; }
-    int RowsBesides(const CListCtrl* list) const override;
-    void ExpectImportRows(int rows) override;
+    int RowsBesides(const CListCtrl* list) const final;
+    void ExpectImportRows(int rows) final;
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();
     // The check of a shown row before a workbook export; shows its message on failure.
-    virtual bool CheckExportRow(int row);
+    bool CheckExportRow(int row);
     // Whether the register map knows an account.
     bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
     // The register line of an account (its fields in the file's order); empty when unknown.
@@ -77,45 +81,55 @@ public:
     // The account box's completion (null without a payee block).
     CACEdit* AccountCompletion() const;
 
-    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) final;
 
 protected:
+    // ---- What a page may add to the frame. Each page is its description first; these are for
+    // what no description says. Every override calls the frame's own first.
+    // Besides the page operations above (ResetPage, CanLeavePage, SetField) and the services
+    // of CBaseDialog (ExportText):
+    //   OnInitDialog, CreateControl: the page's own controls (the payroll page's type box and
+    //     encrypted export, the own-bank radios).
+    //   OnBnClickedAdd, OnBnClickedModify, LoadSelectedRow: what "新增", "修改" and a row
+    //     selection do to the page's own controls (the own-bank radios).
+    //   FillRecordCells: cells of the row that no input field holds (the own-bank flag).
+    //   RegisterLineFields: a register line whose fields are not the input values as they
+    //     stand (the payroll page's identity code).
+    //   RunTextImport: an import routine other than the shared text import (the payroll's).
+    //   OnPayeePicked: what the payee book's own-bank flag of a picked payee sets.
     bool OnInitDialog() override;
+    QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
+    virtual void OnBnClickedAdd();
+    virtual void OnBnClickedModify();
+    virtual void LoadSelectedRow(CListCtrl* list);
+    // The input record's texts into the cells of a row of a list, column 0 aside.
+    virtual void FillRecordCells(QStringList* cells);
+    // The fields of the page's register line, from the input values (the register's fields).
+    virtual QStringList RegisterLineFields() const;
+    virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
+    // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
+    // payee book holds it ("是", "否" or anything else).
+    virtual void OnPayeePicked(const QString& ownBankFlag) { (void)ownBankFlag; }
+
+    // ---- what the pages' additions use
+    bool IsChecked(int id) const;
+    void SetChecks(std::initializer_list<std::pair<int, bool>> checks);
+
+private:
     void DoDataExchange(CDataExchange& dx) override;
     void OnShowWindow(bool show) override;
-    QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // ---- the handlers of the frame's controls; a page may extend the row steps
-    virtual void OnBnClickedAdd();
-    virtual void OnBnClickedConfirm();
-    virtual void OnBnClickedModify();
-    virtual void OnBnClickedCancel();
+    // ---- set-up (BatchPage.cpp)
+    void WireControls();
+    // Sizes the capital words' font so that the longest amount's words fit their label.
+    void FitAmountWords();
+    const FieldSpec* FieldOfColumn(int column) const;
+
+    // ---- the control states and the row buttons (BatchPageRows.cpp)
+    void OnBnClickedConfirm();
+    void OnBnClickedCancel();
     void OnBnClickedDelete();
-    void OnBnClickedPrint();
-    void OnBnClickedImportText();
-    void OnBnClickedExportText();
-    void OnBnClickedImportExcel();
-    void OnBnClickedExportExcel();
-    void OnBnClickedFieldAccount();
-    void OnBnClickedFieldName();
-    void OnBnClickedFieldAmount();
-    void OnBnClickedExactSearch();
-    void OnBnClickedFuzzySearch();
-    void SearchRows();
-    void ShowMainList();
-    virtual void LoadSelectedRow(CListCtrl* list);
-    void OnEnUpdateAmount();
-    void OnEnKillfocusAmount();
-    void OnBnClickedExit();
-    void OnBnClickedAddToRegister();
-    void OnBnClickedOpenRegister();
-    void OnBnClickedPickPayee();
-    // The button of the page's lookup `index` (the page description's lookups).
-    void RunLookup(size_t index);
-
-    // The totals shown under the list: its row count and its amount total.
-    QString rowCount, totalAmount;
-
     // Turns the input block, the ten row and file buttons and the page's further export buttons
     // off, so that every state (idle, keying, modifying, after an import) starts from nothing
     // and enables only what it allows; the lists and the search block stay as they are.
@@ -129,43 +143,6 @@ protected:
     // Empties the input fields but those the occasion keeps; the purpose box keeps its text,
     // but goes back to its first entry on ClearOnReset.
     void ClearInputs(Clearing occasion);
-    // The fields of the page's register line, from the input values
-    // (BatchPageSpec::registerFields).
-    virtual QStringList RegisterLineFields() const;
-    // The input record's texts into the cells of a row of the shown list, column 0 aside.
-    virtual void FillRecordCells(QStringList* cells);
-    // Builds the register line from the input values and appends it when the map does not know
-    // its account.
-    virtual void AppendRegisterIfNew();
-    // Reads the page's register file into the map again.
-    virtual void ReloadRegister();
-    // The text import, workbook export and workbook import of the page.
-    virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
-    virtual bool RunExcelExport(CListCtrl* list);
-    virtual int RunExcelImport(CListCtrl* list, QString* count, QString* total);
-    // Settles the page after a successful import: browsing again, the new rows of a search
-    // view added to the main list too (the main list is the batch that is exported), and the
-    // import's totals shown.
-    void FinishImport(int rowsBefore, const QString& count, const QString& total);
-    // Runs an import routine into the shown list and settles the page after it.
-    void RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*));
-    // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
-    // payee book holds it ("是", "否" or anything else).
-    virtual void OnPayeePicked(const QString& ownBankFlag) { (void)ownBankFlag; }
-    // The checks of the page description, in order; shows the first failure.
-    bool RunChecks(int lineNo, bool fromImport);
-    bool IsChecked(int id) const;
-    void SetChecks(std::initializer_list<std::pair<int, bool>> checks);
-    // The message of a check, with the import wording when fromImport.
-    static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
-    // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
-    bool CheckFieldCharacters(int lineNo, bool fromImport);
-    // Sets the purpose from a text by the page's purpose rule.
-    void SetPurposeText(const QString& value);
-    // The entries of the purpose box.
-    const QStringList& PurposeEntries() const;
-    const FieldSpec* FieldOfColumn(int column) const;
-
     // Selects the row (none for -1) without loading it into the fields.
     void SelectSilently(CListCtrl* list, int row);
     // "确定" is on: a record is being typed in.
@@ -173,12 +150,76 @@ protected:
     // Ends a modification whose row is no longer offered: "确定" off, browsing without a row.
     void EndModification();
 
+    // ---- the search block (BatchPageRows.cpp)
+    void OnBnClickedFieldAccount();
+    void OnBnClickedFieldName();
+    void OnBnClickedFieldAmount();
+    void OnBnClickedExactSearch();
+    void OnBnClickedFuzzySearch();
+    void SearchRows();
+    void ShowMainList();
+    void ResetSearchOptions();
+    void SelectSearchField(int radioId);
+    void ShowSearchFields(bool byAmount, bool fuzzy);
+
+    // ---- the input block and its checks (BatchPageInput.cpp)
+    void OnEnUpdateAmount();
+    void OnEnKillfocusAmount();
+    // The checks of the page description, in order; shows the first failure.
+    bool RunChecks(int lineNo, bool fromImport);
+    // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
+    bool CheckFieldCharacters(int lineNo, bool fromImport);
+    // The message of a check, with the import wording when fromImport.
+    static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
+    // Sets the purpose from a text by the page's purpose rule.
+    void SetPurposeText(const QString& value);
+    // The entries of the purpose box.
+    const QStringList& PurposeEntries() const;
+
+    // ---- files: print, exports, imports (BatchPageFiles.cpp)
+    void OnBnClickedPrint();
+    void OnBnClickedImportText();
+    void OnBnClickedExportText();
+    void OnBnClickedImportExcel();
+    void OnBnClickedExportExcel();
+    bool RunExcelExport(CListCtrl* list);
+    int RunExcelImport(CListCtrl* list, QString* count, QString* total);
+    // Runs an import routine into the shown list and settles the page after it.
+    void RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*));
+    // Settles the page after a successful import: browsing again, the new rows of a search
+    // view added to the main list too (the main list is the batch that is exported), and the
+    // import's totals shown.
+    void FinishImport(int rowsBefore, const QString& count, const QString& total);
+
+    // ---- the register, the payee picker and the lookups (BatchPageRegister.cpp)
+    // Reads the page's register file into the map again.
+    void ReloadRegister();
+    // Builds the register line from the input values and appends it when the map does not know
+    // its account.
+    void AppendRegisterIfNew();
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
+    void OnBnClickedAddToRegister();
+    void OnBnClickedOpenRegister();
+    void OnBnClickedPickPayee();
+    // The button of the page's lookup `index` (the page description's lookups).
+    void RunLookup(size_t index);
+
+    // ---- leaving (BatchPageFiles.cpp)
+    void OnBnClickedExit();
+
+    const BatchPageSpec& spec_;
+    int amountColumn_ = -1;
+    BankDirectory* directory_ = nullptr;
+    CBaseDialog* container_ = nullptr;
+    std::map<int, QString> values_;
+    bool settingUp_ = false;
+    // The totals shown under the list: its row count and its amount total.
+    QString rowCount, totalAmount;
 
     // While a text import runs: each field's value as it came from the GBK file, with its bytes
-    // there (by the field's place in BatchPageSpec::fields). A value still the same needs no second
-    // check, and its bytes are its register text.
+    // there (by the field's place in the description's fields). A value still the same needs no
+    // second check, and its bytes are its register text.
     struct FileField {
         QString value;
         QByteArray ansi;
@@ -206,23 +247,6 @@ protected:
     QByteArray pendingRegisterLines_;
     std::vector<QString> pendingRegisterAccounts_;
     std::vector<QString> unwritableAccounts_;
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void WireControls();
-    // Sizes the capital words' font so that the longest amount's words fit their label.
-    void FitAmountWords();
-    void ResetSearchOptions();
-    void SelectSearchField(int radioId);
-    void ShowSearchFields(bool byAmount, bool fuzzy);
-
-    const BatchPageSpec& spec_;
-    int amountColumn_ = -1;
-    BankDirectory* directory_ = nullptr;
-    CBaseDialog* container_ = nullptr;
-    std::map<int, QString> values_;
-    bool settingUp_ = false;
 };
 
 } // namespace vlt

@@ -48,6 +48,10 @@ CheckSpec IdDigits(int id, const QString& message) {
     return {CheckSpec::IdDigits, id, message};
 }
 
+CheckSpec Set(int id, const QString& text) {
+    return {CheckSpec::Set, id, text};
+}
+
 CheckSpec OnlyWhen(int checkedId, CheckSpec check) {
     check.onlyWhenChecked = checkedId;
     return check;

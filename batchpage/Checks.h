@@ -29,6 +29,9 @@ CheckSpec RemarkAtMost(const QString& message = QStringLiteral("请保证附言�
                        int limit = kRemarkLimit);
 CheckSpec InfoCode(int id);
 CheckSpec IdDigits(int id, const QString& message);
+// Not a check: the field is set to `text` at this step (with OnlyWhen or Unless, a rule that
+// settles a field once the record is otherwise sound).
+CheckSpec Set(int id, const QString& text);
 // The check made only while a radio or check box is checked, or only while it is not.
 CheckSpec OnlyWhen(int checkedId, CheckSpec check);
 CheckSpec Unless(int checkedId, CheckSpec check);

@@ -53,6 +53,7 @@ struct CheckSpec {
         MaxLength, // longer than `limit` characters: message with the limit as %d
         IdDigits,  // trimmed; not the last six characters of an identity card number (five
                    // digits, then a digit or "X"): message
+        Set,       // never fails: the field is set to `message` (a rule that settles a field)
     } kind;
     int id;          // the field checked
     QString message; // the short text (for Amount: the empty-field text)
@@ -167,8 +168,6 @@ struct ChecksSpec {
 // What the page does with its batch besides storing it: exports, imports, printing, leaving.
 struct OutputsSpec {
     QString textExportTitle{};
-    // The page's ExportText shows "导出文本成功" itself.
-    bool textExportReports = false;
     QString leaveCaption = QStringLiteral("代发/批量提现");
     QString leaveExportTitle{};
     PrintButton print = PrintButton::Off;

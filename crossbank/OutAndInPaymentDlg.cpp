@@ -51,22 +51,25 @@ const BatchPageSpec& COutAndInPaymentDlg::PageSpec() {
                   .modifyLocksLists = true},
         // A cross-bank account may hold any characters; only a cross-bank row names its bank.
         .checks =
-            {.record = {checks::AccountRequired(IDC_OI_ACCOUNT,
-                                                QStringLiteral("收款方账号不能为空")),
-                        checks::Unless(
-                            IDC_OI_OTHER_BANK,
-                            checks::Digits(IDC_OI_ACCOUNT, QStringLiteral("收款方账号请输入数字"))),
-                        checks::NameRequired(IDC_OI_NAME, QStringLiteral("收款方户名不能为空")),
-                        checks::Amount(QStringLiteral("转账金额不能为空"),
-                                       QStringLiteral("转账金额格式错误")),
-                        checks::Purpose(),
-                        checks::RemarkAtMost(QStringLiteral("附言内容最多为%1字符")),
-                        checks::OnlyWhen(IDC_OI_OTHER_BANK,
-                                         checks::Required(IDC_OI_BANK_NAME,
-                                                          QStringLiteral("收款行名称不能为空"))),
-                        checks::OnlyWhen(IDC_OI_OTHER_BANK,
-                                         checks::Required(IDC_OI_BANK_NO,
-                                                          QStringLiteral("收款行行号不能为空")))},
+            {.record =
+                 {checks::AccountRequired(IDC_OI_ACCOUNT, QStringLiteral("收款方账号不能为空")),
+                  checks::Unless(
+                      IDC_OI_OTHER_BANK,
+                      checks::Digits(IDC_OI_ACCOUNT, QStringLiteral("收款方账号请输入数字"))),
+                  checks::NameRequired(IDC_OI_NAME, QStringLiteral("收款方户名不能为空")),
+                  checks::Amount(QStringLiteral("转账金额不能为空"),
+                                 QStringLiteral("转账金额格式错误")),
+                  checks::Purpose(), checks::RemarkAtMost(QStringLiteral("附言内容最多为%1字符")),
+                  checks::OnlyWhen(
+                      IDC_OI_OTHER_BANK,
+                      checks::Required(IDC_OI_BANK_NAME, QStringLiteral("收款行名称不能为空"))),
+                  checks::OnlyWhen(
+                      IDC_OI_OTHER_BANK,
+                      checks::Required(IDC_OI_BANK_NO, QStringLiteral("收款行行号不能为空"))),
+                  // An own-bank row names the bank itself and carries no other bank's
+                  // routing number.
+                  checks::Unless(IDC_OI_OTHER_BANK, checks::Set(IDC_OI_BANK_NAME, kOwnBankName)),
+                  checks::Unless(IDC_OI_OTHER_BANK, checks::Set(IDC_OI_BANK_NO, QString()))},
              .exportRow = {checks::CellRequired(1, QStringLiteral("请保证收款不能为空")),
                            checks::CellRequired(2, QStringLiteral("请输入户名")),
                            checks::CellAmount(7), checks::CellRemarkAtMost(9)}},
@@ -188,19 +191,6 @@ void COutAndInPaymentDlg::SetField(int index, const QString& value) {
         CheckOwnBank(value == kYes);
     else
         CBatchPageDlg::SetField(index, value);
-}
-
-bool COutAndInPaymentDlg::ValidateRecord(int lineNo, bool fromImport) {
-    if (!RunChecks(lineNo, fromImport))
-        return false;
-    if (!IsChecked(IDC_OI_OTHER_BANK)) {
-        // An own-bank row names the bank itself and carries no other bank's routing number.
-        SetValue(IDC_OI_BANK_NAME, kOwnBankName);
-        SetValue(IDC_OI_BANK_NO, QString());
-        if (!fromImport)
-            UpdateData(false);
-    }
-    return CheckFieldCharacters(lineNo, fromImport);
 }
 
 void COutAndInPaymentDlg::FillRecordCells(QStringList* cells) {

@@ -83,7 +83,6 @@ const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
                                  checks::CellRequired(5, QStringLiteral("请输入户名")),
                                  checks::CellAmount(6), checks::CellRemarkAtMost(kRemarkColumn)}},
         .outputs = {.textExportTitle = kBatchTitle,
-                    .textExportReports = true,
                     .leaveExportTitle = QStringLiteral("代付工资"),
                     .print = PrintButton::On,
                     .printTitle = QStringLiteral("代付工资"),
@@ -154,18 +153,18 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
     }
     if (!WriteFileAtomic(*path, *bytes))
         return false;
-    MessageBox(this, QStringLiteral("导出文本成功"));
+    // "导出文本" says its success on this page; the leave question, which has chosen its file
+    // already, says it on every page.
+    if (askFileName)
+        MessageBox(this, QStringLiteral("导出文本成功"));
     return true;
 }
 
 void CPayrollCreditDlg::OnBnClickedEncryptedExport() {
-    if (ExportEncryptedText(ShownList(), kBatchTitle, true)) {
-        // Only the main list is the batch: sealing search results saves part of it.
-        if (!searchViewActive)
-            hasUnsavedRows = false;
-    } else {
+    if (ExportEncryptedText(ShownList(), kBatchTitle, true))
+        MarkBatchSaved();
+    else
         MessageBox(this, QStringLiteral("导出加密文本文件失败"));
-    }
 }
 
 } // namespace vlt
