@@ -9,11 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <minizip/unzip.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,11 @@ namespace vlt {
 namespace {
 
 const QString kUnchanged = QStringLiteral("银行信息未作改动。");
+
+// The staging folders of the updates running in this process. A folder is made and entered
+// under the lock, so that a clean-up never sees it made but not yet entered.
+std::mutex stagingMutex;
+std::set<QString> stagingInUse;
 
 // Closes what minizip opened on every path out.
 class ZipGuard {
@@ -216,6 +222,41 @@ bool ExtractZip(const QString& archive, const QString& targetDir, QString* messa
     return true;
 }
 
+UpdateStagingFolder::UpdateStagingFolder() {
+    const std::lock_guard lock(stagingMutex);
+    dir_.emplace(ProgramDirectory() + QStringLiteral("etransfer-XXXXXX"));
+    if (dir_->isValid())
+        stagingInUse.insert(QFileInfo(dir_->path()).fileName());
+}
+
+UpdateStagingFolder::~UpdateStagingFolder() {
+    if (!IsValid())
+        return;
+    const QString name = QFileInfo(dir_->path()).fileName();
+    dir_.reset();
+    const std::lock_guard lock(stagingMutex);
+    stagingInUse.erase(name);
+}
+
+int RemoveStaleStagingFolders() {
+    static const QRegularExpression kStagingName(QStringLiteral("^etransfer-[A-Za-z0-9]{6}$"));
+    const std::lock_guard lock(stagingMutex);
+    const QDir folder(ProgramDirectory());
+    int removed = 0;
+    // Links are not listed, so neither they nor what they point at are touched.
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoSymLinks |
+                                                       QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString name = entry.fileName();
+        if (!kStagingName.match(name).hasMatch() || stagingInUse.count(name))
+            continue;
+        if (QDir(entry.filePath()).removeRecursively())
+            ++removed;
+        else
+            qWarning("cannot remove the staging folder %s", qUtf8Printable(name));
+    }
+    return removed;
+}
+
 int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message) {
     auto fail = [&](const QString& why) {
         if (message)
@@ -223,17 +264,17 @@ int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message) {
         return -1;
     };
     // Unpacked beside the archive first, so that nothing is replaced before everything read.
-    QTemporaryDir staging(ProgramDirectory() + QStringLiteral("etransfer-XXXXXX"));
-    if (!staging.isValid())
+    UpdateStagingFolder staging;
+    if (!staging.IsValid())
         return fail(QStringLiteral("无法在程序目录中解压银行信息文件。") + kUnchanged);
     QString why;
     const QString archive = ProgramFile(QStringLiteral("etransfer.zip"));
-    if (!ExtractZip(archive, staging.path(), &why))
+    if (!ExtractZip(archive, staging.Path(), &why))
         return fail(why + QLatin1Char('\n') + kUnchanged);
     CVeltraneDoc::BankFileSet paths;
     QStringList missing;
     for (int i = 0; i < CVeltraneDoc::kBankTableCount; ++i) {
-        paths[i] = StagedPath(staging.path(), CVeltraneDoc::BankFileName(i));
+        paths[i] = StagedPath(staging.Path(), CVeltraneDoc::BankFileName(i));
         if (!QFileInfo::exists(paths[i]))
             missing << QString::fromLatin1(CVeltraneDoc::BankFileName(i));
     }
@@ -259,6 +300,8 @@ int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message) {
 }
 
 int RunBankUpdate(UpdateContext& context) {
+    // A killed update leaves its staging folder of some 10 MB behind; the next one takes it away.
+    RemoveStaleStagingFolders();
     BankFileDownloader downloader(context.endpoint, context.target, &context.gate);
     int result = -1;
     if (downloader.Open() == 0) {

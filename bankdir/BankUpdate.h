@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <mutex>
+#include <optional>
 
 namespace vlt {
 
@@ -43,6 +45,29 @@ int RunBankUpdate(UpdateContext& context);
 // unchanged. A bank file that could not be put beside the archive once the tables were replaced
 // leaves 0 with *message naming it.
 int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message);
+
+// The folder "etransfer-XXXXXX" in the program directory into which an update unpacks its
+// archive, removed with everything in it when the object goes. While it lives,
+// RemoveStaleStagingFolders passes it over.
+class UpdateStagingFolder {
+public:
+    UpdateStagingFolder();
+    ~UpdateStagingFolder();
+    UpdateStagingFolder(const UpdateStagingFolder&) = delete;
+    UpdateStagingFolder& operator=(const UpdateStagingFolder&) = delete;
+
+    bool IsValid() const { return dir_ && dir_->isValid(); }
+    QString Path() const { return IsValid() ? dir_->path() : QString(); }
+
+private:
+    std::optional<QTemporaryDir> dir_;
+};
+
+// Removes the staging folders that earlier updates left in the program directory when they
+// were killed: folders named "etransfer-" and six letters or digits, and nothing else (no link,
+// no file, no other name), except those of updates running in this process. Gives how many
+// went.
+int RemoveStaleStagingFolders();
 
 // The most the seven bank files may hold together once unpacked.
 constexpr qint64 kMaxUnpackedBytes = qint64(256) * 1024 * 1024;

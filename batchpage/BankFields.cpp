@@ -3,6 +3,7 @@
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 
 #include <QFocusEvent>
 #include <QListView>
@@ -120,6 +121,8 @@ void CBankFields::LoadNames() {
     CComboBox* box = NameBox();
     if (!box)
         return;
+    // The first entry reads and lists the whole directory (150,000 banks: about a second).
+    WaitCursor wait;
     Report(choices_.Refresh());
     if (namesShown_ == choices_.Generation())
         return;
@@ -141,6 +144,7 @@ void CBankFields::LoadNames() {
 void CBankFields::LoadNumbers() {
     if (!NumberField() || !layout_.numberCompletes)
         return;
+    WaitCursor wait;
     Report(choices_.Refresh());
     if (numbersShown_ == choices_.Generation())
         return;

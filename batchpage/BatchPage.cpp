@@ -37,6 +37,8 @@ namespace {
 
 // What the clerk may type into the purpose box; a longer imported purpose is kept whole.
 constexpr int kPurposeChars = 63;
+// The identity digits hold at least the last six characters of an identity card number.
+constexpr int kIdDigitsChars = 6;
 
 // The value of the longest leading part of a text that forms a decimal number (blanks skipped,
 // a sign, digits with at most one point, an exponent); 0 when there is none.
@@ -91,12 +93,6 @@ QString TidyAmount(const QString& amount) {
     if (decimals == 1)
         return amount + QStringLiteral("0");
     return amount;
-}
-
-// The last six characters of an identity card number: five digits, then a digit or the check
-// character "X".
-bool IsIdCardTail(const QString& text) {
-    return text.size() == 6 && IsAllDigits(text.endsWith(QLatin1Char('X')) ? text.first(5) : text);
 }
 
 } // namespace
@@ -580,7 +576,8 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
 }
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
-    return RunChecks(lineNo, fromImport) && CheckFieldCharacters(lineNo, fromImport);
+    return RunChecks(lineNo, fromImport) && CheckFieldCharacters(lineNo, fromImport) &&
+           CheckRecordLength(lineNo, fromImport);
 }
 
 bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
@@ -631,7 +628,8 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             value = TrimSpaces(value);
             if (!fromImport)
                 UpdateData(false);
-            if (!IsIdCardTail(value))
+            // Length only: letters and a longer imported text pass as they stand.
+            if (value.size() < kIdDigitsChars)
                 return fail(c.message);
             break;
         case CheckSpec::Set:
@@ -659,6 +657,11 @@ bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
                                           fromImport));
             return false;
         }
+        if (value.contains(QChar(u'\0'))) {
+            MessageBox(
+                this, CheckMessage(f.label + QStringLiteral("不能包含空字符"), lineNo, fromImport));
+            return false;
+        }
         QString bad;
         if (!IsAnsiEncodable(value, &bad)) {
             MessageBox(this,
@@ -670,8 +673,50 @@ bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
     return true;
 }
 
-bool CBatchPageDlg::CheckExportRow(int row) {
-    CListCtrl* list = ShownList();
+bool CBatchPageDlg::CheckRecordLength(int lineNo, bool fromImport) {
+    // The characters passed their check: each takes at most two bytes in GBK, so a line within
+    // the character limit is within the byte limit too.
+    static_assert(2 * kRecordLineMaxChars <= kRecordLineMaxBytes);
+    auto lineChars = [](const QStringList& fields) {
+        qsizetype chars = 0;
+        for (const QString& field : fields)
+            chars += field.size() + 1; // and its "|"
+        return chars;
+    };
+    // The row's text line: columns 1 to n-1, as the text export writes them ...
+    QStringList cells(ShownList()->GetColumnCount());
+    FillRecordCells(&cells);
+    bool fits = lineChars(cells) - 1 + spec_.outputs.textLineExtraChars <= kRecordLineMaxChars;
+    // ... and the register line a new payee appends.
+    if (fits && AppendsRowsToRegister())
+        fits = lineChars(RegisterLineFields()) <= kRecordLineMaxChars;
+    if (fits)
+        return true;
+    // Named: the longest field, the one to shorten.
+    const FieldSpec* longest = nullptr;
+    for (const FieldSpec& f : spec_.input.fields) {
+        if (!longest || Value(f.id).size() > Value(longest->id).size())
+            longest = &f;
+    }
+    const QString text = QStringLiteral("%1内容过长（每条记录最多%2个字节、%3个字符）")
+                             .arg(longest ? longest->label : QString())
+                             .arg(kRecordLineMaxBytes)
+                             .arg(kRecordLineMaxChars);
+    MessageBox(this, CheckMessage(text, lineNo, fromImport));
+    return false;
+}
+
+bool CBatchPageDlg::CheckExportRows(CListCtrl* list) {
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        if (!CheckExportRow(row, list))
+            return false;
+    }
+    return true;
+}
+
+bool CBatchPageDlg::CheckExportRow(int row, CListCtrl* list) {
+    if (!list)
+        list = ShownList();
     const QString prefix = QStringLiteral("您所导出的记录中第%1条，").arg(row + 1);
     for (const ExportCheckSpec& c : spec_.checks.exportRow) {
         const QString cell = TrimSpaces(list->GetItemText(row, c.column));
@@ -996,6 +1041,9 @@ void CBatchPageDlg::OnBnClickedPrint() {
 }
 
 void CBatchPageDlg::OnBnClickedExportText() {
+    // What is written must be what an import takes back.
+    if (!CheckExportRows(ShownList()))
+        return;
     if (ExportText(ShownList(), spec_.outputs.textExportTitle, true))
         MarkBatchSaved();
     else
@@ -1024,10 +1072,8 @@ bool CBatchPageDlg::RunExcelExport(CListCtrl* list) {
 
 void CBatchPageDlg::OnBnClickedExportExcel() {
     CListCtrl* list = ShownList();
-    for (int row = 0; row < list->GetItemCount(); ++row) {
-        if (!CheckExportRow(row))
-            return;
-    }
+    if (!CheckExportRows(list))
+        return;
     if (RunExcelExport(list))
         MarkBatchSaved();
     else
@@ -1069,6 +1115,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     ClearInputs(ClearOnImport);
     if (spec_.input.importResetsPurpose)
         values_[IDC_PURPOSE] = PurposeEntries().value(0);
+    const std::map<int, QString> emptied = values_;
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;
@@ -1079,17 +1126,32 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     holdRegisterLines_ = false;
     FlushRegisterLines();
     settingUp_ = false;
-    if (result < 0 && list->GetItemCount() == before)
+    ShowImportedRow(list, before, emptied);
+    if (result < 0 && list->GetItemCount() == before) {
+        UpdateData(false);
         return;
+    }
     if (result < 0) // stopped by a bad line: what was stored still counts
         SumListColumn(amountColumn_, &total, list, &count);
     FinishImport(before, count, total);
 }
 
+void CBatchPageDlg::ShowImportedRow(CListCtrl* list, int rowsBefore,
+                                    const std::map<int, QString>& emptied) {
+    // The last line read may have been refused half-way through its checks: the fields show
+    // the last row stored as the list holds it, or what the import began with.
+    values_ = emptied;
+    const int last = list->GetItemCount() - 1;
+    if (last < rowsBefore)
+        return;
+    SelectSilently(list, last);
+    LoadSelectedRow(list);
+}
+
 void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QString& total) {
     CListCtrl* list = ShownList();
-    // The fields show the last line the import read, which is no selected row: none stays
-    // selected, so that "修改" cannot write that line over another row.
+    // The fields show the last row stored, but no row stays selected after an import, so that
+    // "修改" needs a row chosen first.
     SelectSilently(list, -1);
     DisableInputBlock();
     EnableBrowsing(false);
@@ -1146,6 +1208,11 @@ int CBatchPageDlg::CanLeavePage() {
         MessageBox(this, QStringLiteral("信息尚未保存，是否导出保存?"), spec_.outputs.leaveCaption,
                    Buttons::YesNoCancel, Icon::Question);
     if (answer == Answer::Yes) {
+        // A batch that no import would take back is not written: the clerk corrects it first.
+        if (!CheckExportRows(MainList())) {
+            PostPageRestored(spec_.pageCode);
+            return -1;
+        }
         // The file is chosen first: a cancelled choice keeps the page without calling it a
         // failure.
         const std::optional<QString> path =
@@ -1208,9 +1275,13 @@ QStringList CBatchPageDlg::RegisterLineFields() const {
     return fields;
 }
 
+bool CBatchPageDlg::AppendsRowsToRegister() const {
+    const PageRegisterSpec& reg = spec_.payeeRegister;
+    return !reg.file.isEmpty() && !reg.fields.empty() && reg.rowsAppend;
+}
+
 void CBatchPageDlg::AppendRegisterIfNew() {
-    if (spec_.payeeRegister.file.isEmpty() || spec_.payeeRegister.fields.empty() ||
-        !spec_.payeeRegister.rowsAppend)
+    if (!AppendsRowsToRegister())
         return;
     const QStringList fields = RegisterLineFields();
     const QString account = fields.value(spec_.payeeRegister.keyField - 1);

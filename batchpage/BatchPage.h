@@ -70,8 +70,11 @@ public:
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();
-    // The check of a shown row before a workbook export; shows its message on failure.
-    bool CheckExportRow(int row);
+    // The check of a row of `list` (null: the shown list) before an export; shows its message
+    // on failure.
+    bool CheckExportRow(int row, CListCtrl* list = nullptr);
+    // CheckExportRow of every row of the list, from the first; false at the first failure.
+    bool CheckExportRows(CListCtrl* list);
     // Whether the register map knows an account.
     bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
     // The register line of an account (its fields in the file's order); empty when unknown.
@@ -167,8 +170,11 @@ private:
     void OnEnKillfocusAmount();
     // The checks of the page description, in order; shows the first failure.
     bool RunChecks(int lineNo, bool fromImport);
-    // Refuses a field holding "|", CR, LF or a character the ANSI code page cannot hold.
+    // Refuses a field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
     bool CheckFieldCharacters(int lineNo, bool fromImport);
+    // Refuses a record whose text line or register line would be longer than a record line
+    // may be, naming its longest field.
+    bool CheckRecordLength(int lineNo, bool fromImport);
     // The message of a check, with the import wording when fromImport.
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Sets the purpose from a text by the page's purpose rule.
@@ -190,10 +196,15 @@ private:
     // view added to the main list too (the main list is the batch that is exported), and the
     // import's totals shown.
     void FinishImport(int rowsBefore, const QString& count, const QString& total);
+    // After an import into the list: the fields back to `emptied`, their values when the import
+    // began, and then, when the import stored rows, its last row loaded as a selection loads it.
+    void ShowImportedRow(CListCtrl* list, int rowsBefore, const std::map<int, QString>& emptied);
 
     // ---- the register, the payee picker and the lookups (BatchPageRegister.cpp)
     // Reads the page's register file into the map again.
     void ReloadRegister();
+    // A stored row appends its new payee to the page's register file.
+    bool AppendsRowsToRegister() const;
     // Builds the register line from the input values and appends it when the map does not know
     // its account.
     void AppendRegisterIfNew();

@@ -51,8 +51,8 @@ struct CheckSpec {
         Digits,    // not made of 0-9 only: message
         Amount,    // empty / not an amount / zero, then tidied to two decimals
         MaxLength, // longer than `limit` characters: message with the limit as %d
-        IdDigits,  // trimmed; not the last six characters of an identity card number (five
-                   // digits, then a digit or "X"): message
+        IdDigits,  // trimmed; shorter than the six last characters of an identity card
+                   // number: message (any characters pass)
         Set,       // never fails: the field is set to `message` (a rule that settles a field)
     } kind;
     int id;          // the field checked
@@ -168,6 +168,8 @@ struct ChecksSpec {
 // What the page does with its batch besides storing it: exports, imports, printing, leaving.
 struct OutputsSpec {
     QString textExportTitle{};
+    // Characters a text line holds besides columns 1 to n-1 (the payroll page's "序号" field).
+    int textLineExtraChars = 0;
     QString leaveCaption = QStringLiteral("代发/批量提现");
     QString leaveExportTitle{};
     PrintButton print = PrintButton::Off;

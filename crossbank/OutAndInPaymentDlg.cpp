@@ -48,7 +48,8 @@ const BatchPageSpec& COutAndInPaymentDlg::PageSpec() {
                              {IDC_PURPOSE, 8, 0, QStringLiteral("用途")},
                              {IDC_REMARK, 9, 60, QStringLiteral("附言")}},
                   .extras = {IDC_PICK_PAYEE, IDC_OI_QUERY_BANK, IDC_OI_OWN_BANK, IDC_OI_OTHER_BANK},
-                  .modifyLocksLists = true},
+                  .modifyLocksLists = true,
+                  .importResetsPurpose = true},
         // A cross-bank account may hold any characters; only a cross-bank row names its bank.
         .checks =
             {.record =
@@ -66,10 +67,9 @@ const BatchPageSpec& COutAndInPaymentDlg::PageSpec() {
                   checks::OnlyWhen(
                       IDC_OI_OTHER_BANK,
                       checks::Required(IDC_OI_BANK_NO, QStringLiteral("收款行行号不能为空"))),
-                  // An own-bank row names the bank itself and carries no other bank's
-                  // routing number.
-                  checks::Unless(IDC_OI_OTHER_BANK, checks::Set(IDC_OI_BANK_NAME, kOwnBankName)),
-                  checks::Unless(IDC_OI_OTHER_BANK, checks::Set(IDC_OI_BANK_NO, QString()))},
+                  // An own-bank row names the bank itself; its routing number is neither checked
+                  // nor changed.
+                  checks::Unless(IDC_OI_OTHER_BANK, checks::Set(IDC_OI_BANK_NAME, kOwnBankName))},
              .exportRow = {checks::CellRequired(1, QStringLiteral("请保证收款不能为空")),
                            checks::CellRequired(2, QStringLiteral("请输入户名")),
                            checks::CellAmount(7), checks::CellRemarkAtMost(9)}},
@@ -164,8 +164,11 @@ void COutAndInPaymentDlg::OnBnClickedAdd() {
 void COutAndInPaymentDlg::OnBnClickedModify() {
     UpdateData(true);
     CBatchPageDlg::OnBnClickedModify();
-    if (modifyMode)
-        EnableBankFields(!IsChecked(IDC_OI_OWN_BANK));
+    // "查询" stays on with the radios; only the two bank edits follow " 本行".
+    if (modifyMode) {
+        for (int id : {IDC_OI_BANK_NAME, IDC_OI_BANK_NO})
+            EnableItem(id, !IsChecked(IDC_OI_OWN_BANK));
+    }
 }
 
 void COutAndInPaymentDlg::LoadSelectedRow(CListCtrl* list) {

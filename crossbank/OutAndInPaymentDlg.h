@@ -23,7 +23,7 @@ protected:
     void FillRecordCells(QStringList* cells) override;
     // A new row is an own-bank row until " 他行" is chosen.
     void OnBnClickedAdd() override;
-    // The bank fields open only for a cross-bank row.
+    // The bank edits open only for a cross-bank row.
     void OnBnClickedModify() override;
     // The radios follow the row's own-bank flag.
     void LoadSelectedRow(CListCtrl* list) override;

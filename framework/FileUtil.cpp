@@ -2,45 +2,117 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vlt {
 
 namespace {
-bool WriteAtomic(const QString& path, const QByteArray& data, bool ownerOnly, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    // The temporary file is narrowed before anything is written to it.
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // commit() syncs the temporary file's data before it renames it into place; the rename
-    // itself lives in the folder, which is synced below.
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return SyncFolder(FolderOf(path), error);
+
+// The file a save writes to in the end: a link's own target, as a save writes through a link.
+QString FinalTarget(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
 }
+
+bool Fail(QString* error, int why) {
+    if (error)
+        *error = qt_error_string(why);
+    return false;
+}
+
+// A new file written beside its target and renamed over it once every byte is on the disk.
+// Each write goes straight to the descriptor, and its short write, the sync and the close are
+// each checked: a file that did not reach the disk whole is removed and the target stays as
+// it was. A staged file dropped without Commit() is removed.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile() { Discard(); }
+
+    // A new file holds what the folder's default gives (the umask); a replaced file keeps its
+    // permissions; an owner-only file is narrowed before anything is written to it.
+    bool Open(const QString& path, bool ownerOnly, QString* error) {
+        target_ = FinalTarget(path);
+        struct stat old {};
+        const bool replaces = ::stat(QFile::encodeName(target_).constData(), &old) == 0;
+        const mode_t mode = (ownerOnly || replaces) ? 0600 : 0666;
+        static const char kLetters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString name = target_ + QLatin1Char('.');
+            for (int i = 0; i < 6; ++i)
+                name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+            fd_ = ::open(QFile::encodeName(name).constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ >= 0) {
+                temp_ = name;
+                break;
+            }
+            if (errno != EEXIST)
+                return Fail(error, errno);
+        }
+        if (fd_ < 0)
+            return Fail(error, EEXIST);
+        if (replaces && !ownerOnly && ::fchmod(fd_, old.st_mode & 07777) != 0)
+            return Fail(error, errno);
+        return true;
+    }
+
+    bool Write(const char* data, qsizetype length, QString* error) {
+        errno = 0;
+        if (WriteAll(fd_, data, length))
+            return true;
+        // A write that took nothing without an error means the disk is full.
+        return Fail(error, errno ? errno : ENOSPC);
+    }
+
+    // Syncs and closes the file, renames it over the target and syncs the folder.
+    bool Commit(QString* error) {
+        int rc;
+        do {
+            rc = ::fsync(fd_);
+        } while (rc != 0 && errno == EINTR);
+        // A file system that cannot sync a file keeps what was written all the same.
+        if (rc != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
+            return Fail(error, errno);
+        rc = ::close(std::exchange(fd_, -1));
+        if (rc != 0 && errno != EINTR)
+            return Fail(error, errno);
+        if (!RenameDurably(temp_, target_, error))
+            return false;
+        temp_.clear();
+        return true;
+    }
+
+private:
+    void Discard() {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+        if (!temp_.isEmpty())
+            ::unlink(QFile::encodeName(std::exchange(temp_, {})).constData());
+    }
+
+    QString target_;
+    QString temp_;
+    int fd_ = -1;
+};
+
+bool WriteAtomic(const QString& path, const QByteArray& data, bool ownerOnly, QString* error) {
+    StagedFile file;
+    return file.Open(path, ownerOnly, error) && file.Write(data.constData(), data.size(), error) &&
+           file.Commit(error);
+}
+
 } // namespace
 
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
@@ -52,43 +124,59 @@ bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString
 }
 
 bool CopyFileAtomic(const QString& source, const QString& path, QString* error) {
-    auto fail = [error](const QFileDevice& f) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    };
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    StagedFile out;
+    if (!out.Open(path, false, error))
+        return false;
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(chunk.data(), chunk.size());
         if (n < 0) {
-            out.cancelWriting();
-            return fail(in);
+            if (error)
+                *error = in.errorString();
+            return false;
         }
         if (n == 0)
             break;
-        if (out.write(chunk.constData(), n) != n) {
-            out.cancelWriting();
-            return fail(out);
-        }
+        if (!out.Write(chunk.constData(), n, error))
+            return false;
     }
-    if (!out.commit())
-        return fail(out);
-    return true;
+    return out.Commit(error);
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error) {
+    // Opened without waiting, so that a pipe with no writer does not hold the open.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(error, errno);
+    struct stat st {};
+    const int why = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (why != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = why ? qt_error_string(why) : QStringLiteral("not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         if (error)
             *error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes, QString* error) {
+    QFile file;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly, error))
+        return false;
     if (file.size() > maxBytes) {
         if (error)
             *error = QStringLiteral("file too large");

@@ -1,12 +1,16 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace vlt {
 
 // Writes a whole file through a temporary file in the same folder that is renamed into place,
 // so that a crash never leaves a half-written file, and makes the new file survive a power cut
-// (its data and the folder's entry are synced to disk). On failure *error (when given) says why.
+// (its data and the folder's entry are synced to disk). Every write, the sync and the close are
+// checked before the rename: a file that did not reach the disk whole (a full disk) is refused
+// and the old one stays byte for byte. A link at `path` is written through, to its target. On
+// failure *error (when given) says why.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 // As WriteFileAtomic, for a file that holds a secret: it is readable and writable by its
 // owner only, whatever permissions an earlier file had.
@@ -14,7 +18,14 @@ bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString
 // Copies a file in pieces into `path` as WriteFileAtomic writes it: the target is replaced whole
 // or left as it was.
 bool CopyFileAtomic(const QString& source, const QString& path, QString* error = nullptr);
-// Reads a whole file of at most maxBytes bytes. False when it cannot be read or is larger.
+// Opens `file` on `path` for reading (with the further flags of `mode`, e.g. Unbuffered) when
+// it names a regular file, a link to one included. A device (/dev/zero), a pipe, a folder or a
+// socket is refused at once, without waiting for a pipe's writer: it could be read for ever.
+// False, with *error saying why, when the file cannot be opened or is not a regular file.
+bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
+                     QString* error = nullptr);
+// Reads a whole file of at most maxBytes bytes. False when it cannot be read, is larger or is
+// not a regular file.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes,
                    QString* error = nullptr);
 // Writes all the bytes to a file descriptor, going on after a short write or an interruption.

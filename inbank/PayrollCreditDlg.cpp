@@ -3,6 +3,7 @@
 #include "batchpage/Checks.h"
 #include "framework/FileUtil.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "res/PayrollCreditTemplate.h"
 #include "shell/IdTypeCodes.h"
 #include "shell/PageCodes.h"
@@ -83,6 +84,7 @@ const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
                                  checks::CellRequired(5, QStringLiteral("请输入户名")),
                                  checks::CellAmount(6), checks::CellRemarkAtMost(kRemarkColumn)}},
         .outputs = {.textExportTitle = kBatchTitle,
+                    .textLineExtraChars = 6, // "序号" up to 50000, and its "|"
                     .leaveExportTitle = QStringLiteral("代付工资"),
                     .print = PrintButton::On,
                     .printTitle = QStringLiteral("代付工资"),
@@ -145,6 +147,7 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
     const std::optional<QString> path = TextExportPath(this, name, askFileName);
     if (!path)
         return false;
+    WaitCursor wait;
     RecordFault fault;
     std::optional<QByteArray> bytes = EncodeRecords(PayrollRecordRows(*list), 0, -1, &fault);
     if (!bytes) {
@@ -161,6 +164,8 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
 }
 
 void CPayrollCreditDlg::OnBnClickedEncryptedExport() {
+    if (!CheckExportRows(ShownList()))
+        return;
     if (ExportEncryptedText(ShownList(), kBatchTitle, true))
         MarkBatchSaved();
     else

@@ -421,7 +421,7 @@ bool CRegisterDlg::ValidateRecord(int lineNo, bool fromImport) {
 }
 
 // Refuses a record that cannot be a line of the register file: a field holding "|", a line
-// break or a character GBK cannot hold, or a line longer than the file allows.
+// break, a NUL or a character GBK cannot hold, or a line longer than the file allows.
 bool CRegisterDlg::CheckFieldCharacters() {
     QStringList line;
     for (size_t c = 1; c < spec_.columns.size(); ++c)
@@ -434,6 +434,9 @@ bool CRegisterDlg::CheckFieldCharacters() {
     case RecordFault::Separator:
     case RecordFault::LineBreak:
         MessageBox(this, field + QStringLiteral("不能包含“|”或换行符"));
+        break;
+    case RecordFault::Nul:
+        MessageBox(this, field + QStringLiteral("不能包含空字符"));
         break;
     case RecordFault::NotAnsi:
         MessageBox(this, field + QStringLiteral("含有无法保存的字符“%1”").arg(fault.badChar));

@@ -1,5 +1,6 @@
 #include "registers/RegisterRecords.h"
 
+#include "framework/FileUtil.h"
 #include "framework/ProgramDirectory.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
@@ -68,10 +69,10 @@ RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule
                                   int olderFieldCount) {
     RegisterFileRead read;
     read.path = path;
-    QFile file(path);
-    if (!file.exists())
+    QFile file;
+    if (!QFile::exists(path))
         return read;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly)) {
         read.stop = RegisterReadStop::Unreadable;
         read.stopLine = 1;
         return read;

@@ -265,7 +265,7 @@ enum class RegisterReadStop {
     None,       // the whole file was read (a missing file is an empty register)
     EmptyLine,  // an empty line with records after it, which were not read
     BadLine,    // a line that is no record of the layout: its field count, longer than a record
-                // line may be (1023 bytes, 511 characters), not GBK, or a CR or LF of its own
+                // line may be (1023 bytes, 511 characters), not GBK, or a CR, LF or NUL of its own
     RowLimit,   // more lines than the row limit
     Unreadable, // the file is there but cannot be read
 };

@@ -11,6 +11,7 @@
 #include "framework/EncryptionModule.h"
 #include "framework/FileUtil.h"
 #include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
 #include "shell/IdTypeCodes.h"
 #include "shell/Settings.h"
 #include "shell/TextRecords.h"
@@ -91,6 +92,7 @@ bool CBaseDialog::ExportEncryptedText(CListCtrl* list, const QString& name, bool
     const std::optional<QString> path = TextExportPath(this, name, askFileName);
     if (!path)
         return false;
+    WaitCursor wait;
 
     PlainRows rows = BuildPlainRows(*list);
     if (rows.emptyNames > 0) {

@@ -16,6 +16,10 @@ namespace vlt {
 
 namespace {
 
+// After this many refused lines the clerk is asked once whether the import is to go on, so that
+// no file keeps the clerk answering a box per line without end.
+constexpr int kRefusedLinesBeforeQuestion = 20;
+
 struct ImportRules {
     int rowLimit;
     QString limitMessage;
@@ -34,9 +38,10 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             return -1;
         path = *chosen;
     }
-    QFile file(path);
-    // The reader takes the file in blocks of its own: no second buffer between.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QFile file;
+    // The reader takes the file in blocks of its own: no second buffer between. What is not a
+    // regular file (a device, a pipe, a folder) could be read for ever, and is not opened.
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         // A file the clerk chose is named; a caller's own file stays silent.
         if (fileName.isEmpty())
             MessageBox(
@@ -65,12 +70,28 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     auto nextNumber = [&] {
         return pending.empty() ? NextRowNumber(list) : pending.back().Cell(0).toInt() + 1;
     };
+    // A refused line the import goes on after, unless it is the one that makes the refused
+    // lines many and the clerk stops there. False when the import is to end.
+    int refused = 0;
+    bool stopped = false;
+    auto goOnAfterRefused = [&] {
+        if (++refused != kRefusedLinesBeforeQuestion)
+            return true;
+        flush();
+        const QString question =
+            QStringLiteral("导入文件中已有%1行未能导入，是否继续导入其余各行？").arg(refused);
+        if (MessageBox(page, question, QString(), Buttons::YesNo, Icon::Question) == Answer::Yes)
+            return true;
+        stopped = true;
+        return false;
+    };
     // A line that does not fit: with row numbers it is skipped, without them the import ends.
+    // False when the import is to end.
     auto badLine = [&](int lineNo) {
         flush();
         if (lineHasNumberField) {
             MessageBox(page, QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(lineNo));
-            return true;
+            return goOnAfterRefused();
         }
         MessageBox(page, formatError);
         return false;
@@ -117,8 +138,11 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
                 continue;
             break;
         }
-        if (amountColumn != 0 && !page->ValidateRecord(lines, true))
-            continue;
+        if (amountColumn != 0 && !page->ValidateRecord(lines, true)) {
+            if (goOnAfterRefused())
+                continue;
+            break;
+        }
         ++stored;
         const QString number = QString::number(nextNumber());
         const QStringList cells = page->RecordRow(number);
@@ -132,6 +156,8 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     flush();
     file.close();
 
+    const QString stoppedLine =
+        QStringLiteral("已有%1行未能导入，导入终止，文件其后各行未读取").arg(refused);
     if (amountColumn != 0) {
         SumListColumn(amountColumn, total, list, count);
         QString summary =
@@ -140,9 +166,14 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             summary += QStringLiteral("\r\n文件第%1行为空行，读取到此结束，其后%2行未导入")
                            .arg(emptyLine)
                            .arg(unread);
+        if (stopped)
+            summary += QStringLiteral("\r\n") + stoppedLine;
         MessageBox(page, summary);
-    } else if (count) {
-        *count = QString::number(stored);
+    } else {
+        if (count)
+            *count = QString::number(stored);
+        if (stopped)
+            MessageBox(page, stoppedLine);
     }
     return stored;
 }

@@ -26,14 +26,20 @@ bool HoldsLineBreak(QStringView text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+// A NUL would end the field for every reader that takes text as C strings.
+bool HoldsNul(QStringView text) {
+    return text.contains(QChar(u'\0'));
+}
+
 // Field `field` (from 1) of a record: its text between the separators around it. The first
 // field of a record without a "|" is the whole record; a field the record lacks is empty.
 QString RecordField(const QString& record, int field) {
     return record.section(QLatin1Char('|'), field - 1, field - 1);
 }
 
-bool HoldsLineBreakByte(const QByteArray& bytes) {
-    return bytes.contains('\r') || bytes.contains('\n');
+// A line that holds a CR, an LF or a NUL of its own is no record line.
+bool HoldsLineBreakOrNulByte(const QByteArray& bytes) {
+    return bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0');
 }
 
 // The last check of a record line read whole: it decoded, and holds no more characters than a
@@ -147,7 +153,7 @@ RecordLine ReadRecordLine(QIODevice* file, QString* line) {
         return RecordLine::Malformed;
     if (bytes.isEmpty())
         return RecordLine::End;
-    if (HoldsLineBreakByte(bytes))
+    if (HoldsLineBreakOrNulByte(bytes))
         return RecordLine::Malformed;
     // Decoded before it is split: the second byte of a GBK character may be the byte of "|".
     return AcceptDecodedLine(FromAnsi(bytes), line);
@@ -243,7 +249,7 @@ RecordLine RecordLineReader::Next(QString* line) {
     lineBegin_ = begin;
     lineEnd_ = end;
     const QByteArray bytes = QByteArray::fromRawData(bytes_.constData() + begin, end - begin);
-    if (HoldsLineBreakByte(bytes))
+    if (HoldsLineBreakOrNulByte(bytes))
         return RecordLine::Malformed;
     if (!text)
         text = FromAnsi(bytes); // a block that did not decode whole, or the last line
@@ -387,7 +393,7 @@ bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
         const QByteArray* known = size_t(f) < ansi.size() ? ansi[size_t(f)] : nullptr;
         if (known) {
             lines->append(*known);
-        } else if (field.contains(QLatin1Char('|')) || HoldsLineBreak(field) ||
+        } else if (field.contains(QLatin1Char('|')) || HoldsLineBreak(field) || HoldsNul(field) ||
                    !AppendAnsi(lines, field)) {
             lines->truncate(start);
             return false;
@@ -444,6 +450,10 @@ std::optional<QByteArray> EncodeRowsOf(size_t count, FieldsOf fieldsOf, RecordFa
             }
             if (HoldsLineBreak(field)) {
                 found = {RecordFault::LineBreak, static_cast<int>(r), static_cast<int>(f), {}};
+                break;
+            }
+            if (HoldsNul(field)) {
+                found = {RecordFault::Nul, static_cast<int>(r), static_cast<int>(f), {}};
                 break;
             }
             text += field;
@@ -518,6 +528,8 @@ QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName) {
         return where + QStringLiteral("中含有分隔符“|”，无法写入文本文件，请修改后再试。");
     case RecordFault::LineBreak:
         return where + QStringLiteral("中含有换行符，无法写入文本文件，请修改后再试。");
+    case RecordFault::Nul:
+        return where + QStringLiteral("中含有空字符，无法写入文本文件，请修改后再试。");
     case RecordFault::NotAnsi:
         return where +
                QStringLiteral("中的字符“%1”无法保存到文本文件，请修改后再试。").arg(fault.badChar);
@@ -583,6 +595,8 @@ Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record
     std::optional<QByteArray> line;
     if (HoldsLineBreak(record)) {
         fault.kind = RecordFault::LineBreak;
+    } else if (HoldsNul(record)) {
+        fault.kind = RecordFault::Nul;
     } else {
         QString bad;
         line = ToAnsi(record, &bad);
@@ -597,6 +611,9 @@ Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record
         break;
     case RecordFault::LineBreak:
         return Outcome::Failed(QStringLiteral("名册记录中含有换行符，无法写入名册文件。"),
+                               filePath);
+    case RecordFault::Nul:
+        return Outcome::Failed(QStringLiteral("名册记录中含有空字符，无法写入名册文件。"),
                                filePath);
     case RecordFault::NotAnsi:
         return Outcome::Failed(
@@ -647,8 +664,8 @@ namespace {
 // it answers false. Lines that are not well-formed records are passed over. False when the
 // file cannot be opened.
 template <class Visit> bool ForEachRecord(const QString& filePath, Visit visit) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, filePath, QIODevice::ReadOnly))
         return false;
     RecordLineReader reader(&file);
     for (;;) {

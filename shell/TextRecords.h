@@ -46,7 +46,8 @@ int ReadCrLfLine(QIODevice* file, QByteArray* line, qsizetype maxBytes = -1);
 enum class RecordLine {
     Ok,        // *line holds the decoded line
     End,       // an empty line or the end of the file: the records end here
-    Malformed, // longer than the format allows, not valid GBK, or holding a CR or LF of its own
+    Malformed, // longer than the format allows, not valid GBK, or holding a CR, LF or NUL of its
+               // own
     ReadError, // the file cannot be read
 };
 // Reads and decodes the next record line.
@@ -123,13 +124,14 @@ private:
 
 // Why a record cannot be written.
 struct RecordFault {
-    enum Kind { None, Separator, LineBreak, NotAnsi, LineTooLong } kind = None;
+    enum Kind { None, Separator, LineBreak, Nul, NotAnsi, LineTooLong } kind = None;
     int row = -1;    // from 0
     int field = -1;  // from 0; -1 for the whole line
     QString badChar; // NotAnsi: the character the ANSI code page cannot hold
 };
 // Encodes rows of fields as record lines in GBK. Refuses (nothing, with *fault filled) a field
-// holding "|", CR or LF, a character GBK cannot hold, and a line longer than the format allows.
+// holding "|", CR, LF or NUL, a character GBK cannot hold, and a line longer than the format
+// allows.
 std::optional<QByteArray> EncodeRecords(const std::vector<QStringList>& rows, RecordFault* fault);
 // The same of list rows, each row's fields being its fieldCount cells from `firstField` on (empty
 // past its last cell; every cell from there with -1); the fault's field is counted from it.
@@ -157,9 +159,9 @@ Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QBy
 // a line of the file has the same key field, the account (field `keyField`, from 1; fails with
 // "该账号信息已经存在" then).
 // The file is created when missing; a last line without CR LF is ended first. A record that
-// holds CR or LF, a character GBK cannot hold, or is longer than a record line may be is refused
-// with a message; so is a file that cannot be read or written, the message naming the account
-// and the file. An empty path or record fails without a message. Shows nothing.
+// holds CR, LF or NUL, a character GBK cannot hold, or is longer than a record line may be is
+// refused with a message; so is a file that cannot be read or written, the message naming the
+// account and the file. An empty path or record fails without a message. Shows nothing.
 Outcome AppendRegisterRecordIfNew(const QString& filePath, const QString& record, int keyField = 1);
 // The same for a record given as its fields; a field that holds "|" is refused too.
 Outcome AppendRegisterRecordIfNew(const QString& filePath, const QStringList& fields,

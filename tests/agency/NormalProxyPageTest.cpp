@@ -127,7 +127,7 @@ TEST_F(NormalProxyTest, KeyedChecksInOrder) {
     EXPECT_TRUE(prompter.AllAnswered());
 }
 
-TEST_F(NormalProxyTest, RegisterRowsWithoutAmountStopTheWorkbookButNotTheText) {
+TEST_F(NormalProxyTest, RegisterRowsWithoutAmountStopBothExports) {
     AddRow(kRow);
     CListCtrl reg;
     for (int c = 0; c <= 6; ++c)
@@ -141,20 +141,25 @@ TEST_F(NormalProxyTest, RegisterRowsWithoutAmountStopTheWorkbookButNotTheText) {
     EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
     ASSERT_EQ(page.MainList()->GetItemCount(), 2);
 
+    // Neither file is written with a row that no import would take back.
     test::ScriptedPrompter prompter;
-    prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，请输入转账金额"));
-    Click(IDC_EXPORT_EXCEL);
-    EXPECT_TRUE(prompter.AllAnswered());
+    for (int button : {IDC_EXPORT_EXCEL, IDC_EXPORT_TEXT}) {
+        prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，请输入转账金额"));
+        Click(button);
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
+    EXPECT_TRUE(page.HasUnsavedRows());
 
+    // With its amount both are written, the text under the page's business ...
+    page.MainList()->SetItemText(1, 7, "8.00");
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
     EXPECT_TRUE(prompter.Shown().back().file.proposedName.startsWith(QStringLiteral("同城票交-")));
     EXPECT_EQ(dir.Read("out.txt"),
               test::Gbk("3100|甲公司|0011|上海交换所|102290000011|工商银行|5.00|货款|附|A01|\r\n"
-                        "3200|乙公司|0012|杭州交换所|102331000012|建设银行||拨款||A01|\r\n"));
+                        "3200|乙公司|0012|杭州交换所|102331000012|建设银行|8.00|拨款||A01|\r\n"));
 
-    // With its amount the fixed template is written under the page's business.
-    page.MainList()->SetItemText(1, 7, "8.00");
+    // ... and the fixed template.
     const QString book = dir.File("batch.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
@@ -164,6 +169,21 @@ TEST_F(NormalProxyTest, RegisterRowsWithoutAmountStopTheWorkbookButNotTheText) {
     EXPECT_EQ(read.sheet.Cell(1, 1).text, QStringLiteral("同城票交"));
     EXPECT_EQ(read.sheet.Cell(2, 10).text, QStringLiteral("信息代码"));
     EXPECT_EQ(read.sheet.Cell(4, 1).text, "3200");
+}
+
+TEST_F(NormalProxyTest, AnImportedRemarkTakesSixtyFourCharactersAndALineNeedsItsCode) {
+    auto line = [](const QString& remark, const QString& code) {
+        QStringList row = kRow;
+        row[8] = remark;
+        row[9] = code;
+        return row.join('|') + "|\r\n";
+    };
+    const QString r64(64, QChar(u'言'));
+    ImportLines(line(r64, "A01") + line(r64 + "言", "A01") + line("附", " "),
+                {QStringLiteral("您所导入的文件中第2条，请保证附言内容最多为64字符"),
+                 QStringLiteral("您所导入的文件中第3条，请保证信息代码内容不为空")});
+    ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+    EXPECT_EQ(page.MainList()->GetItemText(0, 9), r64);
 }
 
 TEST_F(NormalProxyTest, TheSameCityLookupFillsTheClearingFieldsOnlyWithABank) {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <zlib.h>
 
 namespace vlt {
@@ -100,6 +101,51 @@ TEST_F(UnpackTest, TheSevenRootFilesReplaceTheDirectoryAndEverythingElseIsPassed
     EXPECT_EQ(Unpack(&message), 0) << message.toStdString();
     ExpectUpdated(QStringLiteral("new"));
     EXPECT_TRUE(prompter.Shown().empty());
+}
+
+TEST_F(UnpackTest, OnlyStaleStagingFoldersAreRemovedNeverAnythingElse) {
+    QDir prog(Prog());
+    // Left by killed updates: folders of the staging pattern, whatever they hold.
+    for (const char* name : {"etransfer-AbCdEf", "etransfer-ab12CD", "etransfer-XXXXXX"}) {
+        ASSERT_TRUE(prog.mkpath(QStringLiteral("%1/sub").arg(name)));
+        QFile f(Prog() + name + QStringLiteral("/sub/apsbank.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Everything else stays: other names, a file, a link and what it points at.
+    const QStringList keptFolders = {
+        "etransfer-abcde",  "etransfer-abcdefg", "etransfer-ab-cde",     "Etransfer-abcdef",
+        "etransfer_abcdef", "xetransfer-abcdef", "etransfer-abcdef.bak", "etransfer-"};
+    for (const QString& name : keptFolders)
+        ASSERT_TRUE(prog.mkdir(name));
+    {
+        QFile f(Prog() + QStringLiteral("etransfer-Qwerty"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(Outer()).mkdir(QStringLiteral("victim")));
+    {
+        QFile f(Outer() + QStringLiteral("victim/keep.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(Outer() + QStringLiteral("victim"), Prog() + "etransfer-Linked"));
+    // The staging folder of an update that runs now is not stale.
+    std::optional<UpdateStagingFolder> running;
+    running.emplace();
+    ASSERT_TRUE(running->IsValid());
+    const QString runningPath = running->Path();
+    const QString runningName = QFileInfo(runningPath).fileName();
+
+    EXPECT_EQ(RemoveStaleStagingFolders(), 3);
+    QStringList expected = progBefore_ + keptFolders +
+                           QStringList{"etransfer-Qwerty", "etransfer-Linked", runningName};
+    expected.sort();
+    EXPECT_EQ(Listing(Prog()).join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_TRUE(QFileInfo::exists(Outer() + QStringLiteral("victim/keep.txt")));
+    EXPECT_TRUE(QFileInfo::exists(Prog() + QStringLiteral("etransfer-Linked/keep.txt")));
+
+    // Its update takes it away when it ends.
+    running.reset();
+    EXPECT_FALSE(QFileInfo::exists(runningPath));
+    EXPECT_EQ(RemoveStaleStagingFolders(), 0);
 }
 
 TEST_F(UnpackTest, ANameThatLeavesTheFolderRefusesTheArchive) {
@@ -289,6 +335,14 @@ TEST_F(UnpackTest, UnpackedFilesCarryTheArchiveTimeAndTheSizeIsCapped) {
     EXPECT_FALSE(ExtractZip(Archive(), target.path(), &message, 60 * 1024));
     EXPECT_EQ(message, QStringLiteral("银行信息压缩包“etransfer.zip”解压后过大。"));
     EXPECT_TRUE(ExtractZip(Archive(), target.path(), &message, 70 * 1024));
+
+    // Seven files each well below the cap, above it only together.
+    for (ZipEntry& entry : entries)
+        entry.data = QByteArray(10 * 1024, '\n');
+    ASSERT_TRUE(test::WriteZip(Archive(), entries));
+    QTemporaryDir again;
+    EXPECT_FALSE(ExtractZip(Archive(), again.path(), &message, 60 * 1024));
+    EXPECT_EQ(message, QStringLiteral("银行信息压缩包“etransfer.zip”解压后过大。"));
 }
 
 } // namespace

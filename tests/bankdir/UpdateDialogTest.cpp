@@ -9,6 +9,7 @@
 #include "support/TempProgramDir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -190,6 +191,23 @@ TEST_F(UpdateTest, AnUpdateThatDidNotCompleteTellsWhyOnTheUserInterfaceThread) {
         EXPECT_EQ(dir.Read(QStringLiteral("apsbank.txt")), "old|3\n");
     }
     EXPECT_FALSE(prompter.offUiThread);
+}
+
+TEST_F(UpdateTest, AnUpdateTakesAwayTheStagingFoldersThatKilledUpdatesLeftWhateverItsEnd) {
+    for (const char* name : {"etransfer-AbCdEf", "etransfer-q9Rt2Z"}) {
+        ASSERT_TRUE(QDir(dir.Path()).mkpath(QStringLiteral("%1/sub").arg(name)));
+        dir.Write(QStringLiteral("%1/banknamenumber.txt").arg(name), "half|0\n");
+    }
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("etransfer-kept")));
+    TestHttpsServer server({QStringLiteral("status404")});
+    ASSERT_TRUE(server.Started());
+    ExpectDialog();
+    prompter.ExpectMessage(QStringLiteral("银行服务器上没有找到银行信息文件"));
+    prompter.ExpectMessage(QStringLiteral("更新银行信息文件失败"));
+    EXPECT_FALSE(RunBankFileUpdate(nullptr, doc, server.Endpoint()));
+    const QStringList left = QDir(dir.Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList{"etransfer-kept"});
+    ExpectNothingChanged();
 }
 
 TEST_F(UpdateTest, TheCancelQuestionHoldsTheDownloadAndNoLetsItGoOn) {

@@ -12,7 +12,9 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -241,6 +243,33 @@ TEST_F(BankFieldsTest, ADirectoryThatCannotBeReadIsToldAndOffersNothing) {
     EXPECT_EQ(NameBox()->GetCount(), 0);
     EXPECT_EQ(Fields(), (QStringList{"甲银行", "001"}));
     EXPECT_TRUE(prompter.AllAnswered());
+}
+
+TEST_F(BankFieldsTest, TheWaitCursorShowsWhileTheDirectoryIsReadAndListed) {
+    Open(kBothFields);
+    // The names go into the box under the wait cursor ...
+    std::vector<int> cursors;
+    QObject::connect(NameBox()->model(), &QAbstractItemModel::rowsInserted, page.get(), [&] {
+        const QCursor* c = QApplication::overrideCursor();
+        cursors.push_back(c ? int(c->shape()) : -1);
+    });
+    TabInto(NameBox());
+    ASSERT_FALSE(cursors.empty());
+    EXPECT_EQ(cursors, std::vector<int>(cursors.size(), int(Qt::WaitCursor)));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // ... and each field reads the directory under it, for the names as for the numbers.
+    Replace("101|新甲银行\n");
+    ASSERT_TRUE(test::ExecSql(dir.File("VLT.WDB"), "DROP TABLE TORGENT;"));
+    prompter.ExpectMessage("SQLITE_ERROR", Answer::Ok, true)
+        .ExpectMessage("SQLITE_ERROR", Answer::Ok, true);
+    TabInto(page->GetDlgItem(kAmount));
+    TabInto(Number());
+    TabInto(NameBox());
+    ASSERT_EQ(prompter.Shown().size(), 2u);
+    EXPECT_EQ(prompter.Shown()[0].cursor, Qt::WaitCursor);
+    EXPECT_EQ(prompter.Shown()[1].cursor, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -130,8 +130,8 @@ TEST_F(MixedPageTest, ImportedLinesSetTheRadiosBeforeTheirCheck) {
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetRowTexts(0), QStringList({"1", "623", "某公司", "否", "某银行", "1031", "",
                                                  "100.00", "货款", ""}));
-    // An own-bank row names the bank itself and no other bank's routing number.
-    EXPECT_EQ(Bank(1), QStringList({"是", kOwnBank, ""}));
+    // An own-bank row names the bank itself; its routing number is neither checked nor changed.
+    EXPECT_EQ(Bank(1), QStringList({"是", kOwnBank, "1031"}));
     // Any flag but "是" is a cross-bank row; the branch is never stored.
     EXPECT_EQ(list->GetRowTexts(2), QStringList({"3", "62x", "某公司", "否", "某银行", "1031", "",
                                                  "100.00", "货款", ""}));
@@ -144,6 +144,30 @@ TEST_F(MixedPageTest, ImportedLinesSetTheRadiosBeforeTheirCheck) {
     Click(IDC_MODIFY);
     Click(IDC_CONFIRM);
     EXPECT_EQ(list->GetItemText(3, 8), purpose);
+
+    // The own-bank row's routing number goes out and comes back with the row.
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("out.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_TRUE(dir.Read("out.txt").contains(test::Gbk("623|某公司|是|澄湾银行|1031||100.00|")));
+    page.ClearPage();
+    prompter.ExpectOpenFile(dir.File("out.txt"))
+        .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+    Click(IDC_IMPORT_TEXT);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(Bank(1), QStringList({"是", kOwnBank, "1031"}));
+}
+
+TEST_F(MixedPageTest, AnImportPutsThePurposeBoxBackToItsFirstEntry) {
+    ImportLines(QStringLiteral("623|某公司|否|某银行|1031||100|货款||\r\n"));
+    page.MainList()->SelectRow(0);
+    EXPECT_EQ(Text(IDC_PURPOSE), QStringLiteral("货款"));
+    // Nothing stored: the fields are empty and the purpose is the first entry again.
+    ImportLines(QStringLiteral("|某公司|否|某银行|1031||100|其他||\r\n"),
+                {QStringLiteral("您所导入的文件中第1条，收款方账号不能为空")});
+    EXPECT_EQ(Text(IDC_PURPOSE), QStringLiteral("拨款"));
+    EXPECT_EQ(Text(IDC_OI_NAME), "");
+    EXPECT_EQ(Text(IDC_AMOUNT), "");
 }
 
 TEST_F(MixedPageTest, OneRadioIsAlwaysCheckedAndOpensOrClosesTheBankFields) {
@@ -188,7 +212,8 @@ TEST_F(MixedPageTest, OneRadioIsAlwaysCheckedAndOpensOrClosesTheBankFields) {
     page.MainList()->SelectRow(1);
     EXPECT_EQ(Radios(), "本行");
     Click(IDC_MODIFY);
-    EXPECT_EQ(EnabledStates(bankFields), "000");
+    // "查询" comes on with the radios; only the two bank edits follow " 本行".
+    EXPECT_EQ(EnabledStates(bankFields), "001");
     EXPECT_TRUE(Enabled(IDC_OI_OTHER_BANK));
     Click(IDC_OI_OTHER_BANK);
     Type(IDC_OI_BANK_NAME, "别行");
@@ -216,9 +241,10 @@ TEST_F(MixedPageTest, ThePickerListsEveryPayeeAndItsFlagSetsTheRadios) {
         QStringList stored;
     };
     const Case cases[] = {
-        {0, "他行", "本行", "000", {"是", kOwnBank, ""}},
+        // An own-bank payee keeps the routing number the payee book holds.
+        {0, "他行", "本行", "000", {"是", kOwnBank, "313001"}},
         {1, "本行", "他行", "111", {"否", "别的银行", "102002"}},
-        {2, "本行", "本行", "000", {"是", kOwnBank, ""}},
+        {2, "本行", "本行", "000", {"是", kOwnBank, "303003"}},
         {2, "他行", "他行", "111", {"否", "某行", "303003"}},
     };
     const QString accounts[] = {"6222888", "9555111", "7777333"};

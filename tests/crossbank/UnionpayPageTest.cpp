@@ -72,13 +72,15 @@ TEST_F(UnionpayPageTest, ChecksInTheirOrderKeyedAndImported) {
     const Case cases[] = {
         {{" ", "李四", "123456", "1"}, "请保证收款账号不能为空"},
         {{"6222", "", "123456", "1"}, "请输入户名"},
+        // The identity digits are tested for length only, after trimming.
         {{"6222", "李四", "", "1"}, "请输入收款人身份证后6位"},
         {{"6222", "李四", "12345", "1"}, "请输入收款人身份证后6位"},
-        {{"6222", "李四", "abcdef", "1"}, "请输入收款人身份证后6位"},
-        {{"6222", "李四", "X12345", "1"}, "请输入收款人身份证后6位"},
-        {{"6222", "李四", "12345x", "1"}, "请输入收款人身份证后6位"},
+        {{"6222", "李四", " 1234 ", "1"}, "请输入收款人身份证后6位"},
+        {{"6222", "李四", "abcdef", "1"}, ""},
+        {{"6222", "李四", "X12345", "1"}, ""},
+        {{"6222", "李四", "12345x", "1"}, ""},
         // Longer than the field takes by typing: only a file brings it.
-        {{"6222", "李四", "1234567", "1"}, "请输入收款人身份证后6位", false},
+        {{"6222", "李四", "1234567", "1"}, "", false},
         {{"6222", "李四", "123456", ""}, "请输入转账金额"},
         {{"6222", "李四", "123456", "十二元"}, "金额格式错误"},
         {{"6222", "李四", "123456", "1.2.3"}, "金额格式错误"},
@@ -88,26 +90,35 @@ TEST_F(UnionpayPageTest, ChecksInTheirOrderKeyedAndImported) {
     };
     QString lines;
     std::vector<QString> messages;
+    std::vector<QStringList> keyed, imported;
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.record.amount + " " + c.message).toStdString());
+        SCOPED_TRACE((c.record.idDigits + " " + c.record.amount + " " + c.message).toStdString());
         lines += Line(c.record);
         messages.push_back(c.message);
+        if (c.message.isEmpty()) {
+            const QStringList row = {c.record.account.trimmed(), c.record.name, c.record.idDigits,
+                                     c.record.amount + ".00", c.record.code};
+            imported.push_back(row);
+            if (c.keyed)
+                keyed.push_back(row);
+        }
         if (c.keyed) {
             Key(c.record);
             ConfirmKeyed(c.message);
         }
     }
-    const std::vector<QStringList> stored = {{"1", "6222", "李四", "123456", "7.00", "08"},
-                                             {"2", "6222001", "李四", "12345X", "12.00", "03"}};
-    CListCtrl* list = page.MainList();
-    ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(list->GetRowTexts(0), stored[0]);
-    EXPECT_EQ(list->GetRowTexts(1), stored[1]);
+    // Stored as they came, each after its row number.
+    auto expectRows = [&](const std::vector<QStringList>& rows) {
+        CListCtrl* list = page.MainList();
+        ASSERT_EQ(list->GetItemCount(), int(rows.size()));
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            EXPECT_EQ(list->GetRowTexts(r).mid(1), rows[size_t(r)]) << r;
+    };
+    expectRows(keyed);
+    EXPECT_EQ(page.MainList()->GetItemText(2, 3), "12345x");
     page.ClearPage();
     ImportLines(lines, ImportWording(messages));
-    ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(list->GetRowTexts(0), stored[0]);
-    EXPECT_EQ(list->GetRowTexts(1), stored[1]);
+    expectRows(imported);
 }
 
 TEST_F(UnionpayPageTest, AnImportedCodeMustBeOneOfTheCodesExactly) {
@@ -128,9 +139,8 @@ TEST_F(UnionpayPageTest, AnImportedCodeMustBeOneOfTheCodesExactly) {
     }
     ImportLines(lines, ImportWording(messages));
     EXPECT_EQ(Column(page.MainList(), 5), codes);
-    // The box shows the last line's code: none, as it was no code.
-    EXPECT_EQ(Codes()->GetWindowText(), "");
-    EXPECT_EQ(Codes()->GetCurSel(), -1);
+    // The box shows the last row stored, not the last line read, whose code was none.
+    EXPECT_EQ(Codes()->GetWindowText(), "08");
     // A row selected shows its code again.
     page.MainList()->SelectRow(1);
     EXPECT_EQ(Codes()->GetWindowText(), "08");

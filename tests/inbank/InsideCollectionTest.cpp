@@ -6,6 +6,7 @@
 #include "inbank/InsideCollectionDlg.h"
 #include "res/InsideCollectionTemplate.h"
 #include "support/BatchPageFixture.h"
+#include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
@@ -132,6 +133,28 @@ TEST_F(CollectionPageTest, TheWorkbookHoldsTheHeadersInRowOneAndReadsBack) {
     EXPECT_EQ(page.MainList()->GetRowTexts(0),
               QStringList({"1", "6222001", "张三", "房租", "12.00", "货款"}));
     EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
+}
+
+TEST_F(CollectionPageTest, AWorkbookRecordLongerThanARecordLineIsRefusedByNumber) {
+    const QString book = dir.File("in.xlsx");
+    ASSERT_TRUE(test::WriteWithOpenpyxl(
+        book, {{"付款账号（必输项）", "付款户名（必输项）", "附言（非必输项）",
+                "交易金额（必输项）", "付款用途（必输项）"},
+               {"6222001", QString(600, QChar(u'名')), "", "1", "货款"},
+               {"6222002", "李四", "", "2", "货款"}}));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(book)
+        .ExpectMessage(QStringLiteral("您所导入的文件中第1条，付款户名内容过长（每条记录最多1023"
+                                      "个字节、511个字符）"))
+        .ExpectMessage(QStringLiteral("总共导入2条信息\r\n成功导入1条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"6222002"}));
+    // Nothing of the refused record is kept, and no register line is lost without a word.
+    EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222002||李四||\r\n"));
+    prompter.ExpectSaveFile(dir.File("out.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("out.txt"), test::Gbk("6222002|李四||2.00|货款|\r\n"));
 }
 
 TEST_F(CollectionPageTest, TheRemarkTakesTwentyTypedAndSixtyFourImportedCharacters) {

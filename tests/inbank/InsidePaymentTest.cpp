@@ -3,7 +3,9 @@
 
 #include "inbank/InsidePaymentDlg.h"
 #include "res/InsidePaymentTemplate.h"
+#include "shell/TextHelpers.h"
 #include "support/BatchPageFixture.h"
+#include "support/DiskFaults.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/XlsxBuilder.h"
@@ -39,6 +41,18 @@ protected:
         Click(IDC_ADD);
         Key(r);
         Click(IDC_CONFIRM);
+    }
+    // The register hands back one ticked row: its account, and its name in column 3.
+    int TakeFromRegister(const QString& account, const QString& name = QString()) {
+        CListCtrl reg;
+        for (int c = 0; c < 5; ++c)
+            reg.InsertColumn(c, QString::number(c), 50);
+        reg.SetCheckBoxes(true);
+        reg.InsertItem(0, "1");
+        reg.SetItemText(0, 1, account);
+        reg.SetItemText(0, 3, name);
+        reg.SetCheck(0, true);
+        return page.AcceptRegisterSelection(&reg);
     }
     // A workbook as the page's own export lays it out: the title row, the header row, the rows.
     QString WriteWorkbook(const QString& name, const std::vector<QStringList>& rows) {
@@ -678,14 +692,7 @@ TEST_F(PageTest, AfterAnImportModifyNeverWritesTheLastLineOverAnotherRow) {
     }
     // A register selection leaves no row selected either.
     AddRow(kZhang);
-    CListCtrl reg;
-    for (int c = 0; c < 5; ++c)
-        reg.InsertColumn(c, QString::number(c), 50);
-    reg.SetCheckBoxes(true);
-    reg.InsertItem(0, "1");
-    reg.SetItemText(0, 1, "7001");
-    reg.SetCheck(0, true);
-    page.AcceptRegisterSelection(&reg);
+    TakeFromRegister("7001");
     ExpectModifyActsOnTheShownRecord("register");
 }
 
@@ -815,6 +822,63 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
     EXPECT_TRUE(prompter.AllAnswered());
 }
 
+TEST_F(PageTest, ASaveThatDoesNotReachTheDiskWholeIsAFailureAndLosesNothing) {
+    // A batch whose files stay below Qt's 16 KiB write buffer, and one whose files go above it.
+    const struct {
+        int rows;
+        rlim_t fileRoom; // bytes a file may hold on the full disk
+    } cases[] = {{3, 40}, {1000, 10000}};
+    const QByteArray oldRegister = test::Gbk("6229999||旧||\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        dir.Write("InsideAccount.txt", oldRegister);
+        dir.Write("batch.txt", "the batch saved before");
+        page.ShowWindow(false);
+        page.ShowWindow(true);
+        QString lines;
+        for (int i = 1; i <= c.rows; ++i)
+            lines += QStringLiteral("6222%1||名%1||1|拨款||\r\n").arg(i, 4, 10, QLatin1Char('0'));
+        const QString path = WriteImport("in.txt", lines);
+        test::ScriptedPrompter prompter;
+        {
+            test::FileSizeLimit fullDisk(c.fileRoom);
+            // The register append: the rows stay, the register as it was.
+            prompter.ExpectOpenFile(path)
+                .ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true)
+                .ExpectMessage(
+                    QStringLiteral("%1个新收款人未能保存到名册：名册文件"
+                                   "“InsideAccount.txt”无法写入。录入的记录已保留在列表中。")
+                        .arg(c.rows));
+            Click(IDC_IMPORT_TEXT);
+            EXPECT_EQ(dir.Read("InsideAccount.txt"), oldRegister);
+            ASSERT_EQ(page.MainList()->GetItemCount(), c.rows);
+
+            // "导出文本": a failure, and the batch is still unsaved.
+            prompter.ExpectSaveFile(dir.File("batch.txt"))
+                .ExpectMessage(QStringLiteral("导出文本文件失败"));
+            Click(IDC_EXPORT_TEXT);
+            EXPECT_TRUE(page.HasUnsavedRows());
+
+            // The leave question's "是": the page keeps its rows and stays.
+            prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+                .ExpectSaveFile(dir.File("batch.txt"))
+                .ExpectMessage(QStringLiteral("导出文本文件失败"));
+            EXPECT_EQ(page.CanLeavePage(), -1);
+            EXPECT_EQ(page.MainList()->GetItemCount(), c.rows);
+            EXPECT_TRUE(page.HasUnsavedRows());
+            EXPECT_EQ(dir.Read("batch.txt"), "the batch saved before");
+        }
+        // With room on the disk the same batch is saved whole.
+        prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+            .ExpectSaveFile(dir.File("batch.txt"))
+            .ExpectMessage(QStringLiteral("导出文本成功"));
+        EXPECT_EQ(page.CanLeavePage(), IDYES);
+        EXPECT_EQ(dir.Read("batch.txt").count("\r\n"), c.rows);
+        EXPECT_TRUE(prompter.AllAnswered());
+        test::ProcessPosted();
+    }
+}
+
 TEST_F(PageTest, TheWordsOfTheLongestAmountAreNotCut) {
     ExpectLongestAmountWordsFit();
 }
@@ -890,4 +954,122 @@ TEST_F(PageTest, AWorkbookThatCrashesItsReaderIsReportedAndTheBatchStays) {
         EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "112.50");
         EXPECT_TRUE(page.HasUnsavedRows());
     }
+}
+
+TEST_F(PageTest, NoTextExportWritesARowThatNoImportWouldTakeBack) {
+    AddRow(kZhang);
+    // A register's payee arrives without an amount, to be completed with "修改".
+    TakeFromRegister("7001", QStringLiteral("名"));
+    const QString refused = QStringLiteral("您所导出的记录中第2条，请输入转账金额");
+    dir.Write("out.txt", "old");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(refused);
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(page.HasUnsavedRows());
+    // The leave question's Yes: nothing written, and the page stays as Cancel keeps it.
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+        .ExpectMessage(refused);
+    EXPECT_EQ(page.CanLeavePage(), -1);
+    EXPECT_TRUE(prompter.AllAnswered());
+    test::ProcessPosted();
+    EXPECT_EQ(nav.restored, std::vector<int>({100}));
+    EXPECT_EQ(page.MainList()->GetItemCount(), 2);
+    EXPECT_EQ(dir.Read("out.txt"), "old");
+
+    // Completed, the batch is written and reads back whole.
+    page.MainList()->SelectRow(1);
+    Click(IDC_MODIFY);
+    Type(IDC_AMOUNT, "5");
+    Click(IDC_CONFIRM);
+    prompter.ExpectSaveFile(dir.File("out.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_FALSE(page.HasUnsavedRows());
+    page.ClearPage();
+    prompter.ExpectOpenFile(dir.File("out.txt"))
+        .ExpectMessage(QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"12.00", "5.00"}));
+}
+
+TEST_F(PageTest, AfterAnImportTheFieldsShowTheLastRowStoredOrNothing) {
+    QString words = QStringLiteral("1000.00");
+    AmountToChineseWords(&words);
+    const std::vector<QStringList> stored = {{"6222010", "", "甲", "", "1000", "货款", ""},
+                                             {"6222011", "", "", "", "2 ", "货款", ""}};
+    const std::vector<QStringList> refused = {{"6222012", "", "", "", "3", "货款", "附"}};
+    auto text = [](const std::vector<QStringList>& rows) {
+        QString lines;
+        for (const QStringList& r : rows)
+            lines += r.join('|') + "|\r\n";
+        return lines;
+    };
+    struct Case {
+        int button;
+        QString file;
+        QStringList messages; // the refused lines' messages, then the summary
+        QStringList fields;   // account, name, amount, words, remark; empty: all empty
+    };
+    const Case cases[] = {
+        {IDC_IMPORT_TEXT,
+         WriteImport("stored.txt", text(stored)),
+         {QStringLiteral("您所导入的文件中第2条，请输入户名"),
+          QStringLiteral("总共导入2条信息\r\n成功导入1条信息")},
+         {"6222010", "甲", "1000.00", words, ""}},
+        {IDC_IMPORT_EXCEL,
+         WriteWorkbook("stored.xlsx", stored),
+         {QStringLiteral("您所导入的文件中第2条，请输入户名"),
+          QStringLiteral("导入文件中第2行格式错误，导入失败！"),
+          QStringLiteral("总共导入2条信息\r\n成功导入1条信息")},
+         {"6222010", "甲", "1000.00", words, ""}},
+        {IDC_IMPORT_TEXT,
+         WriteImport("refused.txt", text(refused)),
+         {QStringLiteral("您所导入的文件中第1条，请输入户名"),
+          QStringLiteral("总共导入1条信息\r\n成功导入0条信息")},
+         {}},
+        {IDC_IMPORT_EXCEL,
+         WriteWorkbook("refused.xlsx", refused),
+         {QStringLiteral("您所导入的文件中第1条，请输入户名"),
+          QStringLiteral("导入文件中第1行格式错误，导入失败！"),
+          QStringLiteral("总共导入1条信息\r\n成功导入0条信息")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        page.ClearPage();
+        test::ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(c.file);
+        for (const QString& m : c.messages)
+            prompter.ExpectMessage(m);
+        Click(c.button);
+        EXPECT_TRUE(prompter.AllAnswered());
+        const QStringList shown = {Text(IDC_IP_ACCOUNT), Text(IDC_IP_NAME), Text(IDC_AMOUNT),
+                                   Text(IDC_AMOUNT_WORDS), Text(IDC_REMARK)};
+        EXPECT_EQ(shown, c.fields.isEmpty() ? QStringList(5) : c.fields);
+    }
+}
+
+TEST_F(PageTest, ANulIsRefusedKeyedImportedAndInTheRegister) {
+    const QString nul(QChar(u'\0'));
+    // In a field, as a lookup's result can put it there.
+    Click(IDC_ADD);
+    Key(kZhang);
+    page.Item<CEdit>(IDC_IP_NAME)->setText(QStringLiteral("张") + nul + QStringLiteral("三"));
+    ConfirmKeyed(QStringLiteral("收款户名不能包含空字符"));
+
+    // In a text file the line is no record line.
+    ImportLines("6222010||甲" + nul + "||1|货款||\r\n",
+                {QStringLiteral("导入文件格式错误，导入失败！")});
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+
+    // In the register it ends the reading as any malformed line does.
+    dir.Write("InsideAccount.txt",
+              test::Gbk("6222007||甲||\r\n6222008||乙" + nul + "||\r\n6222009||丙||\r\n"));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"));
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(page.RegisterKnows("6222007"));
+    EXPECT_FALSE(page.RegisterKnows("6222008"));
 }

@@ -217,3 +217,34 @@ TEST(InsideProxyPaymentReach, PostedSwitchShowsThePageAndItsButtonStaysHidden) {
         EXPECT_EQ(frame.navigationView->Button(id)->isEnabled(), id != IDC_NAV_INSIDE_PROXY_PAYMENT)
             << id;
 }
+
+TEST_F(ProxyPageTest, ARecordLongerThanARecordLineIsRefusedAtConfirm) {
+    // The account, name and information-code boxes take any length by typing. Besides the
+    // typed text the record line "6222||张三||1.00|货款||…|" holds 20 characters.
+    const QString tooLong = QStringLiteral("内容过长（每条记录最多1023个字节、511个字符）");
+    const struct {
+        int field;
+        int chars;
+        QString message; // empty: stored
+    } cases[] = {
+        {IDC_PP_INFO_CODE, 492, QStringLiteral("信息代码") + tooLong},
+        {IDC_PP_NAME, 600, QStringLiteral("收款账户名称") + tooLong},
+        {IDC_PP_ACCOUNT, 600, QStringLiteral("收款账号") + tooLong},
+        {IDC_PP_INFO_CODE, 491, QString()}, // 511 characters, 1006 bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chars);
+        Click(IDC_ADD);
+        Key({"6222", "", "张三", "", "1", "货款", "", "A"});
+        Type(c.field, QString(c.chars, QChar(u'码')));
+        ConfirmKeyed(c.message);
+    }
+    // Only the record that fits joined the register, and it is written as it was stored.
+    EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222||张三||\r\n"));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("out.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("out.txt"),
+              test::Gbk("6222||张三||1.00|货款||" + QString(491, QChar(u'码')) + "|\r\n"));
+    EXPECT_FALSE(page.HasUnsavedRows());
+}

@@ -8,11 +8,13 @@
 #include "shell/Settings.h"
 #include "smenvelope/EnvelopeOpener.h"
 #include "support/BatchPageFixture.h"
+#include "support/DiskFaults.h"
 #include "support/EncryptionModules.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -55,6 +57,12 @@ protected:
     }
     void StoreCode() { dir.Write("standard.ini", QByteArray("Zx90ab\0", 7)); }
     void InstallKey() { test::InstallEnvelopeKey(dir); }
+    // The module, the bank's key and the verification code: all an encrypted export needs.
+    void ReadyToSeal(test::TestModule module) {
+        test::InstallModule(dir, module);
+        InstallKey();
+        StoreCode();
+    }
 };
 
 const Row kFirst{"8001", "身份证", "A1234567", "62100", "测试户", "1000", "工资", ""};
@@ -404,9 +412,7 @@ TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
 }
 
 TEST_F(PayrollPageTest, EncryptedExportHandsOverTheRowsAndTheCode) {
-    test::InstallModule(dir, test::TestModule::Echo);
-    InstallKey();
-    StoreCode();
+    ReadyToSeal(test::TestModule::Echo);
     AddRow(kFirst);
     AddRow(kSecond);
     test::ScriptedPrompter prompter;
@@ -418,9 +424,7 @@ TEST_F(PayrollPageTest, EncryptedExportHandsOverTheRowsAndTheCode) {
 }
 
 TEST_F(PayrollPageTest, EncryptedExportThroughTheRealModuleOpensWithThePrivateKey) {
-    test::InstallModule(dir, test::TestModule::Real);
-    InstallKey();
-    StoreCode();
+    ReadyToSeal(test::TestModule::Real);
     AddRow(kFirst);
     AddRow(kSecond);
     test::ScriptedPrompter prompter;
@@ -437,23 +441,34 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
     const QString moduleMissing = QStringLiteral("%1加载失败，请确认%1是否已存在")
                                       .arg(QString::fromLatin1(kEncryptionModuleFile));
     AddRow(kFirst);
-    // A row without a payee name, as a register selection can leave one.
-    page.MainList()->InsertItem(1, "2");
-    page.MainList()->SetItemText(1, 4, "62900");
+    InstallKey();
+    test::InstallModule(dir, test::TestModule::Echo);
+    StoreCode();
+    dir.Write("sealed.txt", before);
+    {
+        // A row without a payee name or amount, as a register selection leaves one, is refused
+        // by the page's export check before a file is chosen.
+        page.MainList()->InsertItem(1, "2");
+        page.MainList()->SetItemText(1, 4, "62900");
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，请输入户名"));
+        Click(IDC_PR_ENCRYPTED_EXPORT);
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_EQ(dir.Read("sealed.txt"), before);
+        EXPECT_TRUE(page.HasUnsavedRows());
+        page.MainList()->DeleteItem(1);
+    }
 
     struct Case {
         const char* what;
         bool module, code;
-        Answer emptyNames; // the answer to the empty-name question (Ok: not asked)
-        QString message;   // the export's own message before the page's
+        QString message; // the export's own message before the page's
     };
     const Case cases[] = {
-        {"no to the empty names", true, true, Answer::No, QString()},
-        {"no code", true, false, Answer::Yes,
+        {"no code", true, false,
          QStringLiteral("校验信息不存在，请在左上角“文件”-“添加校验信息”中添加。")},
-        {"no module", false, true, Answer::Yes, moduleMissing},
+        {"no module", false, true, moduleMissing},
     };
-    InstallKey();
     for (const Case& c : cases) {
         QFile::remove(dir.File("standard.ini"));
         QFile::remove(dir.File(QString::fromLatin1(kEncryptionModuleFile)));
@@ -463,9 +478,7 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
             StoreCode();
         dir.Write("sealed.txt", before);
         test::ScriptedPrompter prompter;
-        prompter.ExpectSaveFile(dir.File("sealed.txt"))
-            .ExpectMessage(QStringLiteral("导出信息中共有1条收款账户名称为空，是否继续导出？"),
-                           c.emptyNames);
+        prompter.ExpectSaveFile(dir.File("sealed.txt"));
         if (!c.message.isEmpty())
             prompter.ExpectMessage(c.message);
         prompter.ExpectMessage(kSealFailed);
@@ -490,6 +503,47 @@ TEST_F(PayrollPageTest, AFailedEncryptedExportIsReportedAndLeavesTheFileAndTheFl
     Click(IDC_PR_ENCRYPTED_EXPORT);
     EXPECT_EQ(dir.Read("sealed.txt"), before);
     EXPECT_TRUE(page.HasUnsavedRows());
+}
+
+TEST_F(PayrollPageTest, BothExportsWorkUnderTheWaitCursorAndAFullDiskFailsThemLosingNothing) {
+    ReadyToSeal(test::TestModule::Echo);
+    AddRow(kFirst);
+    AddRow(kSecond);
+    {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectSaveFile(dir.File("batch.txt")).ExpectMessage(kTextDone);
+        Click(IDC_EXPORT_TEXT);
+        prompter.ExpectSaveFile(dir.File("sealed.txt")).ExpectMessage(kSealDone);
+        Click(IDC_PR_ENCRYPTED_EXPORT);
+        ASSERT_EQ(prompter.Shown().size(), 4u);
+        EXPECT_EQ(prompter.Shown()[1].cursor, Qt::WaitCursor);
+        EXPECT_EQ(prompter.Shown()[3].cursor, Qt::WaitCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    AddRow(kFirst);
+    const QByteArray text = dir.Read("batch.txt");
+    const QByteArray sealed = dir.Read("sealed.txt");
+    test::ScriptedPrompter prompter;
+    test::FileSizeLimit fullDisk(40);
+    prompter.ExpectSaveFile(dir.File("batch.txt"))
+        .ExpectMessage(QStringLiteral("导出文本文件失败"));
+    Click(IDC_EXPORT_TEXT);
+    prompter.ExpectSaveFile(dir.File("sealed.txt")).ExpectMessage(kSealFailed);
+    Click(IDC_PR_ENCRYPTED_EXPORT);
+    EXPECT_EQ(dir.Read("batch.txt"), text);
+    EXPECT_EQ(dir.Read("sealed.txt"), sealed);
+    EXPECT_TRUE(page.HasUnsavedRows());
+    EXPECT_EQ(page.MainList()->GetItemCount(), 3);
+}
+
+TEST_F(PayrollPageTest, AnImportOfWhatIsNotAFileIsRefusedAtOnce) {
+    for (const QString& path : {QStringLiteral("/dev/zero"), dir.Path()}) {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path).ExpectMessage(
+            QStringLiteral("无法打开文件“%1”，导入失败。").arg(path));
+        Click(IDC_IMPORT_TEXT);
+        EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+    }
 }
 
 TEST_F(PayrollPageTest, RegisterIsReloadedWhenShownAndAppendedOnce) {

@@ -134,6 +134,14 @@ TEST_F(SameCityRegister, ChecksRefuseARecordWithTheFirstFailureAndChangeNothing)
         EXPECT_TRUE(h.Enabled(IDC_RG_CONFIRM)); // still adding
         h.Click(IDC_RG_CANCEL);
     }
+    // A NUL, which a lookup's result can bring into a field, is refused by name too.
+    h.Click(IDC_RG_ADD);
+    Key({"3200", "乙", "0012", "所", "102", "行"});
+    qobject_cast<QLineEdit*>(h.W(IDC_NA_NAME))->setText(QStringLiteral("乙") + QChar(u'\0'));
+    prompter.ExpectMessage("收款账户名称不能包含空字符");
+    h.Click(IDC_RG_CONFIRM);
+    EXPECT_TRUE(prompter.AllAnswered());
+    h.Click(IDC_RG_CANCEL);
     EXPECT_EQ(h.File(), Line(kA));
     // The clearing names and the clearing bank number's digits are not checked.
     AddRow({"3200", "乙", "0012", "", "10x", ""});

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace vlt;
 using vlt::test::Gbk;
@@ -181,6 +182,7 @@ TEST(TextRecords, RecordLinesAreDecodedBeforeTheyAreSplit) {
         {QByteArray("a|\xFF\xFF|\r\n"), RecordLine::Malformed, QString()},
         {QByteArray("a|\nb|\r\n"), RecordLine::Malformed, QString()},
         {QByteArray("a|\rb|\r\n"), RecordLine::Malformed, QString()},
+        {QByteArray("a|b\0c|\r\n", 9), RecordLine::Malformed, QString()},
         {Gbk(at511), RecordLine::Ok, at511}, // 766 bytes, 511 characters
         {Gbk(at511 + QLatin1Char('a')), RecordLine::Malformed, QString()},   // 512 characters
         {QByteArray(1023, 'a'), RecordLine::Malformed, QString()},           // 1023 characters
@@ -263,7 +265,8 @@ TEST(TextRecords, ReadingInBlocksGivesWhatReadingLineByLineGives) {
         chinese + chinese + Gbk(QStringLiteral("李四|2.00|")), // the last line without CR LF
         // A line that is not GBK among good ones: only it is malformed.
         chinese + "a|\xFF\xFF|\r\n" + chinese + "b\x81\r\n" + chinese,
-        "a|\rb|\r\nc|\nd|\r\ne|\r\r\nf|\r\n", // CR and LF of their own
+        "a|\rb|\r\nc|\nd|\r\ne|\r\r\nf|\r\n",            // CR and LF of their own
+        chinese + QByteArray("g|\0h|\r\n", 8) + chinese, // a NUL of its own
         QByteArray(1023, 'a') + "\r\n" + QByteArray(1024, 'b') + "\r\nc|\r\n" +
             QByteArray(5000, 'd') + "\r\ne|\r\n" +
             QByteArray(3000, 'f'),                  // too long, and at the end
@@ -425,6 +428,7 @@ TEST(TextRecords, AppendRecordLineKeepsTheRulesOfEncodeRecords) {
         {{QStringLiteral("a|b")}, {}, std::nullopt},
         {{QStringLiteral("a\nb")}, {}, std::nullopt},
         {{QStringLiteral("a\rb")}, {}, std::nullopt},
+        {{QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")}, {}, std::nullopt},
         {{QStringLiteral("a😀")}, {}, std::nullopt},
         {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))}, // 511 characters
         {{long511 + QLatin1Char('a')}, {}, std::nullopt},        // 512
@@ -537,6 +541,8 @@ TEST(TextExport, FieldsThatWouldBreakTheFileAreRefused) {
          QStringLiteral("第2行“户名”中含有换行符，无法写入文本文件，请修改后再试。")},
         {QStringLiteral("张\r三"),
          QStringLiteral("第2行“户名”中含有换行符，无法写入文本文件，请修改后再试。")},
+        {QStringLiteral("张") + QChar(u'\0') + QStringLiteral("三"),
+         QStringLiteral("第2行“户名”中含有空字符，无法写入文本文件，请修改后再试。")},
         {QStringLiteral("张三😀"),
          QStringLiteral("第2行“户名”中的字符“😀”无法保存到文本文件，请修改后再试。")},
         {QStringLiteral("\u20A9"), // won sign: not in GBK, never written as "?"
@@ -619,28 +625,18 @@ TEST(TextImport, RowsContinueTheListAndEveryLineIsChecked) {
     EXPECT_EQ(total, QStringLiteral("6.00"));
 }
 
-// Notes the cursor over the program as each box is shown.
-class CursorNotingPrompter : public ScriptedPrompter {
-public:
-    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
-                   Icon icon) override {
-        const QCursor* c = QApplication::overrideCursor();
-        cursors.push_back(c ? int(c->shape()) : -1);
-        return ScriptedPrompter::Message(owner, text, caption, buttons, icon);
-    }
-    std::vector<int> cursors;
-};
-
 TEST(TextImport, TheWaitCursorShowsWhileTheFileIsReadAndGoesAfter) {
     TempProgramDir dir;
-    CursorNotingPrompter prompter;
+    ScriptedPrompter prompter;
     RecordPage page;
     dir.Write("in.txt", Gbk(QStringLiteral("1|a|1.00|\r\n2|b|x|y|\r\n")));
     prompter.ExpectMessage(QStringLiteral("导入文件格式错误，导入失败！"))
         .ExpectMessage(kImportSummary.arg(2).arg(1));
     QString count, total;
     EXPECT_EQ(page.ImportText(&page.list, dir.File("in.txt"), 3, &count, &total, false), 1);
-    EXPECT_EQ(prompter.cursors, (std::vector<int>{Qt::WaitCursor, Qt::WaitCursor}));
+    ASSERT_EQ(prompter.Shown().size(), 2u);
+    EXPECT_EQ(prompter.Shown()[0].cursor, Qt::WaitCursor);
+    EXPECT_EQ(prompter.Shown()[1].cursor, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -775,6 +771,125 @@ TEST(TextImport, CancelledMissingAndUnreadableFiles) {
         page.ImportText(&page.list, QStringLiteral("/proc/self/mem"), 3, &count, &total, false), 0);
 }
 
+TEST(TextImport, WhatIsNotARegularFileIsRefusedAsAFileThatCannotBeOpened) {
+    TempProgramDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("folder.txt")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.File("zero.txt")));
+    // Each would never end, or read nothing that is a file.
+    const QString paths[] = {QStringLiteral("/dev/zero"), dir.File("pipe.txt"),
+                             dir.File("folder.txt"), dir.File("zero.txt")};
+    for (const bool payroll : {false, true}) {
+        for (const QString& path : paths) {
+            SCOPED_TRACE(path.toStdString());
+            ScriptedPrompter prompter;
+            RecordPage page;
+            prompter.ExpectOpenFile(path).ExpectMessage(
+                QStringLiteral("无法打开文件“%1”，导入失败。").arg(QDir::toNativeSeparators(path)));
+            QString count, total;
+            EXPECT_EQ(payroll
+                          ? page.ImportPayrollText(&page.list, QString(), 3, &count, &total, true)
+                          : page.ImportText(&page.list, QString(), 3, &count, &total, false),
+                      -2);
+            EXPECT_EQ(page.list.GetItemCount(), 0);
+            // A page's own file of that kind is refused without a word.
+            EXPECT_EQ(page.ImportText(&page.list, path, 0, &count, &total, false), -2);
+        }
+    }
+    // A link to a regular file is read as the file.
+    dir.Write("batch.txt", "1|a|1.00|\r\n");
+    ASSERT_TRUE(QFile::link(dir.File("batch.txt"), dir.File("linked.txt")));
+    ScriptedPrompter prompter;
+    RecordPage page;
+    QString count, total;
+    EXPECT_EQ(page.ImportText(&page.list, dir.File("linked.txt"), 0, &count, &total, false), 1);
+}
+
+// Twenty refused lines ask once whether the import goes on.
+TEST(TextImport, AfterTwentyRefusedLinesTheClerkIsAskedOnceWhetherToGoOn) {
+    const QString question = QStringLiteral("导入文件中已有20行未能导入，是否继续导入其余各行？");
+    struct Case {
+        const char* what;
+        bool payroll;      // with row numbers, so that a line of the wrong shape is skipped
+        int refusedBefore; // refused lines before a good one
+        int refusedAfter;  // and after it
+        Answer answer;     // to the question, when it comes
+    };
+    const Case cases[] = {
+        {"nineteen refused lines ask nothing", true, 19, 0, Answer::Ok},
+        {"the payroll import stops at the twentieth", true, 20, 25, Answer::No},
+        {"the payroll import goes on, asked no more", true, 20, 25, Answer::Yes},
+        {"the batch import stops at the twentieth", false, 20, 25, Answer::No},
+        {"the batch import goes on", false, 20, 25, Answer::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramDir dir;
+        ScriptedPrompter prompter;
+        RecordPage page;
+        page.AddRow(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("1.00"));
+        // Two good lines, refused ones (an amount of 0, with row numbers every third one of
+        // the wrong shape), a good line and more refused ones.
+        QByteArray bytes;
+        int lineNo = 0;
+        std::vector<QString> messages;
+        auto good = [&] {
+            ++lineNo;
+            bytes += (c.payroll ? QByteArray::number(lineNo) + "|" : QByteArray()) + "g" +
+                     QByteArray::number(lineNo) + "|x|2.00|\r\n";
+        };
+        auto refused = [&] {
+            ++lineNo;
+            if (c.payroll && lineNo % 3 == 0) {
+                bytes += QByteArray::number(lineNo) + "|b|x|\r\n";
+                messages.push_back(
+                    QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(lineNo));
+                return;
+            }
+            bytes += (c.payroll ? QByteArray::number(lineNo) + "|" : QByteArray()) + "b|x|0|\r\n";
+            messages.push_back(QStringLiteral("您所导入的文件中第%1条，金额格式错误").arg(lineNo));
+        };
+        good();
+        good();
+        for (int i = 0; i < c.refusedBefore; ++i)
+            refused();
+        const int linesAtQuestion = lineNo;
+        good();
+        for (int i = 0; i < c.refusedAfter; ++i)
+            refused();
+        dir.Write("in.txt", bytes);
+
+        const bool asked = c.refusedBefore >= 20;
+        const bool stops = asked && c.answer == Answer::No;
+        const size_t shownBefore = asked ? 20 : size_t(c.refusedBefore);
+        for (size_t i = 0; i < shownBefore; ++i)
+            prompter.ExpectMessage(messages[i]);
+        if (asked)
+            prompter.ExpectMessage(question, c.answer);
+        if (stops) {
+            prompter.ExpectMessage(
+                kImportSummary.arg(linesAtQuestion).arg(2) +
+                QStringLiteral("\r\n已有20行未能导入，导入终止，文件其后各行未读取"));
+        } else {
+            for (size_t i = shownBefore; i < messages.size(); ++i)
+                prompter.ExpectMessage(messages[i]);
+            prompter.ExpectMessage(kImportSummary.arg(lineNo).arg(3));
+        }
+        QString count, total;
+        const int stored =
+            c.payroll
+                ? page.ImportPayrollText(&page.list, dir.File("in.txt"), 3, &count, &total, true)
+                : page.ImportText(&page.list, dir.File("in.txt"), 3, &count, &total, false);
+        // The lines taken before the import ended stay, numbered on and totalled.
+        EXPECT_EQ(stored, stops ? 2 : 3);
+        ASSERT_EQ(page.list.GetItemCount(), stops ? 3 : 4);
+        EXPECT_EQ(page.Row(2), QStringList({QStringLiteral("3"), QStringLiteral("g2"),
+                                            QStringLiteral("x"), QStringLiteral("2.00")}));
+        EXPECT_EQ(total, stops ? QStringLiteral("5.00") : QStringLiteral("7.00"));
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
+}
+
 // ---------------------------------------------------------------- register files
 
 TEST(RegisterFile, AppendsANewAccountOnly) {
@@ -814,6 +929,8 @@ TEST(RegisterFile, AppendsANewAccountOnly) {
         // Records that cannot stay one readable line.
         {"111|a|\r\n", QStringLiteral("222|b\r\n333|c|"), 0, "111|a|\r\n",
          QStringLiteral("名册记录中含有换行符，无法写入名册文件。")},
+        {"111|a|\r\n", QStringLiteral("222|b") + QChar(u'\0') + QStringLiteral("c|"), 0,
+         "111|a|\r\n", QStringLiteral("名册记录中含有空字符，无法写入名册文件。")},
         {"111|a|\r\n", QStringLiteral("222|😀|"), 0, "111|a|\r\n",
          QStringLiteral("名册记录中的字符“😀”无法保存到名册文件。")},
         {"111|a|\r\n", QStringLiteral("222|") + QString(600, QLatin1Char('r')) + QLatin1Char('|'),

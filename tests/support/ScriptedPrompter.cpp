@@ -1,5 +1,7 @@
 #include "support/ScriptedPrompter.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <gtest/gtest.h>
 
@@ -131,6 +133,8 @@ Answer ScriptedPrompter::Message(QWidget* owner, const QString& text, const QStr
     box.caption = caption.isEmpty() ? ApplicationTitle() : caption;
     box.buttons = buttons;
     box.owner = owner;
+    if (const QCursor* c = QApplication::overrideCursor())
+        box.cursor = int(c->shape());
     shown_.push_back(box);
     Expectation e = Take(ShownBox::Message, text);
     if (e.kind == ShownBox::Message && !e.text.isNull()) {

@@ -19,6 +19,9 @@ struct ShownBox {
     Buttons buttons = Buttons::Ok;
     FileDialogRequest file;   // for file dialogs
     QWidget* owner = nullptr; // the window that owns a message box
+    // The cursor the program had put over itself when the message box was asked for (-1 for
+    // none): a box asked for during long work shows Qt::WaitCursor.
+    int cursor = -1;
 };
 
 // The prompter beneath every test's own (TestMain installs it): a box that no test scripted

@@ -1,0 +1,46 @@
+#pragma once
+// Disks that fail a save part-way, for tests of what a save does when its bytes do not all
+// reach the disk.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+
+namespace vlt::test {
+
+// For as long as it lives, no file of this process grows beyond `bytes`: a write past that
+// point takes what fits and the next one fails, as on a full disk (the process's file-size
+// limit, with the signal it raises ignored). Files already larger are read as before.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A small tmpfs of `size` (as mount takes it, e.g. "64k") mounted on a fresh folder, and taken
+// away again. Mounting needs root: Mounted() says whether it worked, and a test skips without it.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const char* size);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    QString Path() const { return dir_.path() + QLatin1Char('/'); }
+    QString File(const QString& name) const { return Path() + name; }
+    // Fills the disk with a file of its own until at most `room` bytes are left free.
+    void FillLeaving(qint64 room) const;
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+} // namespace vlt::test
