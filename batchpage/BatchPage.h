@@ -216,7 +216,7 @@ private:
     // The button of the page's lookup `index` (the page description's lookups).
     void RunLookup(size_t index);
 
-    // ---- leaving (BatchPageFiles.cpp)
+    // ---- leaving (BatchPageLeave.cpp; ClearPage and CanLeavePage above)
     void OnBnClickedExit();
 
     const BatchPageSpec& spec_;
