@@ -88,7 +88,8 @@ public:
 
 protected:
     // ---- What a page may add to the frame. Each page is its description first; these are for
-    // what no description says. Every override calls the frame's own first.
+    // what no description says. Every override calls the frame's own (first, but for
+    // CreateControl) and adds to it.
     // Besides the page operations above (ResetPage, CanLeavePage, SetField) and the services
     // of CBaseDialog (ExportText):
     //   OnInitDialog, CreateControl: the page's own controls (the payroll page's type box and
