@@ -44,8 +44,6 @@ bool CBatchPageDlg::RunExcelExport(CListCtrl* list) {
         return ExportExcelWithTitle(list, spec_.outputs.workbookTitle, count, headers, true);
     case WorkbookExport::HeadersOnly:
         return ExportExcelGeneric(list, spec_.outputs.workbookTitle, count, headers, false);
-    case WorkbookExport::NumberedHeadersOnly:
-        return ExportExcelGeneric(list, spec_.outputs.workbookTitle, count, headers, true);
     }
     return false;
 }

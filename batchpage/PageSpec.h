@@ -115,7 +115,6 @@ enum class WorkbookExport {
     TitleAndHeaders,     // the title row, then the header row
     NumberedWithIdCodes, // one header row, the row number, the identity type as its code
     HeadersOnly,         // one header row
-    NumberedHeadersOnly, // one header row, the row number in the first column
 };
 enum class WorkbookImport {
     TitleAndHeaders,     // the title and header rows skipped
