@@ -129,6 +129,7 @@ void CBatchPageDlg::DoDataExchange(CDataExchange& dx) {
     for (int id : {IDC_SEARCH_TEXT, IDC_SEARCH_FROM, IDC_SEARCH_TO, IDC_AMOUNT_WORDS})
         DDX_Text(dx, id, values_[id]);
     if (!dx.Saving()) {
+        FitAmountWords();
         DDX_Text(dx, IDC_ROW_COUNT, rowCount);
         DDX_Text(dx, IDC_TOTAL_AMOUNT, totalAmount);
     }
@@ -149,10 +150,11 @@ bool CBatchPageDlg::OnInitDialog() {
         int used = 0;
         for (size_t c = 0; c < spec_.list.columns.size(); ++c) {
             const ColumnSpec& col = spec_.list.columns[c];
-            list->InsertColumn(static_cast<int>(c), col.caption, col.width, col.align);
+            const int width = list->ScaledColumnWidth(col.width, Template().pointSize);
+            list->InsertColumn(static_cast<int>(c), col.caption, width, col.align);
             list->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
             if (c + 1 < spec_.list.columns.size())
-                used += col.width;
+                used += width;
         }
         // The last column fills what is left of the list's width.
         const int last = static_cast<int>(spec_.list.columns.size()) - 1;
@@ -186,20 +188,33 @@ bool CBatchPageDlg::OnInitDialog() {
 }
 
 void CBatchPageDlg::FitAmountWords() {
-    // The words of the longest amount the field takes (13 characters) must not be cut: where
-    // the label is too narrow for them its font is made smaller.
+    // The words must not be cut: where the label is too narrow for them its font is made
+    // smaller. It holds the words of the longest amount a field of 13 characters takes, so that
+    // the font stays as the clerk types; a longer amount, which a field without a typing limit
+    // takes, makes it smaller still while its words are shown.
     auto* words = Item<QLabel>(IDC_AMOUNT_WORDS);
     if (!words)
         return;
-    QString longest = QStringLiteral("9999999999.99");
-    AmountToChineseWords(&longest);
-    QFont font = words->font();
+    static const QString longest = [] {
+        QString text = QStringLiteral("9999999999.99");
+        AmountToChineseWords(&text);
+        return text;
+    }();
+    QFont font = this->font();
     if (font.pixelSize() <= 0)
         font.setPixelSize(QFontInfo(font).pixelSize());
-    while (font.pixelSize() > 6 &&
-           QFontMetrics(font).horizontalAdvance(longest) > words->contentsRect().width())
-        font.setPixelSize(font.pixelSize() - 1);
-    words->setFont(font);
+    const int room = words->contentsRect().width();
+    const int widest = std::max(QFontMetrics(font).horizontalAdvance(longest),
+                                QFontMetrics(font).horizontalAdvance(words->text()));
+    if (widest > room) {
+        font.setPixelSize(std::max(6, font.pixelSize() * room / widest));
+        while (font.pixelSize() > 6 &&
+               std::max(QFontMetrics(font).horizontalAdvance(longest),
+                        QFontMetrics(font).horizontalAdvance(words->text())) > room)
+            font.setPixelSize(font.pixelSize() - 1);
+    }
+    if (words->font() != font)
+        words->setFont(font);
 }
 
 void CBatchPageDlg::WireControls() {

@@ -1,10 +1,13 @@
 #include "framework/Controls.h"
 
+#include "framework/DialogTemplate.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCollator>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,6 +18,7 @@
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <qdrawutil.h>
 #include <vector>
 
@@ -703,6 +707,37 @@ int CListCtrl::InsertColumn(int col, const QString& heading, int widthPixels, Qt
     model_->InsertColumn(col, heading, align);
     setColumnWidth(col, widthPixels);
     return col;
+}
+
+int CListCtrl::ScaledColumnWidth(int windowsPixels, int pointSize) const {
+    const double digit =
+        QFontMetricsF(font()).horizontalAdvance(QStringLiteral("0123456789")) / 10.0;
+    const int base = BaseUnitsForPointSize(pointSize).x;
+    return static_cast<int>(std::ceil(windowsPixels * digit / base)) + CellTextMargins();
+}
+
+void CListCtrl::WidenColumnToTexts(int col) {
+    if (col < 0 || col >= GetColumnCount())
+        return;
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int r = 0; r < GetItemCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(GetItemTextView(r, col).toString()));
+    const int wanted = widest + CellTextMargins();
+    if (wanted > columnWidth(col))
+        setColumnWidth(col, wanted);
+}
+
+int CListCtrl::CellTextMargins() const {
+    // As IsTextCut measures a cell: the style's text rectangle, less its margin on each side,
+    // in a cell one grid line narrower than its column.
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.rect = QRect(0, 0, 200, verticalHeader()->defaultSectionSize());
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, this) + 1;
+    return opt.rect.width() - (textRect.width() - 2 * margin) + (showGrid() ? 1 : 0);
 }
 
 bool CListCtrl::IsTextCut(int row, int col) const {

@@ -236,6 +236,15 @@ public:
 
     int InsertColumn(int col, const QString& heading, int widthPixels,
                      Qt::Alignment align = Qt::AlignLeft);
+    // A column width given in pixels of the Windows dialog font of `pointSize` (as the pages'
+    // and registers' descriptions give them), in pixels of this list's font: scaled by the ratio
+    // of this font's average digit width to the average character width that font's dialog
+    // units count (numbers are what these lists must show whole, and this font sets its digits
+    // wider than its letters), plus the margins this list keeps around a cell's text. What
+    // fitted there fits here.
+    int ScaledColumnWidth(int windowsPixels, int pointSize) const;
+    // Widens the column to the widest of its texts (the heading aside) where it is narrower.
+    void WidenColumnToTexts(int col);
     int GetColumnCount() const; // the header's item count
     QString GetColumnHeading(int col) const;
     int GetColumnWidth(int col) const;
@@ -278,6 +287,8 @@ public:
     // Whether the cell's text (row -1: the column's heading) is wider than the room the list
     // gives it, so that it shows elided.
     bool IsTextCut(int row, int col) const;
+    // Pixels of a cell's width that its text cannot use.
+    int CellTextMargins() const;
 
 signals:
     // A row became selected (by the user or the program): the selection notice.

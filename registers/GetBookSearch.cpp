@@ -16,13 +16,13 @@ namespace {
 // Columns of both lists.
 enum Column { ColAccount, ColName, ColBankName, ColBankNo, ColOwnBank };
 
-void SetUpColumns(CListCtrl* list) {
+void SetUpColumns(CListCtrl* list, int pointSize) {
     if (list->GetColumnCount() == 0) {
         const char* const headings[] = {"收款账号", "收款方户名", "开户银行", "开户行行号",
                                         "是否澄湾账户"};
         for (const char* heading : headings)
-            list->InsertColumn(list->GetColumnCount(), QString::fromUtf8(heading), 80,
-                               Qt::AlignHCenter);
+            list->InsertColumn(list->GetColumnCount(), QString::fromUtf8(heading),
+                               list->ScaledColumnWidth(80, pointSize), Qt::AlignHCenter);
     }
     list->horizontalHeader()->setStretchLastSection(true);
     list->horizontalHeader()->setSectionsMovable(true);
@@ -31,6 +31,13 @@ void SetUpColumns(CListCtrl* list) {
     palette.setColor(QPalette::Base, Qt::white);
     list->setPalette(palette);
     list->DeleteAllItems();
+}
+
+// The accounts and bank numbers are what tells one payee from another: their columns are widened
+// to the longest of them, which the 80 pixels of the Windows dialog do not hold.
+void ShowNumbersWhole(CListCtrl* list) {
+    list->WidenColumnToTexts(ColAccount);
+    list->WidenColumnToTexts(ColBankNo);
 }
 
 } // namespace
@@ -48,7 +55,7 @@ bool CGetBookSearch::OnInitDialog() {
     payeeList_ = Item<CListCtrl>(res::IDC_BOOK_PAYEE_LIST);
     resultList_ = Item<CListCtrl>(res::IDC_BOOK_RESULT_LIST);
     for (CListCtrl* list : {payeeList_, resultList_}) {
-        SetUpColumns(list);
+        SetUpColumns(list, Template().pointSize);
         list->viewport()->installEventFilter(this);
     }
     resultList_->hide();
@@ -89,6 +96,7 @@ void CGetBookSearch::LoadPayeeBook() {
             {payee.account, payee.name, payee.bankName, payee.bankNo, payee.ownBankFlag});
     }
     payeeList_->AppendRows(std::move(rows));
+    ShowNumbersWhole(payeeList_);
     // A missing or unreadable payee book is an empty list; an empty line ends it quietly.
     if (read.stop == RegisterReadStop::BadLine)
         MessageBox(this, QStringLiteral("导入付款账户文件格式错误，recacc.txt导入失败！"));
@@ -116,6 +124,7 @@ void CGetBookSearch::OnSearch() {
         found.push_back(cells);
     }
     resultList_->AppendRows(std::move(found));
+    ShowNumbersWhole(resultList_);
 }
 
 void CGetBookSearch::OnReset() {

@@ -106,7 +106,8 @@ bool CRegisterDlg::OnInitDialog() {
     int lastShown = 0;
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
         const RegisterColumn& col = spec_.columns[c];
-        list->InsertColumn(static_cast<int>(c), col.caption, col.width, col.align);
+        list->InsertColumn(static_cast<int>(c), col.caption,
+                           list->ScaledColumnWidth(col.width, Template().pointSize), col.align);
         if (col.hidden) {
             list->setColumnHidden(static_cast<int>(c), true);
             continue;

@@ -48,8 +48,9 @@ std::vector<ControlTemplate> BatchPageControls(std::vector<ControlTemplate> cont
         controls.push_back({IDC_EXIT, Ctl::Button, x, t, 48, 13, "退出"});
     }
     if (layout.registerButton) {
-        x -= 102;
-        controls.push_back({IDC_OPEN_REGISTER, Ctl::Button, x, t, 98, 13, layout.registerButton});
+        // Wide enough for the longest caption, "打开跨行批量收款账户名册", in this font.
+        x -= 114;
+        controls.push_back({IDC_OPEN_REGISTER, Ctl::Button, x, t, 110, 13, layout.registerButton});
     }
     if (layout.addToRegister) {
         x -= 52;

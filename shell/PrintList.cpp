@@ -9,14 +9,12 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace vlt {
 
 namespace {
-
-// Column 1 stands this far right of its packed place at the most, in device units.
-constexpr int kSecondColumnShift = 200;
 
 // Widths of texts in one font, summed from the advances of their characters (kept per character,
 // so that a list of many rows is measured quickly); texts outside the basic plane are measured
@@ -45,46 +43,98 @@ private:
 
 } // namespace
 
-PrintPlace ListPrintLayout::RowPlace(int row) const {
-    const int perPage = std::max(1, linesPerPage);
-    return PrintPlace{row / perPage, (row % perPage + 1) * lineHeight + 2};
+PrintFlow::PrintFlow(const ListPrintLayout& layout)
+    : linesPerPage_(std::max(1, layout.linesPerPage)), lineHeight_(layout.lineHeight) {}
+
+void PrintFlow::BeginBlock(int lines) {
+    const bool atTop = line_ == (page_ == 0 ? 0 : 1);
+    if (!atTop && lines <= linesPerPage_ && line_ + lines - 1 > linesPerPage_) {
+        ++page_;
+        line_ = 1;
+    }
+}
+
+PrintPlace PrintFlow::NextLine() {
+    if (line_ > linesPerPage_) {
+        ++page_;
+        line_ = 1;
+    }
+    const PrintPlace place{page_, line_ * lineHeight_ + 2};
+    ++line_;
+    return place;
 }
 
 ListPrintLayout LayoutListPrint(const PrintMetrics& m, const QStringList& headers,
-                                const std::vector<int>& order, const std::vector<int>& widths,
-                                int rowCount) {
+                                const std::vector<int>& order, const std::vector<int>& wanted) {
     ListPrintLayout layout;
     layout.lineHeight = m.lineHeight;
-    layout.rowCount = std::max(0, rowCount);
-    const int a = m.avgCharWidth;
+    const int a = std::max(1, m.avgCharWidth);
     // Packed from the left margin, one average character between columns.
     int x = 2 * a;
     for (int sub : order) {
         PrintColumn col;
         col.subItem = sub;
         col.header = sub >= 0 && sub < headers.size() ? headers.at(sub) : QString();
-        col.x = x;
+        col.width = std::max(static_cast<int>(col.header.size()) * a, m.fullCharWidth);
         layout.columns.push_back(col);
-        const int width = sub >= 0 && sub < static_cast<int>(widths.size())
-                              ? widths[static_cast<size_t>(sub)]
-                              : 0;
-        x += std::max(0, width) + a;
+        x += col.width + a;
         if (x > m.pageWidth)
             return layout;
     }
     layout.fits = true;
-    // Spread: the room left is shared out between the columns.
-    const int n = static_cast<int>(layout.columns.size());
-    if (n > 1) {
-        const int gap = std::max(0, (m.pageWidth - 2 * a - x) / (n - 1));
-        for (int i = 1; i < n; ++i)
-            layout.columns[static_cast<size_t>(i)].x +=
-                i == 1 ? std::min(kSecondColumnShift, gap) : i * gap;
+    // The room left up to the right margin goes first to the columns whose texts want more
+    // than their headers gave them, the smallest want first, so that short texts such as
+    // numbers stay on one line and only the longest texts wrap; what is still left is shared
+    // out evenly.
+    const size_t n = layout.columns.size();
+    int room = std::max(0, m.pageWidth - 2 * a - x);
+    std::vector<int> want(n, 0);
+    std::vector<size_t> byWant;
+    for (size_t i = 0; i < n; ++i) {
+        const int sub = layout.columns[i].subItem;
+        const int widest = sub >= 0 && sub < static_cast<int>(wanted.size())
+                               ? wanted[static_cast<size_t>(sub)]
+                               : 0;
+        want[i] = std::max(0, widest - layout.columns[i].width);
+        byWant.push_back(i);
+    }
+    std::stable_sort(byWant.begin(), byWant.end(),
+                     [&want](size_t l, size_t r) { return want[l] < want[r]; });
+    for (size_t k = 0; k < n; ++k) {
+        const int share = room / static_cast<int>(n - k);
+        const int given = std::min(want[byWant[k]], share);
+        layout.columns[byWant[k]].width += given;
+        room -= given;
+    }
+    const int even = n > 0 ? room / static_cast<int>(n) : 0;
+    x = 2 * a;
+    for (PrintColumn& col : layout.columns) {
+        col.x = x;
+        col.width += even;
+        x += col.width + a;
     }
     layout.linesPerPage = m.lineHeight > 0 ? std::max(1, m.pageHeight / m.lineHeight - 3) : 1;
-    layout.pageCount =
-        std::max(1, (layout.rowCount + layout.linesPerPage - 1) / layout.linesPerPage);
     return layout;
+}
+
+QStringList WrapToWidth(const QString& text, const QFont& font, QPaintDevice* device, int width) {
+    if (text.isEmpty() || QFontMetrics(font, device).horizontalAdvance(text) <= width)
+        return {text};
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        // The spaces a line breaks after belong to it but print nothing.
+        const QString part = text.mid(line.textStart(), line.textLength());
+        if (!part.trimmed().isEmpty() || lines.isEmpty())
+            lines.append(part);
+    }
+    layout.endLayout();
+    return lines;
 }
 
 int PrintListCtrl(CListCtrl* list, const QString& title) {
@@ -104,25 +154,23 @@ QFont ListPrintFont(QPrinter& printer) {
 
 PrintMetrics PrinterMetrics(QPrinter& printer) {
     const QFontMetrics fm(ListPrintFont(printer), &printer);
-    return PrintMetrics{printer.width(), printer.height(), fm.height(), fm.averageCharWidth()};
+    return PrintMetrics{printer.width(), printer.height(), fm.height(), fm.averageCharWidth(),
+                        fm.horizontalAdvance(QChar(0x56FD))}; // 国
 }
 
 ListPrintLayout LayoutListForPrinter(const CListCtrl& list, QPrinter& printer) {
     const QFontMetrics fm(ListPrintFont(printer), &printer);
-    const int columnCount = list.GetColumnCount();
-    const int rowCount = list.GetItemCount();
-    QStringList headers;
-    std::vector<int> widths(static_cast<size_t>(columnCount), 0);
     TextWidths measure(fm);
-    for (int c = 0; c < columnCount; ++c) {
+    QStringList headers;
+    std::vector<int> widest(static_cast<size_t>(list.GetColumnCount()), 0);
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
         headers.append(list.GetColumnHeading(c));
-        int widest = measure.Of(headers.back());
-        for (int r = 0; r < rowCount; ++r)
-            widest = std::max(widest, measure.Of(list.GetItemText(r, c)));
-        widths[static_cast<size_t>(c)] = widest;
+        int w = measure.Of(headers.back());
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            w = std::max(w, measure.Of(list.GetItemText(r, c)));
+        widest[static_cast<size_t>(c)] = w;
     }
-    return LayoutListPrint(PrinterMetrics(printer), headers, list.GetColumnOrder(), widths,
-                           rowCount);
+    return LayoutListPrint(PrinterMetrics(printer), headers, list.GetColumnOrder(), widest);
 }
 
 int PrintListCtrl(CListCtrl* list, const QString& title, QPrinter& printer) {
@@ -143,6 +191,7 @@ int PrintListCtrl(CListCtrl* list, const QString& title, QPrinter& printer) {
         MessageBox(nullptr, QString::fromUtf8(kListPrintCannotStart));
         return 0;
     }
+    // The layout measures every row's texts.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListPrintLayout layout = LayoutListForPrinter(*list, printer);
     QApplication::restoreOverrideCursor();
@@ -157,22 +206,42 @@ int PrintListCtrl(CListCtrl* list, const QString& title, QPrinter& printer) {
         return 0;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    painter.setFont(ListPrintFont(printer));
+    const QFont font = ListPrintFont(printer);
+    painter.setFont(font);
     painter.setPen(Qt::black);
-    const int ascent = painter.fontMetrics().ascent();
-    for (const PrintColumn& col : layout.columns)
-        painter.drawText(col.x, layout.headerY + ascent, col.header);
+    const QFontMetrics fm(font, &printer);
+    const int ascent = fm.ascent();
+    TextWidths measure(fm);
+    PrintFlow flow(layout);
     bool ok = true;
     int page = 0;
-    for (int r = 0; r < layout.rowCount && ok; ++r) {
-        const PrintPlace place = layout.RowPlace(r);
-        if (place.page != page) {
-            ok = printer.newPage();
-            page = place.page;
+    std::vector<QStringList> cells(layout.columns.size());
+    // One block of lines: the headers, or a row's cells, each wrapped within its column.
+    auto printBlock = [&](auto textOf) {
+        int lines = 1;
+        for (size_t i = 0; i < layout.columns.size(); ++i) {
+            const PrintColumn& col = layout.columns[i];
+            QString text = textOf(col);
+            cells[i] = measure.Of(text) <= col.width ? QStringList{std::move(text)}
+                                                     : WrapToWidth(text, font, &printer, col.width);
+            lines = std::max(lines, static_cast<int>(cells[i].size()));
         }
-        for (const PrintColumn& col : layout.columns)
-            painter.drawText(col.x, place.y + ascent, list->GetItemText(r, col.subItem));
-    }
+        flow.BeginBlock(lines);
+        for (int line = 0; line < lines && ok; ++line) {
+            const PrintPlace place = flow.NextLine();
+            if (place.page != page) {
+                ok = printer.newPage();
+                page = place.page;
+            }
+            for (size_t i = 0; i < layout.columns.size(); ++i) {
+                if (line < cells[i].size())
+                    painter.drawText(layout.columns[i].x, place.y + ascent, cells[i].at(line));
+            }
+        }
+    };
+    printBlock([](const PrintColumn& col) { return col.header; });
+    for (int r = 0; r < list->GetItemCount() && ok; ++r)
+        printBlock([&](const PrintColumn& col) { return list->GetItemText(r, col.subItem); });
     ok = painter.end() && ok;
     QApplication::restoreOverrideCursor();
     if (!ok) {

@@ -12,10 +12,15 @@
 #include "shell/BusinessView.h"
 #include "shell/MainFrame.h"
 #include "shell/NavigationView.h"
+#include "support/ListCells.h"
 #include "support/PayeeBlockTests.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -228,21 +233,83 @@ TEST_F(OutsideCollectionTest, LeavingKeepsTheBankNameAndTheAgreementAndCancelSta
     EXPECT_TRUE(prompter.AllAnswered());
 }
 
-TEST(OutsideCollectionView, ReachedByTheSwitchItsButtonStaysHidden) {
+namespace {
+
+// The page in the fixed main window, switched to as the navigation would.
+struct CollectionInMainWindow {
+    CollectionInMainWindow() {
+        std::map<int, PageFactory> factories;
+        factories[PAGE_OUTSIDE_COLLECTION] = [this](QWidget* parent) {
+            return new COutsideCollectionDlg(directory, parent);
+        };
+        frame = std::make_unique<CMainFrame>(ShellHooks{}, factories);
+        EXPECT_TRUE(frame->Create());
+        frame->show();
+        QApplication::processEvents();
+        PostSwitchPage(PAGE_OUTSIDE_COLLECTION);
+        test::ProcessPosted();
+        page = dynamic_cast<COutsideCollectionDlg*>(
+            frame->businessView->Page(PAGE_OUTSIDE_COLLECTION));
+    }
+
     test::TempProgramDir dir;
     test::TestBankDirectory directory;
-    std::map<int, PageFactory> factories;
-    factories[PAGE_OUTSIDE_COLLECTION] = [&directory](QWidget* parent) {
-        return new COutsideCollectionDlg(directory, parent);
-    };
-    CMainFrame frame(ShellHooks{}, factories);
-    ASSERT_TRUE(frame.Create());
-    PostSwitchPage(PAGE_OUTSIDE_COLLECTION);
-    test::ProcessPosted();
-    auto* page =
-        dynamic_cast<COutsideCollectionDlg*>(frame.businessView->Page(PAGE_OUTSIDE_COLLECTION));
+    std::unique_ptr<CMainFrame> frame;
+    COutsideCollectionDlg* page = nullptr;
+};
+
+} // namespace
+
+TEST(OutsideCollectionView, ReachedByTheSwitchItsButtonStaysHidden) {
+    CollectionInMainWindow shell;
+    ASSERT_NE(shell.page, nullptr);
+    EXPECT_EQ(shell.frame->businessView->CurrentPage(), shell.page);
+    EXPECT_TRUE(shell.page->IsWindowVisible());
+    EXPECT_TRUE(shell.frame->navigationView->Button(IDC_NAV_OUTSIDE_COLLECTION)->isHidden());
+}
+
+TEST(OutsideCollectionView, EveryControlLiesWithinTheBusinessViewAndEveryRowCanBeReached) {
+    CollectionInMainWindow shell;
+    COutsideCollectionDlg* page = shell.page;
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(frame.businessView->CurrentPage(), page);
-    EXPECT_TRUE(page->IsWindowVisible());
-    EXPECT_TRUE(frame.navigationView->Button(IDC_NAV_OUTSIDE_COLLECTION)->isHidden());
+    QWidget* view = shell.frame->businessView;
+    ASSERT_EQ(view->window()->size(), QSize(CMainFrame::kWidth, CMainFrame::kHeight));
+    auto inView = [view](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
+    int shown = 0;
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisibleTo(page))
+            continue;
+        ++shown;
+        EXPECT_TRUE(view->rect().contains(inView(w)))
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " at "
+            << inView(w).x() << "," << inView(w).y() << " " << w->width() << "x" << w->height();
+    }
+    EXPECT_GT(shown, 40);
+    // And every button's caption is whole.
+    for (QPushButton* b : page->findChildren<QPushButton*>()) {
+        const int margins = 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + margins, b->width())
+            << b->text().toStdString();
+    }
+
+    // Eighteen rows: the list scrolls, and its last row comes into sight within the view; the
+    // accounts and bank numbers show whole.
+    CListCtrl* list = page->MainList();
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 18; ++i)
+        rows.push_back({QString::number(i),
+                        QStringLiteral("622202001111%1").arg(i, 4, 10, QChar('0')),
+                        QStringLiteral("付款人%1").arg(i), "105100000001",
+                        QStringLiteral("澄湾银行"), "XY01", "100.00", QStringLiteral("货款"), ""});
+    list->AppendRows(std::move(rows));
+    QApplication::processEvents();
+    test::ExpectCellShownWhole(list, 0, 1);
+    test::ExpectCellShownWhole(list, 0, 3);
+    list->scrollToBottom();
+    QApplication::processEvents();
+    const QRect last = list->visualRect(list->Model()->index(17, 1));
+    EXPECT_TRUE(list->viewport()->rect().contains(last));
+    EXPECT_TRUE(view->rect().contains(inView(list->viewport())));
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(view->rect().contains(inView(list->verticalScrollBar())));
 }

@@ -184,6 +184,19 @@ TEST_F(UrgentProxyTest, TheAmountKeepsWhatWasTypedUntilStoredAndTheBankNameIsSto
     EXPECT_TRUE(dir.Read("UrgentAccount.txt").contains(test::Gbk(row[3])));
 }
 
+TEST_F(UrgentProxyTest, PrintsRowsWithTheLongestTypedRemarkOnA4Upright) {
+    for (int i = 1; i <= 3; ++i) {
+        AddRow({QStringLiteral("622202001111222%1").arg(i),
+                QStringLiteral("澄湾建工第%1工程队").arg(i), "105100000001",
+                QStringLiteral("澄湾银行股份有限公司上海分行营业部"), "99999999999.99",
+                QStringLiteral("工资"), QStringLiteral("二〇二六年十二月份工资及年终奖金一次发放"),
+                "A01"});
+    }
+    ASSERT_EQ(page.MainList()->GetItemCount(), 3);
+    ASSERT_EQ(page.MainList()->GetItemText(0, 7).size(), 20); // as long as the field takes
+    ExpectPrintedWholeOnA4Upright(page.MainList());
+}
+
 TEST_F(UrgentProxyTest, TheTextExportAndTheLeaveQuestionProposeTheirTitles) {
     AddRow(kRow);
     test::ScriptedPrompter prompter;

@@ -8,6 +8,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -404,4 +405,31 @@ TEST_F(ComboLookupTest, BranchCompletionKeys) {
         QTest::keyClick(d.BranchBox(), Qt::Key_Escape);
     });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(LookupLayout, TheLabelsOfEachLookupEndAtOneX) {
+    const struct {
+        const char* name;
+        const DialogTemplate& tmpl;
+    } dialogs[] = {
+        {"same-city lookup", res::NormalQueryBankTemplate()},
+        {"branch lookup", res::QuickQueryBankTemplate()},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        CDialog dlg(d.tmpl);
+        ASSERT_TRUE(dlg.Create(nullptr));
+        std::vector<int> ends; // where each label's text ends, as drawn
+        for (QLabel* label : dlg.findChildren<QLabel*>()) {
+            if (!label->text().endsWith(QStringLiteral("：")))
+                continue;
+            const QRect room = label->contentsRect().translated(label->pos());
+            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+            ends.push_back(label->alignment() & Qt::AlignRight ? room.right()
+                                                               : room.left() + textWidth - 1);
+        }
+        ASSERT_GE(ends.size(), 5u);
+        EXPECT_EQ(std::count(ends.begin(), ends.end(), ends.front()), std::ssize(ends))
+            << ::testing::PrintToString(ends);
+    }
 }

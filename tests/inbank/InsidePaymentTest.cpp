@@ -896,6 +896,9 @@ TEST_F(PageTest, ATextCutShortByItsColumnIsOfferedWholeAsTheTooltip) {
     auto cellTip = [&](int col) {
         return model->data(model->index(0, col), Qt::ToolTipRole).toString();
     };
+    // Columns the clerk narrowed.
+    list->horizontalHeader()->resizeSection(1, 80);
+    list->horizontalHeader()->resizeSection(4, 80);
     EXPECT_EQ(headingTip(4), QStringLiteral("收款虚拟账号名（非必输）"));
     EXPECT_EQ(headingTip(0), QString());
     EXPECT_EQ(cellTip(1), QStringLiteral("6222000011112222"));

@@ -586,6 +586,24 @@ TEST_F(PayrollPageTest, RegisterSelectionTakesAccountAndNameWithTheBoxsType) {
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
 }
 
+TEST_F(PayrollPageTest, PrintsOnA4UprightWithEveryRowWhole) {
+    // Long headers, 16-digit accounts and identity numbers, remarks of 30 characters: the
+    // headers fit the paper, the longer texts wrap, and 80 rows run over several pages.
+    QString lines;
+    for (int i = 1; i <= 80; ++i) {
+        const QString n = QString::number(i);
+        lines +=
+            n + "|80" + n.rightJustified(4, '0') + "|01|11010519491231" + n.rightJustified(4, '0') +
+            "|62220200111" + n.rightJustified(5, '0') +
+            QStringLiteral("|澄湾建工第%1工程队|").arg(i) + n +
+            QStringLiteral("000.00|工资|二〇二六年十二月份工资及年终奖金发放，请于月底前入账|\r\n");
+    }
+    ImportLines(lines);
+    ASSERT_EQ(page.MainList()->GetItemCount(), 80);
+    ExpectPrintedWholeOnA4Upright(page.MainList());
+    EXPECT_GT(test::PdfPageCount(dir.File("printed.pdf")), 1);
+}
+
 TEST_F(PayrollPageTest, SearchesTheAccountNameAndAmountColumns) {
     AddRow(kFirst);
     AddRow(kSecond);

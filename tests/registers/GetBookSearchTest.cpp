@@ -4,6 +4,7 @@
 
 #include "framework/Controls.h"
 #include "res/GetBookSearchTemplate.h"
+#include "support/ListCells.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
@@ -151,6 +152,27 @@ TEST(GetBookSearch, ListsAccountNameBankNameBankNoAndFlagOfEachLine) {
         EXPECT_EQ(PayeeList(d)->GetRowTexts(0),
                   QStringList({kOther2, "億達科技", "中国建设银行", "105100000017", "否"}));
         EXPECT_EQ(PayeeList(d)->GetRowTexts(2), QStringList({kShort6, "孙八", "", "", "否"}));
+        Click(d, res::IDC_BOOK_EXIT);
+        return d.result();
+    });
+}
+
+TEST(GetBookSearch, AccountsAndBankNumbersAreShownWholeInBothLists) {
+    TempProgramDir dir;
+    dir.CopyFixture("registers/PayeeBook.txt", "QuickAccount.txt");
+    ScriptedPrompter p;
+    CGetBookSearch dlg;
+    RunPicker(dlg, p, "否", [](QDialog& d) {
+        // 16-digit accounts that differ in their last digits, 12-digit bank numbers.
+        for (int row = 0; row < 2; ++row) {
+            ExpectCellShownWhole(PayeeList(d), row, 0);
+            ExpectCellShownWhole(PayeeList(d), row, 3);
+        }
+        Type(d, res::IDC_BOOK_BANK_NO, "1051");
+        Click(d, res::IDC_BOOK_SEARCH);
+        EXPECT_EQ(Column(ResultList(d), 0), QStringList({kOther2}));
+        ExpectCellShownWhole(ResultList(d), 0, 0);
+        ExpectCellShownWhole(ResultList(d), 0, 3);
         Click(d, res::IDC_BOOK_EXIT);
         return d.result();
     });

@@ -1,6 +1,7 @@
 #include "shell/PrintList.h"
 
 #include "framework/Controls.h"
+#include "support/PrintedList.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
@@ -33,85 +34,116 @@ std::vector<int> Positions(const ListPrintLayout& layout) {
     return xs;
 }
 
-// Pages of a PDF as Qt writes it: one page object each.
-int PdfPageCount(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return static_cast<int>(f.readAll().count("/Type /Page\n"));
+std::vector<int> Widths(const ListPrintLayout& layout) {
+    std::vector<int> ws;
+    for (const PrintColumn& c : layout.columns)
+        ws.push_back(c.width);
+    return ws;
+}
+
+QString Chars(int n) {
+    return QString(n, QChar(u'栏'));
 }
 
 } // namespace
 
-TEST(ListPrintLayout, PacksTheColumnsInDisplayOrderThenSpreadsThemOverThePaper) {
-    const PrintMetrics m{1000, 200, 20, 10};
-    const QStringList headers = {"序号", "账号", "户名"};
+TEST(ListPrintLayout, TheHeadersSetTheColumnsAndTheRoomLeftGoesWhereTheTextsWantIt) {
+    // 1000 wide, average character 10, a Chinese character 20.
+    const PrintMetrics m{1000, 200, 20, 10, 20};
+    const QStringList three = {"序号", "收款账号", "收款人户名称"};
     struct Case {
         const char* what;
+        QStringList headers;
         std::vector<int> order;
-        std::vector<int> widths; // by list column
+        std::vector<int> wanted; // the widest text of each list column
         std::vector<int> x;      // expected, in display order
+        std::vector<int> width;  // the room of each column's texts
     };
     const Case cases[] = {
-        // Packed at 20, 70, 140 (each width plus one character); 230 used, 375 to share out:
-        // column 1 moves 200 to the right, column 2 twice 375.
-        {"list order", {0, 1, 2}, {40, 60, 80}, {20, 270, 890}},
-        {"dragged order", {2, 0, 1}, {40, 60, 80}, {20, 310, 910}},
-        // Little room: column 1 moves no further than the others' gap, so nothing overlaps.
-        {"narrow gap", {0, 1, 2}, {300, 300, 300}, {20, 345, 670}},
-        // Full to the last margin: no room is shared out, and none is taken away.
-        {"full", {0, 1, 2}, {315, 315, 315}, {20, 345, 670}},
-        {"one column", {1}, {40, 60, 80}, {20}},
+        // Headers of two, four and six characters take 20, 40 and 60, one character between
+        // them, from 20 to 170; 810 are left before the right margin. The two smaller wants
+        // (10 and 110) are met; the remark takes the rest and wraps.
+        {"wants", three, {0, 1, 2}, {30, 150, 900}, {20, 60, 220}, {30, 150, 750}},
+        {"dragged order", three, {2, 0, 1}, {30, 150, 900}, {20, 780, 820}, {750, 30, 150}},
+        // Every want met: the 770 still left are shared out evenly.
+        {"room to spare", three, {0, 1, 2}, {20, 40, 100}, {20, 306, 612}, {276, 296, 356}},
+        // A header of one character still gets the room of a Chinese character.
+        {"short headers", {"a", "b"}, {0, 1}, {0, 0}, {20, 500}, {470, 470}},
+        // Up to the edge of the paper: no room is given, and none is taken away.
+        {"full",
+         {Chars(31), Chars(31), Chars(31)},
+         {0, 1, 2},
+         {900, 900, 900},
+         {20, 340, 660},
+         {310, 310, 310}},
+        {"one column", {"序号", "收款账号"}, {1}, {}, {20}, {950}},
     };
     for (const Case& c : cases) {
-        const ListPrintLayout layout = LayoutListPrint(m, headers, c.order, c.widths, 0);
+        const ListPrintLayout layout = LayoutListPrint(m, c.headers, c.order, c.wanted);
         ASSERT_TRUE(layout.fits) << c.what;
         EXPECT_EQ(SubItems(layout), c.order) << c.what;
         EXPECT_EQ(Positions(layout), c.x) << c.what;
+        EXPECT_EQ(Widths(layout), c.width) << c.what;
         for (size_t i = 0; i < c.order.size(); ++i)
-            EXPECT_EQ(layout.columns[i].header, headers.at(c.order[i])) << c.what;
-        // No column starts before the one on its left has ended.
+            EXPECT_EQ(layout.columns[i].header, c.headers.at(c.order[i])) << c.what;
+        // No column's room reaches the next column or past the paper.
         for (size_t i = 1; i < layout.columns.size(); ++i) {
             const PrintColumn& left = layout.columns[i - 1];
-            EXPECT_GE(layout.columns[i].x, left.x + c.widths[static_cast<size_t>(left.subItem)])
-                << c.what;
+            EXPECT_LT(left.x + left.width, layout.columns[i].x) << c.what;
         }
+        EXPECT_LE(layout.columns.back().x + layout.columns.back().width, m.pageWidth) << c.what;
     }
 }
 
-TEST(ListPrintLayout, ColumnsWiderThanThePaperDoNotFit) {
-    const PrintMetrics m{1000, 200, 20, 10};
-    const QStringList headers = {"a", "b", "c"};
-    EXPECT_TRUE(LayoutListPrint(m, headers, {0, 1, 2}, {316, 316, 316}, 5).fits); // ends at 998
-    EXPECT_FALSE(LayoutListPrint(m, headers, {0, 1, 2}, {316, 316, 319}, 5).fits);
-    EXPECT_FALSE(LayoutListPrint(m, headers, {0, 1}, {2000, 10}, 5).fits);
+TEST(ListPrintLayout, OnlyHeadersWiderThanThePaperDoNotFit) {
+    const PrintMetrics m{1000, 200, 20, 10, 20};
+    // 20 + 3 × (310 + 10) = 980; with 33 characters in the last, 1000, the paper's edge; with
+    // one more, 1010.
+    EXPECT_TRUE(LayoutListPrint(m, {Chars(31), Chars(31), Chars(31)}, {0, 1, 2}, {}).fits);
+    EXPECT_TRUE(LayoutListPrint(m, {Chars(31), Chars(31), Chars(33)}, {0, 1, 2}, {}).fits);
+    EXPECT_FALSE(LayoutListPrint(m, {Chars(31), Chars(31), Chars(34)}, {0, 1, 2}, {}).fits);
+    EXPECT_FALSE(LayoutListPrint(m, {Chars(200), "b"}, {0, 1}, {}).fits);
+    // However wide the texts below them.
+    EXPECT_TRUE(LayoutListPrint(m, {"a", "b"}, {0, 1}, {5000, 5000}).fits);
 }
 
-TEST(ListPrintLayout, RowsFillEachPageFromItsSecondLine) {
-    // 200 / 20 - 3: seven rows a page.
-    const PrintMetrics m{1000, 200, 20, 10};
-    struct Case {
-        int row;
-        int page;
-        int y;
-    };
-    const Case cases[] = {{0, 0, 22}, {6, 0, 142}, {7, 1, 22}, {13, 1, 142}, {14, 2, 22}};
-    const ListPrintLayout layout = LayoutListPrint(m, {"a", "b"}, {0, 1}, {10, 10}, 60);
+TEST(PrintFlow, RowsFillEachPageFromItsSecondLineAndARowThatDoesNotFitStartsTheNext) {
+    // 200 / 20 - 3: seven lines a page; line k at 20 k + 2.
+    const PrintMetrics m{1000, 200, 20, 10, 20};
+    const ListPrintLayout layout = LayoutListPrint(m, {"a", "b"}, {0, 1}, {});
     ASSERT_EQ(layout.linesPerPage, 7);
     EXPECT_EQ(layout.headerY, 2);
-    for (const Case& c : cases) {
-        EXPECT_EQ(layout.RowPlace(c.row).page, c.page) << c.row;
-        EXPECT_EQ(layout.RowPlace(c.row).y, c.y) << c.row;
-    }
-    struct Count {
-        int rows;
+    struct Case {
+        const char* what;
+        std::vector<int> blocks;                     // lines of the headers, then of each row
+        std::vector<std::pair<int, int>> firstLines; // page and y of each block's first line
         int pages;
     };
-    const Count counts[] = {{0, 1}, {1, 1}, {7, 1}, {8, 2}, {60, 9}};
-    for (const Count& c : counts)
-        EXPECT_EQ(LayoutListPrint(m, {"a"}, {0}, {10}, c.rows).pageCount, c.pages) << c.rows;
-    // Paper too short for the three spare lines still takes a row a page.
-    EXPECT_EQ(LayoutListPrint({1000, 50, 20, 10}, {"a"}, {0}, {10}, 3).pageCount, 3);
+    const Case cases[] = {
+        {"one line each",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1},
+         {{0, 2}, {0, 22}, {0, 42}, {0, 62}, {0, 82}, {0, 102}, {0, 122}, {0, 142}, {1, 22}},
+         2},
+        {"headers of two lines", {2, 1}, {{0, 2}, {0, 42}}, 1},
+        // Lines 1 to 5 used: a row of three lines goes whole to the next page.
+        {"row moved whole", {1, 5, 3, 1}, {{0, 2}, {0, 22}, {1, 22}, {1, 82}}, 2},
+        {"row that just fits", {1, 4, 3}, {{0, 2}, {0, 22}, {0, 102}}, 1},
+        // A row taller than a page goes on from the next page's line 1.
+        {"row taller than a page", {1, 2, 9, 1}, {{0, 2}, {0, 22}, {0, 62}, {1, 102}}, 2},
+    };
+    for (const Case& c : cases) {
+        PrintFlow flow(layout);
+        std::vector<std::pair<int, int>> firsts;
+        for (int lines : c.blocks) {
+            flow.BeginBlock(lines);
+            const PrintPlace first = flow.NextLine();
+            firsts.emplace_back(first.page, first.y);
+            for (int i = 1; i < lines; ++i)
+                flow.NextLine();
+        }
+        EXPECT_EQ(firsts, c.firstLines) << c.what;
+        EXPECT_EQ(flow.PageCount(), c.pages) << c.what;
+    }
 }
 
 class PrintListTest : public ::testing::Test {
@@ -146,7 +178,7 @@ protected:
     CListCtrl list;
 };
 
-TEST_F(PrintListTest, PrintsEveryRowInTheShownColumnOrderOverAsManyPagesAsTheLayoutSays) {
+TEST_F(PrintListTest, PrintsEveryRowWholeInTheShownColumnOrderOverSeveralPages) {
     list.horizontalHeader()->moveSection(3, 1); // the clerk dragged "金额" to second place
     QPrinter printer(QPrinter::HighResolution);
     ToPdf(printer, "list.pdf");
@@ -159,28 +191,42 @@ TEST_F(PrintListTest, PrintsEveryRowInTheShownColumnOrderOverAsManyPagesAsTheLay
     const ListPrintLayout layout = LayoutListForPrinter(list, printer);
     ASSERT_TRUE(layout.fits);
     EXPECT_EQ(SubItems(layout), std::vector<int>({0, 3, 1, 2}));
-    EXPECT_GT(layout.pageCount, 1);
-    EXPECT_EQ(layout.pageCount, (60 + layout.linesPerPage - 1) / layout.linesPerPage);
-    EXPECT_EQ(PdfPageCount(pdf), layout.pageCount);
+    // Every row takes one line here: the rows fill the pages from their line 1, the headers
+    // taking line 0 of the first.
+    EXPECT_EQ(test::PdfPageCount(pdf), (60 + layout.linesPerPage - 1) / layout.linesPerPage);
+    EXPECT_GT(test::PdfPageCount(pdf), 1);
+    test::ExpectListPrintedWhole(pdf, list, printer);
 }
 
-TEST_F(PrintListTest, ColumnsMakeRoomForTheirWidestTextInThePrinterFont) {
+TEST_F(PrintListTest, ATextWiderThanItsColumnWrapsWithinItAndItsRowGrows) {
+    // Texts far wider than their columns: a remark of Chinese words, a number without a break,
+    // Latin words with spaces; they decide nothing about the fit.
+    list.SetItemText(2, 2, QStringLiteral("澄湾建工集团第三工程有限公司上海浦东新区分公司项目部"));
+    list.SetItemText(3, 1, QString(60, QLatin1Char('7')));
+    list.SetItemText(5, 2, QStringLiteral("payment for the works of the second quarter of 2026"));
     QPrinter printer(QPrinter::HighResolution);
-    ToPdf(printer, "wide.pdf");
-    const QFontMetrics fm(ListPrintFont(printer), &printer);
+    ToPdf(printer, "wrapped.pdf");
     const ListPrintLayout layout = LayoutListForPrinter(list, printer);
     ASSERT_TRUE(layout.fits);
-    for (size_t i = 1; i < layout.columns.size(); ++i) {
-        const int sub = layout.columns[i - 1].subItem;
-        int widest = fm.horizontalAdvance(list.GetColumnHeading(sub));
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            widest = std::max(widest, fm.horizontalAdvance(list.GetItemText(r, sub)));
-        EXPECT_GE(layout.columns[i].x, layout.columns[i - 1].x + widest) << "column " << i;
-    }
+    const QFontMetrics fm(ListPrintFont(printer), &printer);
+    ASSERT_GT(fm.horizontalAdvance(list.GetItemText(3, 1)), layout.columns[1].width);
+
+    test::ScriptedPrompter prompter;
+    prompter.ExpectPrint(true);
+    ASSERT_EQ(PrintListCtrl(&list, "同城票交", printer), 1);
+    EXPECT_TRUE(prompter.MessagesShown().empty());
+    test::ExpectListPrintedWhole(pdf, list, printer);
+    // The rows below a grown row moved down: the first page holds fewer rows than it has lines.
+    int onFirstPage = 0;
+    for (const test::PdfWord& w : test::ReadPdfWords(pdf))
+        onFirstPage += w.page == 0 && w.text == QStringLiteral("1000.00");
+    EXPECT_LT(onFirstPage, layout.linesPerPage - 1);
 }
 
-TEST_F(PrintListTest, TooManyColumnsForThePaperAreRefusedAndLandscapeCanMakeThemFit) {
-    list.InsertColumn(4, "附加说明栏目之一", 80);
+TEST_F(PrintListTest, HeadersTooWideForThePaperAreRefusedAndLandscapeCanMakeThemFit) {
+    // Sixty Chinese characters: more average characters than the width of A6 paper holds
+    // upright, fewer than it holds across.
+    list.InsertColumn(4, QString(60, QChar(u'栏')), 80);
     {
         QPrinter printer(QPrinter::HighResolution);
         ToPdf(printer, "portrait.pdf");
@@ -196,7 +242,7 @@ TEST_F(PrintListTest, TooManyColumnsForThePaperAreRefusedAndLandscapeCanMakeThem
     test::ScriptedPrompter prompter;
     prompter.ExpectPrint(true);
     EXPECT_EQ(PrintListCtrl(&list, "同城票交", printer), 1);
-    EXPECT_GT(PdfPageCount(pdf), 0);
+    EXPECT_GT(test::PdfPageCount(pdf), 0);
 }
 
 TEST_F(PrintListTest, ACancelledDialogPrintsNothingAndAFailedStartIsReported) {

@@ -6,6 +6,7 @@
 #include "res/BatchPageControls.h"
 #include "shell/AppWindows.h"
 #include "shell/PageCodes.h"
+#include "support/PrintedList.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
@@ -13,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -127,15 +129,36 @@ protected:
             v << list->GetItemText(r, col);
         return v;
     }
-    // The capital words of the longest amount the field takes are shown whole.
-    void ExpectLongestAmountWordsFit() {
+    // The capital words of each amount typed are shown whole, however long the amounts the
+    // field takes.
+    void ExpectAmountWordsWhole(const QStringList& amounts) {
         Click(bp::IDC_ADD);
-        Type(bp::IDC_AMOUNT, "9999999999.99");
         auto* words = page.template Item<QLabel>(bp::IDC_AMOUNT_WORDS);
         ASSERT_NE(words, nullptr);
-        EXPECT_TRUE(words->text().endsWith(QStringLiteral("玖角玖分")));
-        EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()),
-                  words->contentsRect().width());
+        for (const QString& amount : amounts) {
+            Type(bp::IDC_AMOUNT, amount);
+            EXPECT_TRUE(words->text().endsWith(QStringLiteral("玖角玖分"))) << amount.toStdString();
+            EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()),
+                      words->contentsRect().width())
+                << amount.toStdString();
+        }
+    }
+    // The longest amount a field of 13 characters takes.
+    void ExpectLongestAmountWordsFit() { ExpectAmountWordsWhole({"9999999999.99"}); }
+    // "打印" of the shown list on A4 paper upright, into a PDF file that is then read back:
+    // printed without a word, every text whole within its column, none over another.
+    void ExpectPrintedWholeOnA4Upright(CListCtrl* shown) {
+        const QString pdf = dir.File("printed.pdf");
+        {
+            ScriptedPrompter prompter;
+            prompter.ExpectPrintToPdf(pdf, QPageSize::A4, QPageLayout::Portrait);
+            Click(bp::IDC_PRINT);
+        }
+        QPrinter like(QPrinter::HighResolution);
+        like.setOutputFormat(QPrinter::PdfFormat);
+        like.setPageSize(QPageSize(QPageSize::A4));
+        like.setPageOrientation(QPageLayout::Portrait);
+        ExpectListPrintedWhole(pdf, *shown, like);
     }
     // A GBK text file in the program directory; gives its path.
     QString WriteImport(const QString& name, const QString& text) {

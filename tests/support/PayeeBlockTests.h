@@ -377,11 +377,28 @@ TYPED_TEST_P(PayeeBlockTest, ABadRegisterLineIsToldOnceAndTheLinesBeforeItComple
     EXPECT_EQ(this->Completion().Matches(), QStringList({"62220001"}));
 }
 
+TYPED_TEST_P(PayeeBlockTest, TheCapitalWordsOfEveryAmountTheFieldTakesAreWhole) {
+    // Up to the 16 digits before the point that the checks take, as far as the field's typing
+    // limit lets them be typed.
+    int limit = 0;
+    for (const FieldSpec& f : TypeParam::PageSpec().input.fields) {
+        if (f.id == bp::IDC_AMOUNT)
+            limit = f.limit;
+    }
+    QStringList amounts;
+    for (int digits : {10, 11, 16}) {
+        if (limit == 0 || digits + 3 <= limit)
+            amounts << QString(digits, QLatin1Char('9')) + ".99";
+    }
+    this->ExpectAmountWordsWhole(amounts);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(PayeeBlockTest, TypingCompletesAndEnterOrAPickCommitsButEscOnlyCloses,
                             SearchesListWhatContainsTheTextAndAPickFillsThatLine,
                             TheAccountBoxsOwnListHoldsTheRegisterAndKeepsTheTypedAccount,
                             NewPayeesReachTheRegisterOnceAndComplete,
                             TheInformationCodeIsEmptiedByNewOnly,
-                            ABadRegisterLineIsToldOnceAndTheLinesBeforeItComplete);
+                            ABadRegisterLineIsToldOnceAndTheLinesBeforeItComplete,
+                            TheCapitalWordsOfEveryAmountTheFieldTakesAreWhole);
 
 } // namespace vlt::test

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace vlt::test {
@@ -66,34 +67,48 @@ ScriptedPrompter::~ScriptedPrompter() {
 
 ScriptedPrompter& ScriptedPrompter::ExpectMessage(const QString& text, Answer answer,
                                                   bool contains) {
-    Expectation e{ShownBox::Message, text, contains, answer, std::nullopt, nullptr, false};
+    Expectation e{ShownBox::Message, text, contains, answer, std::nullopt, nullptr, false, {}};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectSaveFile(std::optional<QString> path) {
     Expectation e{ShownBox::SaveFile, QString(), false, Answer::Ok,
-                  std::move(path),    nullptr,   false};
+                  std::move(path),    nullptr,   false, {}};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(std::optional<QString> path) {
     Expectation e{ShownBox::OpenFile, QString(), false, Answer::Ok,
-                  std::move(path),    nullptr,   false};
+                  std::move(path),    nullptr,   false, {}};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectModal(std::function<int(QDialog&)> script) {
     Expectation e{ShownBox::Modal, QString(),         false, Answer::Ok,
-                  std::nullopt,    std::move(script), false};
+                  std::nullopt,    std::move(script), false, {}};
     queue_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectPrint(bool print) {
-    Expectation e{ShownBox::Print, QString(), false, Answer::Ok, std::nullopt, nullptr, print};
+    Expectation e{ShownBox::Print, QString(), false, Answer::Ok, std::nullopt, nullptr, print, {}};
+    queue_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectPrintToPdf(const QString& path,
+                                                     QPageSize::PageSizeId paper,
+                                                     QPageLayout::Orientation orientation) {
+    Expectation e{ShownBox::Print, QString(), false, Answer::Ok, std::nullopt, nullptr, true, {}};
+    e.setUpPrinter = [path, paper, orientation](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(paper));
+        printer.setPageOrientation(orientation);
+    };
     queue_.push_back(std::move(e));
     return *this;
 }
@@ -110,7 +125,7 @@ std::vector<QString> ScriptedPrompter::MessagesShown() const {
 ScriptedPrompter::Expectation ScriptedPrompter::Take(ShownBox::Kind kind, const QString& what) {
     if (queue_.empty()) {
         ADD_FAILURE() << "unexpected " << KindName(kind) << ": " << what.toStdString();
-        Expectation none{kind, QString(), false, Answer::Cancel, std::nullopt, nullptr, false};
+        Expectation none{kind, QString(), false, Answer::Cancel, std::nullopt, nullptr, false, {}};
         return none;
     }
     Expectation e = queue_.front();
@@ -118,7 +133,7 @@ ScriptedPrompter::Expectation ScriptedPrompter::Take(ShownBox::Kind kind, const 
         ADD_FAILURE() << "expected " << KindName(e.kind) << " (" << e.text.toStdString()
                       << ") but a " << KindName(kind) << " was shown: " << what.toStdString();
         queue_.pop_front();
-        Expectation none{kind, QString(), false, Answer::Cancel, std::nullopt, nullptr, false};
+        Expectation none{kind, QString(), false, Answer::Cancel, std::nullopt, nullptr, false, {}};
         return none;
     }
     queue_.pop_front();
@@ -165,9 +180,12 @@ int ScriptedPrompter::RunModal(QDialog& dialog) {
     return e.script(dialog);
 }
 
-bool ScriptedPrompter::ChoosePrinter(QWidget*, QPrinter&) {
+bool ScriptedPrompter::ChoosePrinter(QWidget*, QPrinter& printer) {
     shown_.push_back(ShownBox{ShownBox::Print, QString(), QString(), Buttons::Ok, {}});
-    return Take(ShownBox::Print, QStringLiteral("print")).print;
+    const Expectation e = Take(ShownBox::Print, QStringLiteral("print"));
+    if (e.setUpPrinter)
+        e.setUpPrinter(printer);
+    return e.print;
 }
 
 } // namespace vlt::test

@@ -4,6 +4,8 @@
 
 #include "framework/Prompter.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -53,6 +55,10 @@ public:
     // code the dialog ends with.
     ScriptedPrompter& ExpectModal(std::function<int(QDialog&)> script);
     ScriptedPrompter& ExpectPrint(bool print);
+    // The next print dialog is accepted with the printer writing a PDF file at `path` on paper
+    // of this size and orientation, as the clerk would choose them.
+    ScriptedPrompter& ExpectPrintToPdf(const QString& path, QPageSize::PageSizeId paper,
+                                       QPageLayout::Orientation orientation);
 
     const std::vector<ShownBox>& Shown() const { return shown_; }
     std::vector<QString> MessagesShown() const;
@@ -75,6 +81,7 @@ private:
         std::optional<QString> path;
         std::function<int(QDialog&)> script;
         bool print = false;
+        std::function<void(QPrinter&)> setUpPrinter;
     };
     Expectation Take(ShownBox::Kind kind, const QString& what);
 
