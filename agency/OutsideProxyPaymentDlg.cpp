@@ -12,7 +12,7 @@ using namespace res;
 
 TabContainerSpec COutsideProxyPaymentDlg::Description(BankDirectory& directory) {
     TabContainerSpec s;
-    s.pageCode = PAGE_OUTSIDE_PROXY_PAYMENT;
+    s.pageCode = kPageCode;
     s.tmpl = &OutsideProxyPaymentTemplate();
     s.tabControlId = IDC_OUTSIDE_PROXY_PAYMENT_TABS;
     s.tabs = {

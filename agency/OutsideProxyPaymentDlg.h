@@ -3,6 +3,7 @@
 // show one cross-bank agency payment page.
 
 #include "batchpage/TabContainer.h"
+#include "shell/PageCodes.h"
 
 namespace vlt {
 
@@ -15,6 +16,8 @@ public:
     static constexpr int kQuickTab = 0;
     static constexpr int kUrgentTab = 1;
     static constexpr int kNormalTab = 2;
+    // The container's page code, which its tab pages post as theirs.
+    static constexpr int kPageCode = PAGE_OUTSIDE_PROXY_PAYMENT;
 
     explicit COutsideProxyPaymentDlg(BankDirectory& directory, QWidget* parent = nullptr);
     static TabContainerSpec Description(BankDirectory& directory);

@@ -1,8 +1,8 @@
 #include "agency/QuickProxyPageDlg.h"
 
-#include "agency/AgencyColumns.h"
-#include "agency/AgencyOutputs.h"
-#include "batchpage/PayeeBlock.h"
+#include "agency/AgencyDescription.h"
+#include "agency/OutsideProxyPaymentDlg.h"
+#include "batchpage/Checks.h"
 #include "registers/RegisterRecords.h"
 #include "res/QuickProxyPageTemplate.h"
 #include "shell/PageCodes.h"
@@ -23,67 +23,65 @@ constexpr int kBookBankName = 5;
 constexpr int kBookBankNo = 6;
 constexpr int kBookRoute = 8;
 
+const QString kTitle = QStringLiteral("大小额");
+
 } // namespace
 
 const BatchPageSpec& CQuickProxyPageDlg::PageSpec() {
-    static const BatchPageSpec spec = [] {
-        const QString kTitle = QStringLiteral("大小额");
-        BatchPageSpec s;
-        s.pageCode = PAGE_OUTSIDE_PROXY_PAYMENT; // its container's
-        s.tmpl = &QuickProxyPageTemplate();
-        s.columns = ReceivingBankAgencyColumns();
+    static const BatchPageSpec spec{
+        .pageCode = COutsideProxyPaymentDlg::kPageCode,
+        .tmpl = &QuickProxyPageTemplate(),
+        .list = {.columns = ReceivingBankAgencyColumns()},
         // The information code is emptied by the clerk alone: "新增" keeps it too.
-        s.fields = {{IDC_QX_ACCOUNT, 1, 0, QStringLiteral("收款账号")},
-                    {IDC_QX_NAME, 2, 0, QStringLiteral("收款账户名称")},
-                    {IDC_QX_BANK_NO, 3, 0, QStringLiteral("收款银行行号")},
-                    {IDC_QX_BANK_NAME, 4, 0, QStringLiteral("收款银行名称")},
-                    {IDC_AMOUNT, 5, 0, QStringLiteral("金额")},
-                    {IDC_PURPOSE, 6, 0, QStringLiteral("用途")},
-                    {IDC_REMARK, 7, 20, QStringLiteral("附言")},
-                    {IDC_QX_INFO_CODE, 8, 0, QStringLiteral("信息代码"),
-                     ClearOnAdd | ClearOnImport | ClearOnReset}};
-        s.inputBlockExtras = {IDC_QX_QUERY_BANK};
-        s.accountColumn = 1;
-        s.nameColumn = 2;
-        s.amountColumn = 5;
-        s.purposeColumn = 6;
+        .input = {.fields = {{IDC_QX_ACCOUNT, 1, 0, QStringLiteral("收款账号")},
+                             {IDC_QX_NAME, 2, 0, QStringLiteral("收款账户名称")},
+                             {IDC_QX_BANK_NO, 3, 0, QStringLiteral("收款银行行号")},
+                             {IDC_QX_BANK_NAME, 4, 0, QStringLiteral("收款银行名称")},
+                             {IDC_AMOUNT, 5, 0, QStringLiteral("金额")},
+                             {IDC_PURPOSE, 6, 0, QStringLiteral("用途")},
+                             {IDC_REMARK, 7, 20, QStringLiteral("附言")},
+                             {IDC_QX_INFO_CODE, 8, 0, QStringLiteral("信息代码"),
+                              ClearOnAdd | ClearOnImport | ClearOnReset}},
+                  .extras = {IDC_QX_QUERY_BANK},
+                  .modifyLocksLists = true,
+                  .importResetsPurpose = true},
         // The bank name and the purpose are neither checked nor trimmed.
-        s.checks = AgencyRecordChecks(
-            IDC_QX_ACCOUNT, IDC_QX_NAME,
-            {{CheckSpec::Required, IDC_QX_BANK_NO, QStringLiteral("请输入收款银行行号")}},
-            IDC_QX_INFO_CODE);
-        s.exportChecks = AgencyExportChecks(5, 7);
-        SetAgencyOutputs(s, kTitle, kTitle);
-        s.printNeedsMainRows = true;
+        .checks = {.record = checks::AgencyRecordChecks(
+                       IDC_QX_ACCOUNT, IDC_QX_NAME,
+                       {checks::Required(IDC_QX_BANK_NO, QStringLiteral("请输入收款银行行号"))},
+                       IDC_QX_INFO_CODE),
+                   .exportRow = checks::AgencyExportChecks(5, 7)},
+        .outputs = AgencyOutputs(kTitle, kTitle, PrintButton::OnWithRows),
         // The payee book: read when the page comes on screen, its lines in the book's own
         // layout. "添加到名册" writes a payee at another bank, paid through the large- and
         // small-value systems, with no group and no branch.
-        s.registerFile = QString::fromLatin1(RegisterLayout<QuickAccountRecord>::kFileName);
-        s.registerKeyField = kBookAccount;
-        s.registerFields = {kEmptySlot,       IDC_QX_ACCOUNT, IDC_QX_NAME, kEmptySlot,
-                            IDC_QX_BANK_NAME, IDC_QX_BANK_NO, kEmptySlot,  kEmptySlot};
-        s.registerFixedFields = {{kBookOwnBank, QStringLiteral("否")},
-                                 {kBookRoute, QStringLiteral("大小额")}};
-        s.registerFieldsExact = true;
-        s.rowsAppendToRegister = false;
-        s.registerSelection = {{IDC_QX_ACCOUNT, kBookAccount},
-                               {IDC_QX_NAME, kBookName},
-                               {IDC_QX_BANK_NO, kBookBankNo},
-                               {IDC_QX_BANK_NAME, kBookBankName}};
-        s.registerCode = REGISTER_PAYEE_BOOK;
-        s.lookups = {{LookupSpec::Branch,
-                      IDC_QX_QUERY_BANK,
-                      QString(),
-                      0,
-                      {IDC_QX_BANK_NO, IDC_QX_BANK_NAME}}};
-        s.modifyLocksLists = true;
-        s.importResetsPurpose = true;
-        SetPayeeBlock(s, IDC_QX_ACCOUNT, IDC_QX_NAME, IDC_QX_SEARCH_ACCOUNT, IDC_QX_SEARCH_NAME);
+        .payeeRegister = {.file =
+                              QString::fromLatin1(RegisterLayout<QuickAccountRecord>::kFileName),
+                          .fields = {kEmptySlot, IDC_QX_ACCOUNT, IDC_QX_NAME, kEmptySlot,
+                                     IDC_QX_BANK_NAME, IDC_QX_BANK_NO, kEmptySlot, kEmptySlot},
+                          .keyField = kBookAccount,
+                          .fixedFields = {{kBookOwnBank, QStringLiteral("否")},
+                                          {kBookRoute, QStringLiteral("大小额")}},
+                          .fieldsExact = true,
+                          .rowsAppend = false,
+                          .selection = {{IDC_QX_ACCOUNT, kBookAccount},
+                                        {IDC_QX_NAME, kBookName},
+                                        {IDC_QX_BANK_NO, kBookBankNo},
+                                        {IDC_QX_BANK_NAME, kBookBankName}},
+                          .code = REGISTER_PAYEE_BOOK},
         // The account box's own list shows what the last search by account found.
-        s.payee.dropDownRefills = false;
-        s.payee.commitReadsFile = true;
-        return s;
-    }();
+        .payee = {.accountBox = IDC_QX_ACCOUNT,
+                  .nameBox = IDC_QX_NAME,
+                  .searchAccountButton = IDC_QX_SEARCH_ACCOUNT,
+                  .searchNameButton = IDC_QX_SEARCH_NAME,
+                  .dropDownRefills = false,
+                  .commitReadsFile = true},
+        .lookups = {.buttons = {{LookupSpec::Branch,
+                                 IDC_QX_QUERY_BANK,
+                                 QString(),
+                                 0,
+                                 {IDC_QX_BANK_NO, IDC_QX_BANK_NAME}}}},
+    };
     return spec;
 }
 

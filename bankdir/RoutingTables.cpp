@@ -157,13 +157,6 @@ void RoutingTables::InsertBank(const RoutingBankRecord& r) {
     InsertBanks(one);
 }
 
-void RoutingTables::InsertArea(const QString& areaCode, const QString& city,
-                               const QString& province) {
-    PackedLines<3> one;
-    one.Add({areaCode, city, province});
-    InsertAreas(one);
-}
-
 bool RoutingTables::InsertCategory(const QString& code, const QString& name) {
     std::lock_guard lock(RoutingTablesLock);
     return BankCategoryByCode.try_emplace(code, name).second;

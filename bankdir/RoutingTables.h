@@ -126,7 +126,6 @@ struct RoutingTables {
 
     // Each takes the lock.
     void InsertBank(const RoutingBankRecord& record);
-    void InsertArea(const QString& areaCode, const QString& city, const QString& province);
     // Lines read but not yet in the tables, put in under one taking of the lock, so that a
     // lookup opened during the load sees the lines read so far.
     void InsertBanks(const PackedLines<6>& lines);

@@ -12,84 +12,42 @@
 
 namespace vlt {
 
-std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
-                                          std::vector<CheckSpec> ownChecks, int infoCode) {
-    std::vector<CheckSpec> checks = {
-        {CheckSpec::Required, accountBox, QStringLiteral("请保证收款账号不能为空")},
-        {CheckSpec::Required, nameBox, QStringLiteral("请输入户名")},
-    };
-    checks.insert(checks.end(), ownChecks.begin(), ownChecks.end());
-    checks.push_back({CheckSpec::Amount, bp::IDC_AMOUNT, QStringLiteral("请输入转账金额")});
-    checks.push_back({CheckSpec::MaxLength, bp::IDC_REMARK,
-                      QStringLiteral("请保证附言内容最多为%1字符"), true, 64});
-    if (infoCode)
-        checks.push_back(
-            {CheckSpec::Required, infoCode, QStringLiteral("请保证信息代码内容不为空")});
-    return checks;
-}
-
-void SetPayeeBlock(BatchPageSpec& s, int accountBox, int nameBox, int searchAccountButton,
-                   int searchNameButton) {
-    s.payee.accountBox = accountBox;
-    s.payee.nameBox = nameBox;
-    s.payee.searchAccountButton = searchAccountButton;
-    s.payee.searchNameButton = searchNameButton;
-    s.payee.fills.clear();
-    for (const auto& [id, field] : s.registerSelection) {
-        s.payee.fills.push_back({field, id});
-        if (id == nameBox)
-            s.payee.nameField = field;
+CPayeeBlock::CPayeeBlock(CBatchPageDlg& page, const PayeeBlockSpec& spec)
+    : page_(page), spec_(spec) {
+    for (const auto& [id, field] : page.Spec().payeeRegister.selection) {
+        fills_.push_back({field, id});
+        if (id == spec_.nameBox)
+            nameField_ = field;
     }
 }
-
-std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
-                                                  int remarkColumn) {
-    std::vector<ExportCheckSpec> checks = {
-        {ExportCheckSpec::Required, 1, accountMessage},
-        {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-        {ExportCheckSpec::Amount, amountColumn, QStringLiteral("请输入转账金额")}};
-    if (remarkColumn > 0)
-        checks.push_back({ExportCheckSpec::MaxLength, remarkColumn,
-                          QStringLiteral("请保证附言内容最多为%1字符"), 64});
-    return checks;
-}
-
-std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn) {
-    return TransferExportChecks(QStringLiteral("请保证收款账号不能为空"), amountColumn,
-                                remarkColumn);
-}
-
-CPayeeBlock::CPayeeBlock(CBatchPageDlg& page, const PayeeBlockSpec& spec)
-    : page_(page), spec_(spec) {}
 
 CComboBox* CPayeeBlock::Box(int id) const {
     return page_.Item<CComboBox>(id);
 }
 
 QString CPayeeBlock::RegisterPath() const {
-    return ProgramFile(page_.Spec().registerFile);
+    return ProgramFile(page_.Spec().payeeRegister.file);
 }
 
 void CPayeeBlock::Attach() {
     accountAc_.SubclassDlgItem(spec_.accountBox, &page_);
     accountAc_.InitAutoComplete();
     accountAc_.SetModeFlags(1);
-    const int keyField = page_.Spec().registerKeyField;
+    const int keyField = page_.Spec().payeeRegister.keyField;
     if (CComboBox* account = Box(spec_.accountBox)) {
         connect(account, qOverload<int>(&QComboBox::activated), this,
                 [this, keyField](int index) { OnPicked(spec_.accountBox, index, keyField); });
     }
     if (CComboBox* name = Box(spec_.nameBox)) {
         connect(name, qOverload<int>(&QComboBox::activated), this,
-                [this](int index) { OnPicked(spec_.nameBox, index, spec_.nameField); });
+                [this](int index) { OnPicked(spec_.nameBox, index, nameField_); });
     }
     if (auto* b = page_.Item<QAbstractButton>(spec_.searchAccountButton)) {
         connect(b, &QAbstractButton::clicked, this,
                 [this, keyField] { Search(spec_.accountBox, keyField); });
     }
     if (auto* b = page_.Item<QAbstractButton>(spec_.searchNameButton))
-        connect(b, &QAbstractButton::clicked, this,
-                [this] { Search(spec_.nameBox, spec_.nameField); });
+        connect(b, &QAbstractButton::clicked, this, [this] { Search(spec_.nameBox, nameField_); });
 }
 
 void CPayeeBlock::OnRegisterRead() {
@@ -125,7 +83,7 @@ bool CPayeeBlock::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CPayeeBlock::FillFromLine(const QStringList& line) {
-    for (const auto& [field, id] : spec_.fills) {
+    for (const auto& [field, id] : fills_) {
         if (field >= 1 && field <= line.size())
             page_.SetValue(id, line.at(field - 1));
     }
@@ -139,10 +97,11 @@ void CPayeeBlock::CommitAccount() {
     // An account the register does not hold gives an empty line: the other fields are emptied.
     QStringList line;
     if (spec_.commitReadsFile)
-        ReadRegisterRecordByField(RegisterPath(), account, page_.Spec().registerKeyField, &line);
+        ReadRegisterRecordByField(RegisterPath(), account, page_.Spec().payeeRegister.keyField,
+                                  &line);
     else
         line = page_.RegisterRecord(account);
-    for (const auto& [field, id] : spec_.fills) {
+    for (const auto& [field, id] : fills_) {
         if (id != spec_.accountBox)
             page_.SetValue(id, line.value(field - 1));
     }

@@ -10,15 +10,13 @@
 
 #include <QObject>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace vlt {
 
-struct BatchPageSpec;
 class CBatchPageDlg;
 class CComboBox;
-struct CheckSpec;
-struct ExportCheckSpec;
 struct PayeeBlockSpec;
 
 class CPayeeBlock : public QObject {
@@ -57,28 +55,13 @@ private:
 
     CBatchPageDlg& page_;
     const PayeeBlockSpec& spec_;
+    // The page fields that a register line fills, {line field (from 1), control id}: those of
+    // the page's register selection. A commit of an account the register does not know empties
+    // them, the account aside.
+    std::vector<std::pair<int, int>> fills_;
+    int nameField_ = 3; // the register line field (from 1) of the payee's name
     CACEdit accountAc_;
     bool openingResults_ = false; // the search opens the account box's list itself
 };
-
-// The payee block over the page's register: its two boxes and their search buttons. A committed
-// or picked payee fills the fields that a register selection fills, each from the same field of
-// the register line (BatchPageSpec::registerSelection must be set first).
-void SetPayeeBlock(BatchPageSpec& s, int accountBox, int nameBox, int searchAccountButton,
-                   int searchNameButton);
-
-// The record checks of the agency pages, in order: the account box (any characters), the name
-// box, the page's own checks, the amount, a remark of at most 64 characters and the information
-// code (0: the page has none).
-std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
-                                          std::vector<CheckSpec> ownChecks, int infoCode);
-
-// Before a workbook export: the account in column 1 (with the page's message), the name in
-// column 2, the amount, and a remark of at most 64 characters when the page checks it (column 0:
-// not checked). The cross-bank transfer tabs and the agency pages share it.
-std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
-                                                  int remarkColumn);
-// The agency pages' form of it: "请保证收款账号不能为空", the remark checked.
-std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn);
 
 } // namespace vlt

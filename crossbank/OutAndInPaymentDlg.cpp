@@ -1,5 +1,7 @@
 #include "crossbank/OutAndInPaymentDlg.h"
 
+#include "batchpage/Checks.h"
+#include "crossbank/TransferDescription.h"
 #include "res/OutAndInPaymentTemplate.h"
 #include "shell/PageCodes.h"
 
@@ -24,81 +26,69 @@ constexpr int kBranchColumn = 6;
 } // namespace
 
 const BatchPageSpec& COutAndInPaymentDlg::PageSpec() {
-    static const BatchPageSpec spec = [] {
-        BatchPageSpec s;
-        s.pageCode = PAGE_OUT_AND_IN_PAYMENT;
-        s.tmpl = &OutAndInPaymentTemplate();
-        s.columns = {{QStringLiteral("序号"), 50},
-                     {QStringLiteral("收款方账号（必输）"), 100},
-                     {QStringLiteral("收款方户名（必输）"), 100},
-                     {QStringLiteral("是否澄湾账户（必输）"), 110},
-                     {QStringLiteral("行名（必输）"), 110},
-                     {QStringLiteral("开户行行号（必输）"), 110},
-                     {QStringLiteral("开户行网点名称（非必输）"), 110},
-                     {QStringLiteral("金额（必输）"), 100},
-                     {QStringLiteral("用途（必输）"), 120},
-                     {QStringLiteral("附言（非必输）"), 120}};
+    static const BatchPageSpec spec{
+        .pageCode = PAGE_OUT_AND_IN_PAYMENT,
+        .tmpl = &OutAndInPaymentTemplate(),
+        .list = {.columns = {{QStringLiteral("序号"), 50},
+                             {QStringLiteral("收款方账号（必输）"), 100},
+                             {QStringLiteral("收款方户名（必输）"), 100},
+                             {QStringLiteral("是否澄湾账户（必输）"), 110},
+                             {QStringLiteral("行名（必输）"), 110},
+                             {QStringLiteral("开户行行号（必输）"), 110},
+                             {QStringLiteral("开户行网点名称（非必输）"), 110},
+                             {QStringLiteral("金额（必输）"), 100},
+                             {QStringLiteral("用途（必输）"), 120},
+                             {QStringLiteral("附言（非必输）"), 120}}},
         // Column 3 (the own-bank flag) is the radios, column 6 (the branch) is always empty.
-        s.fields = {{IDC_OI_ACCOUNT, 1, 32, QStringLiteral("收款方账号")},
-                    {IDC_OI_NAME, 2, 120, QStringLiteral("收款方户名")},
-                    {IDC_OI_BANK_NAME, 4, 120, QStringLiteral("行名")},
-                    {IDC_OI_BANK_NO, 5, 120, QStringLiteral("开户行行号")},
-                    {IDC_AMOUNT, 7, 13, QStringLiteral("转账金额")},
-                    {IDC_PURPOSE, 8, 0, QStringLiteral("用途")},
-                    {IDC_REMARK, 9, 60, QStringLiteral("附言")}};
-        s.inputBlockExtras = {IDC_PICK_PAYEE, IDC_OI_QUERY_BANK, IDC_OI_OWN_BANK,
-                              IDC_OI_OTHER_BANK};
-        s.accountColumn = 1;
-        s.nameColumn = 2;
-        s.amountColumn = 7;
-        s.purposeColumn = 8;
-        s.checks = {
-            {CheckSpec::Required, IDC_OI_ACCOUNT, QStringLiteral("收款方账号不能为空")},
-            {CheckSpec::Digits, IDC_OI_ACCOUNT, QStringLiteral("收款方账号请输入数字")},
-            {CheckSpec::Required, IDC_OI_NAME, QStringLiteral("收款方户名不能为空")},
-            {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("转账金额不能为空"), true, 0,
-             QStringLiteral("转账金额格式错误"), QStringLiteral("转账金额不能为0")},
-            {CheckSpec::Required, IDC_PURPOSE, QStringLiteral("请输入付款用途"), false},
-            {CheckSpec::MaxLength, IDC_REMARK, QStringLiteral("附言内容最多为%1字符"), true, 64},
-            {CheckSpec::Required, IDC_OI_BANK_NAME, QStringLiteral("收款行名称不能为空")},
-            {CheckSpec::Required, IDC_OI_BANK_NO, QStringLiteral("收款行行号不能为空")},
-        };
+        .input = {.fields = {{IDC_OI_ACCOUNT, 1, 32, QStringLiteral("收款方账号")},
+                             {IDC_OI_NAME, 2, 120, QStringLiteral("收款方户名")},
+                             {IDC_OI_BANK_NAME, 4, 120, QStringLiteral("行名")},
+                             {IDC_OI_BANK_NO, 5, 120, QStringLiteral("开户行行号")},
+                             {IDC_AMOUNT, 7, 13, QStringLiteral("转账金额")},
+                             {IDC_PURPOSE, 8, 0, QStringLiteral("用途")},
+                             {IDC_REMARK, 9, 60, QStringLiteral("附言")}},
+                  .extras = {IDC_PICK_PAYEE, IDC_OI_QUERY_BANK, IDC_OI_OWN_BANK, IDC_OI_OTHER_BANK},
+                  .modifyLocksLists = true,
+                  .importResetsPurpose = true},
         // A cross-bank account may hold any characters; only a cross-bank row names its bank.
-        s.checks[1].unlessChecked = IDC_OI_OTHER_BANK;
-        s.checks[6].onlyWhenChecked = IDC_OI_OTHER_BANK;
-        s.checks[7].onlyWhenChecked = IDC_OI_OTHER_BANK;
-        s.exportChecks = {
-            {ExportCheckSpec::Required, 1, QStringLiteral("请保证收款不能为空")},
-            {ExportCheckSpec::Required, 2, QStringLiteral("请输入户名")},
-            {ExportCheckSpec::Amount, 7, QStringLiteral("请输入转账金额")},
-            {ExportCheckSpec::MaxLength, 9, QStringLiteral("请保证附言内容最多为%1字符"), 64},
-        };
-        s.textExportTitle = kTitle;
-        s.leaveCaption = QStringLiteral("代发/批量提现");
-        s.leaveExportTitle = kTitle;
-        s.printTitle = kTitle;
-        s.printing = false;
-        s.printNeedsMainRows = false;
-        s.clearResetsInputs = false;
-        s.excelExport = ExcelExport::WithTitle;
-        s.excelTitle = kTitle;
-        s.excelImport = ExcelImport::Normal;
+        .checks =
+            {.record =
+                 {checks::AccountRequired(IDC_OI_ACCOUNT, QStringLiteral("收款方账号不能为空")),
+                  checks::Unless(
+                      IDC_OI_OTHER_BANK,
+                      checks::Digits(IDC_OI_ACCOUNT, QStringLiteral("收款方账号请输入数字"))),
+                  checks::NameRequired(IDC_OI_NAME, QStringLiteral("收款方户名不能为空")),
+                  checks::Amount(QStringLiteral("转账金额不能为空"),
+                                 QStringLiteral("转账金额格式错误")),
+                  checks::Purpose(), checks::RemarkAtMost(QStringLiteral("附言内容最多为%1字符")),
+                  checks::OnlyWhen(
+                      IDC_OI_OTHER_BANK,
+                      checks::Required(IDC_OI_BANK_NAME, QStringLiteral("收款行名称不能为空"))),
+                  checks::OnlyWhen(
+                      IDC_OI_OTHER_BANK,
+                      checks::Required(IDC_OI_BANK_NO, QStringLiteral("收款行行号不能为空"))),
+                  // An own-bank row names the bank itself; its routing number is neither checked
+                  // nor changed.
+                  checks::Unless(IDC_OI_OTHER_BANK, checks::Set(IDC_OI_BANK_NAME, kOwnBankName))},
+             .exportRow = {checks::CellRequired(1, QStringLiteral("请保证收款不能为空")),
+                           checks::CellRequired(2, QStringLiteral("请输入户名")),
+                           checks::CellAmount(7), checks::CellRemarkAtMost(9)}},
+        .outputs = TransferOutputs(kTitle, kTitle, kTitle),
         // No register file; nothing opens a register for this page.
-        s.registerSelection = {
-            {IDC_OI_ACCOUNT, 1}, {IDC_OI_NAME, 2}, {IDC_OI_BANK_NO, 3}, {IDC_OI_BANK_NAME, 4}};
-        s.pickAccountField = IDC_OI_ACCOUNT;
-        s.pickNameField = IDC_OI_NAME;
-        s.pickBankNameField = IDC_OI_BANK_NAME;
-        s.pickBankNoField = IDC_OI_BANK_NO;
-        s.lookups = {{LookupSpec::Routing,
-                      IDC_OI_QUERY_BANK,
-                      QString(),
-                      IDC_OI_BANK_NAME,
-                      {IDC_OI_BANK_NAME, IDC_OI_BANK_NO}}};
-        s.modifyLocksLists = true;
-        s.importResetsPurpose = true;
-        return s;
-    }();
+        .payeeRegister = {.selection = {{IDC_OI_ACCOUNT, 1},
+                                        {IDC_OI_NAME, 2},
+                                        {IDC_OI_BANK_NO, 3},
+                                        {IDC_OI_BANK_NAME, 4}}},
+        .lookups = {.picker = {.accountField = IDC_OI_ACCOUNT,
+                               .nameField = IDC_OI_NAME,
+                               .bankNameField = IDC_OI_BANK_NAME,
+                               .bankNoField = IDC_OI_BANK_NO},
+                    .buttons = {{LookupSpec::Routing,
+                                 IDC_OI_QUERY_BANK,
+                                 QString(),
+                                 IDC_OI_BANK_NAME,
+                                 {IDC_OI_BANK_NAME, IDC_OI_BANK_NO}}}},
+    };
     return spec;
 }
 
@@ -204,19 +194,6 @@ void COutAndInPaymentDlg::SetField(int index, const QString& value) {
         CheckOwnBank(value == kYes);
     else
         CBatchPageDlg::SetField(index, value);
-}
-
-bool COutAndInPaymentDlg::ValidateRecord(int lineNo, bool fromImport) {
-    if (!RunChecks(lineNo, fromImport))
-        return false;
-    if (!IsChecked(IDC_OI_OTHER_BANK)) {
-        // An own-bank row names the bank itself; its routing number is neither checked nor
-        // changed.
-        SetValue(IDC_OI_BANK_NAME, kOwnBankName);
-        if (!fromImport)
-            UpdateData(false);
-    }
-    return CheckFieldCharacters(lineNo, fromImport) && CheckRecordLength(lineNo, fromImport);
 }
 
 void COutAndInPaymentDlg::FillRecordCells(QStringList* cells) {

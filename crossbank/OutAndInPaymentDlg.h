@@ -15,8 +15,6 @@ public:
 
     void ResetPage(bool clearInputs) override;
     int CanLeavePage() override;
-    // An own-bank row gets the bank's own name and keeps its routing number as it stands.
-    bool ValidateRecord(int lineNo, bool fromImport) override;
     // Index 2: "是" checks " 本行", any other text " 他行".
     void SetField(int index, const QString& value) override;
 

@@ -13,7 +13,7 @@ using namespace res;
 
 TabContainerSpec COutsidePaymentDlg::Description(BankDirectory& directory) {
     TabContainerSpec s;
-    s.pageCode = PAGE_OUTSIDE_PAYMENT;
+    s.pageCode = kPageCode;
     s.tmpl = &OutsidePaymentTemplate();
     s.tabControlId = IDC_OUTSIDE_PAYMENT_TABS;
     s.tabs = {

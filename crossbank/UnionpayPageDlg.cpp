@@ -1,6 +1,8 @@
 #include "crossbank/UnionpayPageDlg.h"
 
-#include "crossbank/TransferChecks.h"
+#include "batchpage/Checks.h"
+#include "crossbank/OutsidePaymentDlg.h"
+#include "crossbank/TransferDescription.h"
 #include "res/UnionpayPageTemplate.h"
 #include "shell/PageCodes.h"
 
@@ -15,55 +17,40 @@ const QStringList& CUnionpayPageDlg::PurposeCodes() {
 }
 
 const BatchPageSpec& CUnionpayPageDlg::PageSpec() {
-    static const BatchPageSpec spec = [] {
-        BatchPageSpec s;
-        s.pageCode = PAGE_OUTSIDE_PAYMENT; // the page it is a tab of
-        s.tmpl = &UnionpayPageTemplate();
-        s.columns = {{QStringLiteral("序号"), 50},
-                     {QStringLiteral("收款方帐号（必输）"), 100},
-                     {QStringLiteral("收款方户名（必输）"), 100},
-                     {QStringLiteral("收款人身份证号码后6位（必输）"), 110},
-                     {QStringLiteral("金额（必输）"), 110},
-                     {QStringLiteral("用途（必输）"), 100}};
-        s.fields = {{IDC_UN_ACCOUNT, 1, 32, QStringLiteral("收款方账号")},
-                    {IDC_UN_NAME, 2, 32, QStringLiteral("收款方户名")},
-                    {IDC_UN_ID_DIGITS, 3, 6, QStringLiteral("收款人身份证后6位")},
-                    {IDC_AMOUNT, 4, 13, QStringLiteral("金额")},
-                    {IDC_PURPOSE, 5, 0, QStringLiteral("用途")}};
-        s.accountColumn = 1;
-        s.nameColumn = 2;
-        s.amountColumn = 4;
-        s.purposeColumn = 5;
-        s.checks = {
-            {CheckSpec::Required, IDC_UN_ACCOUNT, QStringLiteral("请保证收款账号不能为空")},
-            {CheckSpec::Required, IDC_UN_NAME, QStringLiteral("请输入户名")},
-            {CheckSpec::IdDigits, IDC_UN_ID_DIGITS, QStringLiteral("请输入收款人身份证后6位")},
-            {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("请输入转账金额")},
-            {CheckSpec::Required, IDC_PURPOSE, QStringLiteral("请输入付款用途"), false},
-        };
-        s.exportChecks = TransferExportChecks(QStringLiteral("请保证收款账号不能为空"), 4, 0);
-        s.textExportTitle = QStringLiteral("银联代付");
-        s.leaveCaption = QStringLiteral("代发/批量提现");
-        s.leaveExportTitle = QStringLiteral("人行清算");
-        s.printTitle = QStringLiteral("人行清算");
-        s.printing = false;
-        s.printNeedsMainRows = false;
-        s.clearResetsInputs = false;
-        s.excelExport = ExcelExport::WithTitle;
-        s.excelTitle = QStringLiteral("批量转账跨行银联代付");
-        s.excelImport = ExcelImport::Normal;
+    static const BatchPageSpec spec{
+        .pageCode = COutsidePaymentDlg::kPageCode,
+        .tmpl = &UnionpayPageTemplate(),
+        .list = {.columns = {{QStringLiteral("序号"), 50},
+                             {QStringLiteral("收款方帐号（必输）"), 100},
+                             {QStringLiteral("收款方户名（必输）"), 100},
+                             {QStringLiteral("收款人身份证号码后6位（必输）"), 110},
+                             {QStringLiteral("金额（必输）"), 110},
+                             {QStringLiteral("用途（必输）"), 100}}},
+        // The row holds the purpose code alone; an imported code must be one of them exactly.
+        // Any key may be typed into the amount; the row check refuses what is not an amount.
+        .input = {.fields = {{IDC_UN_ACCOUNT, 1, 32, QStringLiteral("收款方账号")},
+                             {IDC_UN_NAME, 2, 32, QStringLiteral("收款方户名")},
+                             {IDC_UN_ID_DIGITS, 3, 6, QStringLiteral("收款人身份证后6位")},
+                             {IDC_AMOUNT, 4, 13, QStringLiteral("金额")},
+                             {IDC_PURPOSE, 5, 0, QStringLiteral("用途")}},
+                  .modifyLocksLists = true,
+                  .purposeRule = PurposeRule::ExactEntry,
+                  .purposeEntries = PurposeCodes(),
+                  .plainAmountEdit = true},
+        .checks = {.record = {checks::AccountRequired(IDC_UN_ACCOUNT),
+                              checks::NameRequired(IDC_UN_NAME),
+                              checks::IdDigits(IDC_UN_ID_DIGITS,
+                                               QStringLiteral("请输入收款人身份证后6位")),
+                              checks::Amount(), checks::Purpose()},
+                   .exportRow = checks::TransferExportChecks(
+                       QStringLiteral("请保证收款账号不能为空"), 4, 0)},
+        .outputs = TransferOutputs(QStringLiteral("银联代付"), QStringLiteral("人行清算"),
+                                   QStringLiteral("批量转账跨行银联代付")),
         // No register: the real-time register holds routing numbers, which this page has none
         // of. A register selection would take the account and the name.
-        s.registerSelection = {{IDC_UN_ACCOUNT, 1}, {IDC_UN_NAME, 2}};
-        s.registerCode = REGISTER_URGENT;
-        s.modifyLocksLists = true;
-        // The row holds the code alone; an imported code must be one of them exactly.
-        s.purposeEntries = PurposeCodes();
-        s.purposeRule = PurposeRule::ExactEntry;
-        // Any key may be typed; the row check refuses what is not an amount.
-        s.plainAmountEdit = true;
-        return s;
-    }();
+        .payeeRegister = {.selection = {{IDC_UN_ACCOUNT, 1}, {IDC_UN_NAME, 2}},
+                          .code = REGISTER_URGENT},
+    };
     return spec;
 }
 

@@ -1,5 +1,6 @@
 #include "inbank/PayrollCreditDlg.h"
 
+#include "batchpage/Checks.h"
 #include "framework/FileUtil.h"
 #include "framework/Prompter.h"
 #include "framework/WaitCursor.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kIdTypeColumn = 2;
 constexpr int kRemarkColumn = 8;
-constexpr int kRemarkLimit = 64;
 const QString kBatchTitle = QStringLiteral("批量代发");
 
 // The rows as the page's text records: every column from the row number on, line feeds
@@ -46,72 +46,58 @@ std::vector<ListModel::Row> PayrollRecordRows(const CListCtrl& list) {
 } // namespace
 
 const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
-    static const BatchPageSpec spec = [] {
-        BatchPageSpec s;
-        s.pageCode = PAGE_PAYROLL_CREDIT;
-        s.tmpl = &PayrollCreditTemplate();
-        s.columns = {{QStringLiteral("序号"), 50},
-                     {QStringLiteral("签约专号（没有填账户）（必输项）"), 100},
-                     {QStringLiteral("证件类型（必输项）"), 100},
-                     {QStringLiteral("证件号码（必输项）"), 100},
-                     {QStringLiteral("收款方账号（必输项）"), 100},
-                     {QStringLiteral("收款方户名（必输项）"), 100},
-                     {QStringLiteral("金额（必输项）"), 110},
-                     {QStringLiteral("摘要（必输项）"), 120},
-                     {QStringLiteral("附言（必输项）"), 120}};
+    static const BatchPageSpec spec{
+        .pageCode = PAGE_PAYROLL_CREDIT,
+        .tmpl = &PayrollCreditTemplate(),
+        .list = {.columns = {{QStringLiteral("序号"), 50},
+                             {QStringLiteral("签约专号（没有填账户）（必输项）"), 100},
+                             {QStringLiteral("证件类型（必输项）"), 100},
+                             {QStringLiteral("证件号码（必输项）"), 100},
+                             {QStringLiteral("收款方账号（必输项）"), 100},
+                             {QStringLiteral("收款方户名（必输项）"), 100},
+                             {QStringLiteral("金额（必输项）"), 110},
+                             {QStringLiteral("摘要（必输项）"), 120},
+                             {QStringLiteral("附言（必输项）"), 120}},
+                 .accountColumn = 4,
+                 .nameColumn = 5},
         // The summary and the identity type stay for the next row; an import keeps the
         // contract and identity numbers until its first line sets them.
-        s.fields = {
-            {IDC_PR_CONTRACT_NO, 1, 0, QStringLiteral("签约专号"), ClearOnImport},
-            {IDC_PR_ID_TYPE, 2, 0, QStringLiteral("证件类型"),
-             ClearOnAdd | ClearOnImport | ClearOnReset},
-            {IDC_PR_ID_NO, 3, 32, QStringLiteral("证件号码"), ClearOnImport},
-            {IDC_PR_ACCOUNT, 4, 32, QStringLiteral("收款方账号")},
-            {IDC_PR_NAME, 5, 120, QStringLiteral("收款方户名")},
-            {IDC_AMOUNT, 6, 13, QStringLiteral("金额")},
-            {IDC_PR_SUMMARY, 7, 8, QStringLiteral("摘要"), ClearOnAdd},
-            {IDC_REMARK, 8, kRemarkLimit, QStringLiteral("附言")},
-        };
-        s.exportButtons = {IDC_PR_ENCRYPTED_EXPORT};
-        s.accountColumn = 4;
-        s.nameColumn = 5;
-        s.amountColumn = 6;
-        s.checks = {
-            {CheckSpec::Required, IDC_PR_CONTRACT_NO, QStringLiteral("请保证签约专号内容不为空")},
-            {CheckSpec::Required, IDC_PR_ID_NO, QStringLiteral("请保证证件号码内容不为空")},
-            {CheckSpec::Required, IDC_PR_ACCOUNT, QStringLiteral("请保证收款账号不能为空")},
-            {CheckSpec::Required, IDC_PR_NAME, QStringLiteral("请输入户名")},
-            {CheckSpec::Amount, IDC_AMOUNT, QStringLiteral("请输入转账金额")},
-            {CheckSpec::MaxLength, IDC_REMARK, QStringLiteral("请保证附言内容最多为%1字符"), true,
-             kRemarkLimit},
-            {CheckSpec::Required, IDC_PR_ID_TYPE, QStringLiteral("请选择证件类型"), false},
-            {CheckSpec::Required, IDC_PR_SUMMARY, QStringLiteral("请选择摘要")},
-        };
-        s.exportChecks = {
-            {ExportCheckSpec::Required, 4, QStringLiteral("请保证收款账号不能为空")},
-            {ExportCheckSpec::Required, 5, QStringLiteral("请输入户名")},
-            {ExportCheckSpec::Amount, 6, QStringLiteral("请输入转账金额")},
-            {ExportCheckSpec::MaxLength, kRemarkColumn,
-             QStringLiteral("请保证附言内容最多为%1字符"), kRemarkLimit},
-        };
-        s.textExportTitle = kBatchTitle;
-        s.textExportReports = true;
-        s.textLineExtraChars = 6; // "序号" up to 50000, and its "|"
-        s.leaveCaption = QStringLiteral("代发/批量提现");
-        s.leaveExportTitle = QStringLiteral("代付工资");
-        s.printTitle = QStringLiteral("代付工资");
-        s.printing = true;
-        s.printNeedsMainRows = false;
-        s.excelExport = ExcelExport::Payroll;
-        s.excelTitle = kBatchTitle;
-        s.excelImport = ExcelImport::Payroll;
-        s.registerFile = QStringLiteral("PayrollCreditAccount.txt");
-        s.registerFields = {IDC_PR_ACCOUNT, IDC_PR_NAME, IDC_PR_CONTRACT_NO, IDC_PR_ID_TYPE,
-                            IDC_PR_ID_NO};
-        s.registerSelection = {{IDC_PR_ACCOUNT, 1}, {IDC_PR_NAME, 2}};
-        s.registerCode = REGISTER_PAYROLL;
-        return s;
-    }();
+        .input = {.fields = {{IDC_PR_CONTRACT_NO, 1, 0, QStringLiteral("签约专号"), ClearOnImport},
+                             {IDC_PR_ID_TYPE, 2, 0, QStringLiteral("证件类型"),
+                              ClearOnAdd | ClearOnImport | ClearOnReset},
+                             {IDC_PR_ID_NO, 3, 32, QStringLiteral("证件号码"), ClearOnImport},
+                             {IDC_PR_ACCOUNT, 4, 32, QStringLiteral("收款方账号")},
+                             {IDC_PR_NAME, 5, 120, QStringLiteral("收款方户名")},
+                             {IDC_AMOUNT, 6, 13, QStringLiteral("金额")},
+                             {IDC_PR_SUMMARY, 7, 8, QStringLiteral("摘要"), ClearOnAdd},
+                             {IDC_REMARK, 8, checks::kRemarkLimit, QStringLiteral("附言")}}},
+        .checks = {.record = {checks::Required(IDC_PR_CONTRACT_NO,
+                                               QStringLiteral("请保证签约专号内容不为空")),
+                              checks::Required(IDC_PR_ID_NO,
+                                               QStringLiteral("请保证证件号码内容不为空")),
+                              checks::AccountRequired(IDC_PR_ACCOUNT),
+                              checks::NameRequired(IDC_PR_NAME), checks::Amount(),
+                              checks::RemarkAtMost(),
+                              checks::Chosen(IDC_PR_ID_TYPE, QStringLiteral("请选择证件类型")),
+                              checks::Required(IDC_PR_SUMMARY, QStringLiteral("请选择摘要"))},
+                   .exportRow = {checks::CellRequired(4, QStringLiteral("请保证收款账号不能为空")),
+                                 checks::CellRequired(5, QStringLiteral("请输入户名")),
+                                 checks::CellAmount(6), checks::CellRemarkAtMost(kRemarkColumn)}},
+        .outputs = {.textExportTitle = kBatchTitle,
+                    .textLineExtraChars = 6, // "序号" up to 50000, and its "|"
+                    .leaveExportTitle = QStringLiteral("代付工资"),
+                    .print = PrintButton::On,
+                    .printTitle = QStringLiteral("代付工资"),
+                    .workbookExport = WorkbookExport::NumberedWithIdCodes,
+                    .workbookTitle = kBatchTitle,
+                    .workbookImport = WorkbookImport::NumberedWithIdCodes,
+                    .exportButtons = {IDC_PR_ENCRYPTED_EXPORT}},
+        .payeeRegister = {.file = QStringLiteral("PayrollCreditAccount.txt"),
+                          .fields = {IDC_PR_ACCOUNT, IDC_PR_NAME, IDC_PR_CONTRACT_NO,
+                                     IDC_PR_ID_TYPE, IDC_PR_ID_NO},
+                          .selection = {{IDC_PR_ACCOUNT, 1}, {IDC_PR_NAME, 2}},
+                          .code = REGISTER_PAYROLL},
+    };
     return spec;
 }
 
@@ -158,7 +144,7 @@ void CPayrollCreditDlg::FillTextLineCells(QStringList* cells) {
 }
 
 int CPayrollCreditDlg::RunTextImport(CListCtrl* list, QString* count, QString* total) {
-    return ImportPayrollText(list, QString(), Spec().amountColumn, count, total, true);
+    return ImportPayrollText(list, QString(), AmountColumn(), count, total, true);
 }
 
 bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool askFileName) {
@@ -176,20 +162,20 @@ bool CPayrollCreditDlg::ExportText(CListCtrl* list, const QString& name, bool as
     }
     if (!WriteFileAtomic(*path, *bytes))
         return false;
-    MessageBox(this, QStringLiteral("导出文本成功"));
+    // "导出文本" says its success on this page; the leave question, which has chosen its file
+    // already, says it on every page.
+    if (askFileName)
+        MessageBox(this, QStringLiteral("导出文本成功"));
     return true;
 }
 
 void CPayrollCreditDlg::OnBnClickedEncryptedExport() {
     if (!CheckExportRows(ShownList()))
         return;
-    if (ExportEncryptedText(ShownList(), kBatchTitle, true)) {
-        // Only the main list is the batch: sealing search results saves part of it.
-        if (!searchViewActive)
-            hasUnsavedRows = false;
-    } else {
+    if (ExportEncryptedText(ShownList(), kBatchTitle, true))
+        MarkBatchSaved();
+    else
         MessageBox(this, QStringLiteral("导出加密文本文件失败"));
-    }
 }
 
 } // namespace vlt

@@ -15,7 +15,8 @@ public:
 
     // Field 1 carries an identity code: the type box takes its type (none for an unknown code).
     void SetField(int index, const QString& value) override;
-    // Every column from the row number on, the identity type as its code; reports its success.
+    // Every column from the row number on, the identity type as its code; reports its success
+    // when it asked for the file.
     bool ExportText(CListCtrl* list, const QString& name, bool askFileName) override;
 
 protected:

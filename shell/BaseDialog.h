@@ -90,6 +90,13 @@ public:
     bool PreTranslateKey(QKeyEvent* event, QWidget* target) override;
 
 protected:
+    // An export of the shown list has succeeded: the batch is saved, unless the list was the
+    // search view's, which holds part of it.
+    void MarkBatchSaved() {
+        if (!searchViewActive)
+            hasUnsavedRows = false;
+    }
+
     // A list row is being modified: the next "确定" overwrites it instead of adding a row.
     bool modifyMode = false;
     // The search-result list is shown; row operations, export, print and import act on it.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -62,6 +63,37 @@ TEST(ScriptedPrompter, FailsOnAnUnexpectedBoxAWrongTextOrAnUnmetExpectation) {
             p.ExpectSaveFile(QStringLiteral("/tmp/y"));
         },
         "never shown");
+}
+
+// A box that no test scripted, outside any scripted prompter or after one has ended, fails the
+// test at once with its text, and no real window opens (one would wait for a click until
+// ctest's time limit).
+TEST(ScriptedPrompter, ABoxNobodyScriptedFailsAtOnceWithoutAWindow) {
+    bool windowOpened = false;
+    auto closeAnyWindow = [&windowOpened] {
+        QTimer::singleShot(0, [&windowOpened] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                windowOpened = true;
+                w->close();
+            }
+        });
+    };
+    closeAnyWindow();
+    EXPECT_NONFATAL_FAILURE(
+        EXPECT_EQ(MessageBox(nullptr, QStringLiteral("无人等待的提示")), Answer::Cancel),
+        "无人等待的提示");
+    { test::ScriptedPrompter p; }
+    closeAnyWindow();
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Prompter::Instance().OpenFileName(
+                                          nullptr, {QStringLiteral("导入文本"), {}, {}, {}}),
+                                      std::nullopt),
+                            "导入文本");
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("查询行号"));
+    closeAnyWindow();
+    EXPECT_NONFATAL_FAILURE(Prompter::Instance().RunModal(dlg), "查询行号");
+    test::ProcessPosted();
+    EXPECT_FALSE(windowOpened);
 }
 
 namespace {

@@ -381,7 +381,7 @@ TYPED_TEST_P(PayeeBlockTest, TheCapitalWordsOfEveryAmountTheFieldTakesAreWhole) 
     // Up to the 16 digits before the point that the checks take, as far as the field's typing
     // limit lets them be typed.
     int limit = 0;
-    for (const FieldSpec& f : TypeParam::PageSpec().fields) {
+    for (const FieldSpec& f : TypeParam::PageSpec().input.fields) {
         if (f.id == bp::IDC_AMOUNT)
             limit = f.limit;
     }

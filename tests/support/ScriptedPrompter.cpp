@@ -24,14 +24,41 @@ const char* KindName(ShownBox::Kind kind) {
     }
     return "?";
 }
+constexpr int kCancelled = 2;
 } // namespace
 
-ScriptedPrompter::ScriptedPrompter() {
+Answer UnscriptedPrompter::Message(QWidget*, const QString& text, const QString&, Buttons, Icon) {
+    ADD_FAILURE() << "unscripted message box: " << text.toStdString();
+    return Answer::Cancel;
+}
+
+std::optional<QString> UnscriptedPrompter::SaveFileName(QWidget*, const FileDialogRequest& req) {
+    ADD_FAILURE() << "unscripted save dialog: " << req.caption.toStdString() << " "
+                  << req.proposedName.toStdString();
+    return std::nullopt;
+}
+
+std::optional<QString> UnscriptedPrompter::OpenFileName(QWidget*, const FileDialogRequest& req) {
+    ADD_FAILURE() << "unscripted open dialog: " << req.caption.toStdString();
+    return std::nullopt;
+}
+
+int UnscriptedPrompter::RunModal(QDialog& dialog) {
+    ADD_FAILURE() << "unscripted modal dialog: " << dialog.windowTitle().toStdString();
+    return kCancelled;
+}
+
+bool UnscriptedPrompter::ChoosePrinter(QWidget*, QPrinter&) {
+    ADD_FAILURE() << "unscripted print dialog";
+    return false;
+}
+
+ScriptedPrompter::ScriptedPrompter() : previous_(&Prompter::Instance()) {
     Prompter::Install(this);
 }
 
 ScriptedPrompter::~ScriptedPrompter() {
-    Prompter::Install(nullptr);
+    Prompter::Install(previous_);
     for (const Expectation& e : queue_) {
         ADD_FAILURE() << "expected " << KindName(e.kind)
                       << " never shown: " << e.text.toStdString();
@@ -149,7 +176,7 @@ int ScriptedPrompter::RunModal(QDialog& dialog) {
     shown_.push_back(ShownBox{ShownBox::Modal, dialog.windowTitle(), QString(), Buttons::Ok, {}});
     Expectation e = Take(ShownBox::Modal, dialog.windowTitle());
     if (!e.script)
-        return 2; // cancelled
+        return kCancelled;
     return e.script(dialog);
 }
 

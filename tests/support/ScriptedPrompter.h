@@ -26,10 +26,24 @@ struct ShownBox {
     int cursor = -1;
 };
 
+// The prompter beneath every test's own (TestMain installs it): a box that no test scripted
+// fails the test at once, naming what it shows, and is answered as a clerk who cancels it. A
+// real window would wait for a click nobody gives until ctest ends the program.
+class UnscriptedPrompter : public Prompter {
+public:
+    Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override;
+    std::optional<QString> SaveFileName(QWidget* owner, const FileDialogRequest& req) override;
+    std::optional<QString> OpenFileName(QWidget* owner, const FileDialogRequest& req) override;
+    int RunModal(QDialog& dialog) override;
+    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
+};
+
 class ScriptedPrompter : public Prompter {
 public:
     ScriptedPrompter();           // installs itself
-    ~ScriptedPrompter() override; // uninstalls itself and fails on unanswered expectations
+    ~ScriptedPrompter() override; // puts the prompter before it back and fails on unanswered
+                                  // expectations
 
     // A message box whose text equals `text` (or contains it, with contains) is answered.
     ScriptedPrompter& ExpectMessage(const QString& text, Answer answer = Answer::Ok,
@@ -71,6 +85,7 @@ private:
     };
     Expectation Take(ShownBox::Kind kind, const QString& what);
 
+    Prompter* previous_;
     std::deque<Expectation> queue_;
     std::vector<ShownBox> shown_;
 };

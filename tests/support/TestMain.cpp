@@ -1,4 +1,7 @@
-// The test programs' main: a Qt application on the offscreen platform, then every test.
+// The test programs' main: a Qt application on the offscreen platform, a prompter that fails
+// every box no test scripted, then every test.
+#include "support/ScriptedPrompter.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,5 +17,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // No test opens a real box: one it did not script fails it at once.
+    vlt::test::UnscriptedPrompter unscripted;
+    vlt::Prompter::Install(&unscripted);
+    const int result = RUN_ALL_TESTS();
+    vlt::Prompter::Install(nullptr);
+    return result;
 }

@@ -1,4 +1,4 @@
-#include "agency/AgencyColumns.h"
+#include "agency/AgencyDescription.h"
 
 namespace vlt {
 
@@ -8,6 +8,17 @@ std::vector<ColumnSpec> ReceivingBankAgencyColumns() {
             {QStringLiteral("收款银行名称"), 110}, {QStringLiteral("金额"), 100},
             {QStringLiteral("用途"), 120},         {QStringLiteral("附言"), 120},
             {QStringLiteral("信息代码"), 120}};
+}
+
+OutputsSpec AgencyOutputs(const QString& exportTitle, const QString& clearingTitle,
+                          PrintButton print) {
+    return {.textExportTitle = exportTitle,
+            .leaveExportTitle = clearingTitle,
+            .print = print,
+            .printTitle = clearingTitle,
+            .clearResetsInputs = false,
+            .workbookExport = WorkbookExport::FixedTemplate,
+            .workbookTitle = exportTitle};
 }
 
 } // namespace vlt

@@ -1,0 +1,166 @@
+// The batch page's files: printing, the text and workbook exports, and the imports.
+#include "batchpage/BatchPage.h"
+
+#include "framework/Prompter.h"
+#include "framework/WaitCursor.h"
+#include "shell/PrintList.h"
+#include "shell/SpreadsheetImport.h"
+#include "shell/TextHelpers.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vlt {
+
+using namespace bp;
+
+void CBatchPageDlg::OnBnClickedPrint() {
+    if (spec_.outputs.print == PrintButton::OnWithRows && MainList()->GetItemCount() == 0)
+        return;
+    PrintListCtrl(ShownList(), spec_.outputs.printTitle);
+}
+
+void CBatchPageDlg::OnBnClickedExportText() {
+    // What is written must be what an import takes back.
+    if (!CheckExportRows(ShownList()))
+        return;
+    if (ExportText(ShownList(), spec_.outputs.textExportTitle, true))
+        MarkBatchSaved();
+    else
+        MessageBox(this, QStringLiteral("导出文本文件失败"));
+}
+
+bool CBatchPageDlg::RunExcelExport(CListCtrl* list) {
+    QStringList headers;
+    for (const ColumnSpec& c : spec_.list.columns)
+        headers << c.caption;
+    const int count = static_cast<int>(spec_.list.columns.size());
+    switch (spec_.outputs.workbookExport) {
+    case WorkbookExport::FixedTemplate:
+        return ExportExcel(list, spec_.outputs.workbookTitle);
+    case WorkbookExport::TitleAndHeaders:
+        return ExportExcelWithTitle(list, spec_.outputs.workbookTitle, count, headers, false);
+    case WorkbookExport::NumberedWithIdCodes:
+        return ExportExcelWithTitle(list, spec_.outputs.workbookTitle, count, headers, true);
+    case WorkbookExport::HeadersOnly:
+        return ExportExcelGeneric(list, spec_.outputs.workbookTitle, count, headers, false);
+    }
+    return false;
+}
+
+void CBatchPageDlg::OnBnClickedExportExcel() {
+    CListCtrl* list = ShownList();
+    if (!CheckExportRows(list))
+        return;
+    if (RunExcelExport(list))
+        MarkBatchSaved();
+    else
+        MessageBox(this, QStringLiteral("导出Excel文件失败"));
+}
+
+int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
+    CListCtrl* main = searchViewActive ? MainList() : nullptr;
+    switch (spec_.outputs.workbookImport) {
+    case WorkbookImport::TitleAndHeaders:
+        return ImportExcel(this, list, amountColumn_, count, total, false, spec_.list.accountColumn,
+                           main, spec_.outputs.numberAccountRefused);
+    case WorkbookImport::HeaderRow:
+        return ImportCollectionExcel(this, list, spec_.list.accountColumn, count, total, main);
+    case WorkbookImport::NumberedWithIdCodes:
+        return ImportPayrollExcel(this, list, spec_.list.accountColumn, count, total, main);
+    }
+    return -1;
+}
+
+int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total) {
+    return ImportText(list, QString(), amountColumn_, count, total, false);
+}
+
+void CBatchPageDlg::OnBnClickedImportText() {
+    RunImport(&CBatchPageDlg::RunTextImport);
+    // What is typed next is checked in full.
+    for (FileField& from : fileFields_)
+        from.value.clear();
+}
+
+void CBatchPageDlg::OnBnClickedImportExcel() {
+    RunImport(&CBatchPageDlg::RunExcelImport);
+}
+
+void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*, QString*)) {
+    // Boxes and the file dialog show the normal cursor meanwhile.
+    WaitCursor wait;
+    ClearInputs(ClearOnImport);
+    if (spec_.input.importResetsPurpose)
+        values_[IDC_PURPOSE] = PurposeEntries().value(0);
+    const std::map<int, QString> emptied = values_;
+    CListCtrl* list = ShownList();
+    const int before = list->GetItemCount();
+    QString count, total;
+    settingUp_ = true;
+    holdRegisterLines_ = true;
+    searchRowsAtImport_ = SearchList()->GetItemCount();
+    const int result = (this->*routine)(list, &count, &total);
+    holdRegisterLines_ = false;
+    FlushRegisterLines();
+    settingUp_ = false;
+    ShowImportedRow(list, before, emptied);
+    if (result < 0 && list->GetItemCount() == before) {
+        UpdateData(false);
+        return;
+    }
+    if (result < 0) // stopped by a bad line: what was stored still counts
+        SumListColumn(amountColumn_, &total, list, &count);
+    FinishImport(before, count, total);
+}
+
+void CBatchPageDlg::ShowImportedRow(CListCtrl* list, int rowsBefore,
+                                    const std::map<int, QString>& emptied) {
+    // The last line read may have been refused half-way through its checks: the fields show
+    // the last row stored as the list holds it, or what the import began with.
+    values_ = emptied;
+    const int last = list->GetItemCount() - 1;
+    if (last < rowsBefore)
+        return;
+    SelectSilently(list, last);
+    LoadSelectedRow(list);
+}
+
+void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QString& total) {
+    CListCtrl* list = ShownList();
+    // The fields show the last row stored, but no row stays selected after an import, so that
+    // "修改" needs a row chosen first.
+    SelectSilently(list, -1);
+    DisableInputBlock();
+    EnableBrowsing(false);
+    if (searchViewActive) {
+        std::vector<ListModel::Row> rows;
+        int next = NextRowNumber(MainList());
+        for (int r = rowsBefore; r < list->GetItemCount(); ++r) {
+            ListModel::Row row = list->GetRow(r);
+            row.SetCell(0, QString::number(next++));
+            rows.push_back(std::move(row));
+        }
+        MainList()->AppendRows(std::move(rows));
+    }
+    rowCount = count;
+    totalAmount = total;
+    UpdateData(false);
+    // The unsaved flag follows the rows stored (StoreRecordInRow set it for each).
+}
+
+void CBatchPageDlg::ExpectImportRows(int rows) {
+    // Every row may bring a new payee: the map is grown once, not as they come.
+    if (!spec_.payeeRegister.file.isEmpty() && spec_.payeeRegister.rowsAppend)
+        registerRecords_.reserve(registerRecords_.size() + size_t(rows));
+}
+
+int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {
+    // The search list held some of the main list's rows when the import began; the rows it gains
+    // go to the main list too when the import ends.
+    if (list == SearchList())
+        return std::max(0, MainList()->GetItemCount() - searchRowsAtImport_);
+    return 0;
+}
+
+} // namespace vlt

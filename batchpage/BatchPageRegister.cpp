@@ -1,0 +1,270 @@
+// The batch page's register: the register map, the lines a stored row appends, "添加到名册",
+// the register button and the rows a register hands back; the payee picker and the lookups.
+#include "batchpage/BatchPage.h"
+
+#include "batchpage/PayeeBlock.h"
+
+#include "bankdir/LhhBookSearch.h"
+#include "bankdir/NormalQueryBankDlg.h"
+#include "bankdir/QuickQueryBankDlg.h"
+#include "framework/ProgramDirectory.h"
+#include "framework/Prompter.h"
+#include "registers/GetBookSearch.h"
+#include "registers/RegisterRecords.h"
+#include "shell/AppWindows.h"
+#include "shell/TextHelpers.h"
+#include "shell/TextRecords.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+#include <utility>
+
+namespace vlt {
+
+using namespace bp;
+
+QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
+    const auto it = registerRecords_.find(account);
+    return it == registerRecords_.end() ? QStringList() : it->second.Texts();
+}
+
+ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {
+    // Only the payee block reads a payee's fields back; without it the map answers only whether
+    // an account is known, and a batch of new payees does not hold their lines twice.
+    return payee_ ? ListModel::Row(fields) : ListModel::Row();
+}
+
+QStringList CBatchPageDlg::RegisterAccounts() const {
+    QStringList accounts;
+    accounts.reserve(qsizetype(registerRecords_.size()));
+    for (const auto& entry : registerRecords_)
+        accounts << entry.first;
+    std::sort(accounts.begin(), accounts.end());
+    return accounts;
+}
+
+CACEdit* CBatchPageDlg::AccountCompletion() const {
+    return payee_ ? &payee_->AccountCompletion() : nullptr;
+}
+
+void CBatchPageDlg::OnShowWindow(bool show) {
+    if (show)
+        ReloadRegister();
+}
+
+void CBatchPageDlg::ReloadRegister() {
+    registerRecords_.clear();
+    if (spec_.payeeRegister.file.isEmpty())
+        return;
+    const RegisterFileRead read = ReadRegisterFile(
+        ProgramFile(spec_.payeeRegister.file), static_cast<int>(spec_.payeeRegister.fields.size()),
+        spec_.payeeRegister.fieldsExact ? FieldRule::Exact : FieldRule::AtLeast);
+    const qsizetype key = spec_.payeeRegister.keyField - 1;
+    for (const QStringList& fields : read.rows) {
+        // Of two lines with the same account the first wins; an empty account enters nothing.
+        const QString account = fields.value(key);
+        if (!account.isEmpty())
+            registerRecords_.try_emplace(account, KeptRegisterFields(fields));
+    }
+    // The lines read before a bad one complete, whatever the message says.
+    if (payee_)
+        payee_->OnRegisterRead();
+    ReportFailure(this, RegisterReadOutcome(read));
+}
+
+QStringList CBatchPageDlg::RegisterLineFields() const {
+    QStringList fields;
+    fields.reserve(static_cast<qsizetype>(spec_.payeeRegister.fields.size()));
+    for (int id : spec_.payeeRegister.fields)
+        fields << (id == kEmptySlot ? QString() : Value(id));
+    for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
+        if (field >= 1 && field <= fields.size())
+            fields[field - 1] = text;
+    }
+    return fields;
+}
+
+bool CBatchPageDlg::AppendsRowsToRegister() const {
+    const PageRegisterSpec& reg = spec_.payeeRegister;
+    return !reg.file.isEmpty() && !reg.fields.empty() && reg.rowsAppend;
+}
+
+void CBatchPageDlg::AppendRegisterIfNew() {
+    if (!AppendsRowsToRegister())
+        return;
+    const QStringList fields = RegisterLineFields();
+    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
+    // One look into the map: the insert tells whether the payee was known.
+    if (account.isEmpty() ||
+        !registerRecords_.try_emplace(account, KeptRegisterFields(fields)).second)
+        return;
+    if (payee_)
+        payee_->OnPayeeAppended(account);
+    // Encoded now, while the fields that came from a file have their bytes at hand: those are
+    // the line's text as they stand. A line that cannot be written is left out when the lines
+    // are written, its payee unknown again.
+    QVarLengthArray<const QByteArray*, 16> ansi(fields.size());
+    std::fill(ansi.begin(), ansi.end(), nullptr);
+    for (qsizetype k = 0; k < fields.size() && size_t(k) < registerFieldPlaces_.size(); ++k) {
+        const int place = registerFieldPlaces_[size_t(k)];
+        if (place >= 0 && fileFields_[size_t(place)].Holds(fields.at(k)))
+            ansi[k] = &fileFields_[size_t(place)].ansi;
+    }
+    if (AppendRecordLine(&pendingRegisterLines_, fields, ansi))
+        pendingRegisterAccounts_.push_back(account);
+    else
+        unwritableAccounts_.push_back(account);
+    if (!holdRegisterLines_)
+        FlushRegisterLines();
+}
+
+void CBatchPageDlg::FlushRegisterLines() {
+    for (const QString& account : std::exchange(unwritableAccounts_, {}))
+        registerRecords_.erase(account);
+    if (pendingRegisterLines_.isEmpty())
+        return;
+    const QByteArray lines = std::exchange(pendingRegisterLines_, {});
+    const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
+    const Outcome written = AppendRecordLines(ProgramFile(spec_.payeeRegister.file), lines);
+    if (written)
+        return;
+    // The rows stay stored; the payees stay unknown, so the next row for them tries again.
+    for (const QString& account : accounts)
+        registerRecords_.erase(account);
+    const QString notSaved =
+        accounts.size() == 1
+            ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
+            : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
+    MessageBox(this, notSaved + written.message + QStringLiteral("录入的记录已保留在列表中。"));
+}
+
+void CBatchPageDlg::OnBnClickedAddToRegister() {
+    UpdateData(true);
+    const QStringList fields = RegisterLineFields();
+    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
+    if (account.isEmpty())
+        return;
+    const QString path = ProgramFile(spec_.payeeRegister.file);
+    if (ReportFailure(this,
+                      AppendRegisterRecordIfNew(path, fields, spec_.payeeRegister.keyField))) {
+        MessageBox(this, QStringLiteral("添加账户名册成功"));
+        // A row stored for this payee now appends no second line; the account completes from
+        // the next reading of the register on.
+        registerRecords_.try_emplace(account, KeptRegisterFields(fields));
+    }
+    ShownList()->setFocus();
+}
+
+void CBatchPageDlg::OnBnClickedOpenRegister() {
+    PostMessage(AppWindows::registerContainer, WM_OPEN_REGISTER, reinterpret_cast<WPARAM>(this),
+                spec_.payeeRegister.code);
+    ShowWindow(false);
+    if (container_)
+        container_->ShowWindow(false);
+}
+
+int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
+    if (!registerList)
+        return -1;
+    // The page's container comes back on screen first; the page rereads its register with it.
+    if (container_)
+        container_->ShowWindow(true);
+    ResetPage(true);
+    EnableExports();
+    CListCtrl* shown = ShownList();
+    settingUp_ = true;
+    for (int r = 0; r < registerList->GetItemCount(); ++r) {
+        if (!registerList->GetCheck(r))
+            continue;
+        for (const auto& [id, column] : spec_.payeeRegister.selection)
+            values_[id] = registerList->GetItemText(r, column);
+        const int row =
+            shown->InsertItem(shown->GetItemCount(), QString::number(shown->GetItemCount() + 1));
+        StoreRecordInRow(shown, row);
+        if (shown != MainList()) {
+            // The batch is the main list: a row taken in the search view lands there too.
+            const int mainRow = MainList()->InsertItem(MainList()->GetItemCount(),
+                                                       QString::number(NextRowNumber(MainList())));
+            StoreRecordInRow(MainList(), mainRow);
+        }
+    }
+    settingUp_ = false;
+    // The fields hold the last register row, which no list row shows as stored.
+    SelectSilently(shown, -1);
+    EnableBrowsing(false);
+    ShowTotals(shown);
+    UpdateData(false);
+    return 0;
+}
+
+// ------------------------------------------------------------------ payee picker and lookups
+
+void CBatchPageDlg::OnBnClickedPickPayee() {
+    UpdateData(true);
+    CGetBookSearch picker(this);
+    picker.ownBankFilter = spec_.lookups.picker.ownBankFilter;
+    if (picker.DoModal() != IDOK)
+        return; // nothing chosen: the page changes nothing
+    if (picker.account.isEmpty() && picker.payeeName.isEmpty() && picker.bankName.isEmpty() &&
+        picker.bankNo.isEmpty())
+        return;
+    if (spec_.lookups.picker.accountField)
+        values_[spec_.lookups.picker.accountField] = picker.account;
+    if (spec_.lookups.picker.nameField)
+        values_[spec_.lookups.picker.nameField] = picker.payeeName;
+    if (spec_.lookups.picker.bankNameField)
+        values_[spec_.lookups.picker.bankNameField] = picker.bankName;
+    if (spec_.lookups.picker.bankNoField)
+        values_[spec_.lookups.picker.bankNoField] = picker.bankNo;
+    UpdateData(false);
+    OnPayeePicked(picker.ownBankFlag);
+}
+
+void CBatchPageDlg::RunLookup(size_t index) {
+    const LookupSpec& lookup = spec_.lookups.buttons.at(index);
+    UpdateData(true);
+    QStringList results;
+    switch (lookup.kind) {
+    case LookupSpec::Routing: {
+        const QString keywords = lookup.keywordField ? TrimSpaces(Value(lookup.keywordField)) : "";
+        const std::optional<RoutingChoice> bank = ChooseRoutingBank(this, keywords, lookup.mode);
+        if (!bank)
+            return;
+        results = {bank->bankName, bank->bankNo};
+        break;
+    }
+    case LookupSpec::SameCity: {
+        if (!directory_)
+            return;
+        CNormalQueryBankDlg query(*directory_, this);
+        if (query.DoModal() != IDOK)
+            return;
+        // The three values come from the clearing bank chosen; none chosen, nothing changes.
+        if (query.clearingHouseNo.isEmpty() && query.clearingHouseName.isEmpty() &&
+            query.clearingBankNo.isEmpty())
+            return;
+        results = {query.clearingHouseNo, query.clearingHouseName, query.clearingBankNo,
+                   query.clearingBankName};
+        break;
+    }
+    case LookupSpec::Branch: {
+        if (!directory_)
+            return;
+        CQuickQueryBankDlg query(*directory_, this);
+        if (query.DoModal() != IDOK)
+            return;
+        // A branch chosen has its number; without one the bank fields stay as they are.
+        if (query.branchNo.isEmpty())
+            return;
+        results = {query.branchNo, query.branchName};
+        break;
+    }
+    }
+    for (size_t i = 0; i < lookup.resultFields.size() && i < size_t(results.size()); ++i) {
+        if (lookup.resultFields[i])
+            values_[lookup.resultFields[i]] = results[qsizetype(i)];
+    }
+    UpdateData(false);
+}
+
+} // namespace vlt

@@ -1,0 +1,66 @@
+#pragma once
+// The record checks and workbook export checks the pages are built of, with the texts most
+// pages share, and the check sequences of the page families composed of them.
+
+#include "batchpage/PageSpec.h"
+
+#include <vector>
+
+namespace vlt::checks {
+
+// The longest remark every page with a remark check accepts.
+constexpr int kRemarkLimit = 64;
+
+// ---- record checks
+// The field trimmed and not empty.
+CheckSpec Required(int id, const QString& message);
+// Not empty, not trimmed (a purpose or a type as the box shows it).
+CheckSpec Chosen(int id, const QString& message);
+CheckSpec AccountRequired(int id,
+                          const QString& message = QStringLiteral("请保证收款账号不能为空"));
+CheckSpec NameRequired(int id, const QString& message = QStringLiteral("请输入户名"));
+CheckSpec Digits(int id, const QString& message);
+// The amount field: empty, malformed, zero.
+CheckSpec Amount(const QString& empty = QStringLiteral("请输入转账金额"),
+                 const QString& malformed = kMalformedAmount, const QString& zero = kZeroAmount);
+CheckSpec Purpose(const QString& message = QStringLiteral("请输入付款用途"));
+// The remark trimmed and at most `limit` characters; the message takes the limit as %1.
+CheckSpec RemarkAtMost(const QString& message = QStringLiteral("请保证附言内容最多为%1字符"),
+                       int limit = kRemarkLimit);
+CheckSpec InfoCode(int id);
+CheckSpec IdDigits(int id, const QString& message);
+// Not a check: the field is set to `text` at this step (with OnlyWhen or Unless, a rule that
+// settles a field once the record is otherwise sound).
+CheckSpec Set(int id, const QString& text);
+// The check made only while a radio or check box is checked, or only while it is not.
+CheckSpec OnlyWhen(int checkedId, CheckSpec check);
+CheckSpec Unless(int checkedId, CheckSpec check);
+
+// ---- workbook export checks of a shown row
+ExportCheckSpec CellRequired(int column, const QString& message);
+ExportCheckSpec CellAmount(int column, const QString& empty = QStringLiteral("请输入转账金额"));
+ExportCheckSpec
+CellRemarkAtMost(int column, const QString& message = QStringLiteral("请保证附言内容最多为%1字符"),
+                 int limit = kRemarkLimit);
+
+// ---- the families
+// The in-bank transfer and collection pages: account (digits only), name, amount, purpose, remark.
+std::vector<CheckSpec> InBankRecordChecks(int accountId, int nameId);
+// The cross-bank transfer tabs: account (any characters), name, the page's checks of the payee's
+// bank, amount, purpose, remark.
+std::vector<CheckSpec> TransferRecordChecks(int accountId, int nameId,
+                                            const std::vector<CheckSpec>& bankChecks);
+// The agency pages: the account box (any characters), the name box, the page's own checks, the
+// amount, the remark and the information code (0: the page has none). The purpose is not checked.
+std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
+                                          const std::vector<CheckSpec>& ownChecks, int infoCode);
+
+// Before a workbook export: the account in column 1 (with the page's message), the name in
+// column 2, the amount, and the remark when the page checks it (column 0: not checked). The
+// cross-bank transfer tabs and the agency pages share it.
+std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
+                                                  int remarkColumn);
+// The agency pages' form of it: "请保证收款账号不能为空", the remark checked.
+std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn);
+
+} // namespace vlt::checks
