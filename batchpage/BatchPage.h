@@ -54,9 +54,8 @@ public:
     // The description's checks in order, then the characters of every field; shows the first
     // failure.
     bool ValidateRecord(int lineNo, bool fromImport) final;
-    void StoreRecordInRow(int row) final;
     // The input record into row `row` of `list`, with all else storing a row does.
-    void StoreRecordInRow(CListCtrl* list, int row);
+    void StoreRecordInRow(CListCtrl* list, int row) final;
     QStringList RecordRow(const QString& first) final;
     void SetField(int index, const QString& value) override;
     void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) final;
