@@ -79,18 +79,19 @@ public:
         return 0;
     }
 
-    // ---- shared import and export services
+    // ---- shared import and export services; a page may replace only the text export (the
+    // registers and the payroll page write their text files their own way)
     virtual bool ExportText(CListCtrl* list, const QString& name, bool askFileName);
-    virtual bool ExportExcel(CListCtrl* list, const QString& name);
-    virtual bool ExportExcelWithTitle(CListCtrl* list, const QString& name, int columnCount,
-                                      const QStringList& headers, bool payrollLayout);
-    virtual bool ExportExcelGeneric(CListCtrl* list, const QString& name, int columnCount,
-                                    const QStringList& headers, bool withNumberColumn);
-    virtual int ImportText(CListCtrl* list, const QString& fileName, int amountColumn,
-                           QString* count, QString* total, bool lineHasNumberField);
-    virtual int ImportPayrollText(CListCtrl* list, const QString& fileName, int amountColumn,
-                                  QString* count, QString* total, bool lineHasNumberField);
-    virtual bool ExportEncryptedText(CListCtrl* list, const QString& name, bool askFileName);
+    bool ExportExcel(CListCtrl* list, const QString& name);
+    bool ExportExcelWithTitle(CListCtrl* list, const QString& name, int columnCount,
+                              const QStringList& headers, bool payrollLayout);
+    bool ExportExcelGeneric(CListCtrl* list, const QString& name, int columnCount,
+                            const QStringList& headers, bool withNumberColumn);
+    int ImportText(CListCtrl* list, const QString& fileName, int amountColumn, QString* count,
+                   QString* total, bool lineHasNumberField);
+    int ImportPayrollText(CListCtrl* list, const QString& fileName, int amountColumn,
+                          QString* count, QString* total, bool lineHasNumberField);
+    bool ExportEncryptedText(CListCtrl* list, const QString& name, bool askFileName);
 
     // The rows of the batch that `list` does not hold (the search view shows part of the batch):
     // the imports' row limits count them too.
