@@ -481,8 +481,8 @@ TEST(SpreadsheetImport, StopsAtTheRowLimitOfTheMainList) {
         for (int col = 0; col < kTransferColumns.size(); ++col)
             searchList.InsertColumn(col, kTransferColumns[col], 50);
         CListCtrl* into = c.searchView ? &searchList : page.list;
-        page.visible = into;
-        page.searchViewActive = c.searchView;
+        if (c.searchView)
+            page.EnterSearchView();
         ScriptedPrompter prompter;
         prompter.ExpectOpenFile(c.sheet).ExpectMessage(c.message).ExpectMessage(
             Summary(c.stored, c.stored));

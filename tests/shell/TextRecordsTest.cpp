@@ -56,10 +56,10 @@ public:
         }
         return true;
     }
-    void StoreRecordInRow(int row) override {
+    void StoreRecordInRow(CListCtrl* into, int row) override {
         for (int c = 1; c < 4; ++c)
-            list.SetItemText(row, c, input[c - 1]);
-        hasUnsavedRows = true;
+            into->SetItemText(row, c, input[c - 1]);
+        MarkRowsUnsaved();
     }
 
     void AddRow(const QString& account, const QString& name, const QString& amount) {
