@@ -72,8 +72,17 @@ QStringList DescriptionFaults(const BatchPageSpec& spec) {
         check.Column(c.column, "export check");
     check.Ids(spec.outputs.exportButtons, "export button");
     check.Ids(spec.payeeRegister.fields, "register line field");
-    for (const auto& [id, column] : spec.payeeRegister.selection)
+    // The register's lines hold the fields the page appends to the same file, so a selected
+    // register column is one of those.
+    const int registerFields = int(spec.payeeRegister.fields.size());
+    for (const auto& [id, column] : spec.payeeRegister.selection) {
         check.Id(id, "register selection field");
+        if (registerFields > 0 && (column < 1 || column > registerFields))
+            check.Fault(QStringLiteral("register selection: column %1 is not one of the "
+                                       "register's columns 1 to %2")
+                            .arg(column)
+                            .arg(registerFields));
+    }
     for (int id : {spec.payee.accountBox, spec.payee.nameBox, spec.payee.searchAccountButton,
                    spec.payee.searchNameButton})
         check.Id(id, "payee block");

@@ -62,17 +62,20 @@ TEST(PageDescriptions, AWrongIdOrColumnIsAFault) {
     ASSERT_EQ(DescriptionFaults(good), QStringList());
 
     BatchPageSpec wrong = good;
-    wrong.input.fields[1].id = 987654;       // a field the template does not have
-    wrong.lookups.picker.nameField = 987655; // a picker result going nowhere
-    wrong.checks.exportRow[2].column = 8;    // one past the last column (7)
-    wrong.list.nameColumn = 0;               // the row number's column
-    wrong.input.fields[4].column = 3;        // the amount over the name
+    wrong.input.fields[1].id = 987654;           // a field the template does not have
+    wrong.lookups.picker.nameField = 987655;     // a picker result going nowhere
+    wrong.checks.exportRow[2].column = 8;        // one past the last column (7)
+    wrong.list.nameColumn = 0;                   // the row number's column
+    wrong.input.fields[4].column = 3;            // the amount over the name
+    wrong.payeeRegister.selection[2].second = 5; // past the register's four fields
     const QStringList faults = DescriptionFaults(wrong);
     EXPECT_EQ(faults, QStringList({
                           "input field: control 987654 is not in the template",
                           "input field: column 3 holds two fields",
                           "name column: column 0 is not one of columns 1 to 7",
                           "export check: column 8 is not one of columns 1 to 7",
+                          "register selection: column 5 is not one of the register's columns 1 "
+                          "to 4",
                           "payee picker field: control 987655 is not in the template",
                       }));
 }
