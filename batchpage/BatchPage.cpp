@@ -85,7 +85,7 @@ CListCtrl* CBatchPageDlg::SearchList() const {
 }
 
 CListCtrl* CBatchPageDlg::ShownList() const {
-    return searchViewActive ? SearchList() : MainList();
+    return SearchViewActive() ? SearchList() : MainList();
 }
 
 QString CBatchPageDlg::Value(int id) const {

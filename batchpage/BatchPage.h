@@ -54,9 +54,8 @@ public:
     // The description's checks in order, then the characters of every field; shows the first
     // failure.
     bool ValidateRecord(int lineNo, bool fromImport) final;
-    void StoreRecordInRow(int row) final;
     // The input record into row `row` of `list`, with all else storing a row does.
-    void StoreRecordInRow(CListCtrl* list, int row);
+    void StoreRecordInRow(CListCtrl* list, int row) final;
     ListModel::Row RecordRow(const QString& first) final;
     void SetField(int index, const QString& value) override;
     void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) final;
@@ -70,10 +69,7 @@ public:
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();
-    // The check of a row of `list` (null: the shown list) before an export; shows its message
-    // on failure.
-    bool CheckExportRow(int row, CListCtrl* list = nullptr);
-    // CheckExportRow of every row of the list, from the first; false at the first failure.
+    // The export check of every row of the list, from the first; false at the first failure.
     bool CheckExportRows(CListCtrl* list);
     // Whether the register map knows an account.
     bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
@@ -178,6 +174,8 @@ private:
     bool RunChecks(int lineNo, bool fromImport);
     // Refuses a field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
     bool CheckFieldCharacters(int lineNo, bool fromImport);
+    // The export check of row `row` of `list`; shows its message on failure.
+    bool CheckExportRow(int row, CListCtrl* list);
     // Refuses a record whose text line or register line would be longer than a record line
     // may be, naming its longest field.
     bool CheckRecordLength(int lineNo, bool fromImport);

@@ -59,7 +59,7 @@ void CBatchPageDlg::OnBnClickedExportExcel() {
 }
 
 int CBatchPageDlg::RunExcelImport(CListCtrl* list, QString* count, QString* total) {
-    CListCtrl* main = searchViewActive ? MainList() : nullptr;
+    CListCtrl* main = SearchViewActive() ? MainList() : nullptr;
     switch (spec_.outputs.workbookImport) {
     case WorkbookImport::TitleAndHeaders:
         return ImportExcel(this, list, amountColumn_, count, total, false, spec_.list.accountColumn,
@@ -133,7 +133,7 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
     SelectSilently(list, -1);
     DisableInputBlock();
     EnableBrowsing(false);
-    if (searchViewActive) {
+    if (SearchViewActive()) {
         std::vector<ListModel::Row> rows;
         int next = NextRowNumber(MainList());
         for (int r = rowsBefore; r < list->GetItemCount(); ++r) {

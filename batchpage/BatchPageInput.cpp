@@ -206,8 +206,6 @@ bool CBatchPageDlg::CheckExportRows(CListCtrl* list) {
 }
 
 bool CBatchPageDlg::CheckExportRow(int row, CListCtrl* list) {
-    if (!list)
-        list = ShownList();
     const QString prefix = QStringLiteral("您所导出的记录中第%1条，").arg(row + 1);
     for (const ExportCheckSpec& c : spec_.checks.exportRow) {
         const QString cell = TrimSpaces(list->GetItemText(row, c.column));

@@ -10,9 +10,9 @@ namespace vlt {
 using namespace bp;
 
 void CBatchPageDlg::ClearPage() {
-    hasUnsavedRows = false;
-    searchViewActive = false;
-    modifyMode = false;
+    MarkBatchEmpty();
+    LeaveSearchView();
+    LeaveModifyMode();
     settingUp_ = true;
     MainList()->show();
     MainList()->DeleteAllItems();
@@ -36,7 +36,7 @@ int CBatchPageDlg::CanLeavePage() {
         ClearPage();
         ResetPage(spec_.outputs.clearResetsInputs);
     };
-    if (!hasUnsavedRows) {
+    if (!HasUnsavedRows()) {
         clear();
         return 0;
     }

@@ -154,7 +154,7 @@ void CBatchPageDlg::OnBnClickedAdd() {
     if (payee_)
         payee_->OnAdd();
     UpdateData(false);
-    modifyMode = false;
+    LeaveModifyMode();
     if (!spec_.input.fields.empty())
         if (QWidget* first = GetDlgItem(spec_.input.fields.front().id))
             first->setFocus();
@@ -167,7 +167,7 @@ void CBatchPageDlg::OnBnClickedModify() {
     EnableInputBlock(true);
     EnableItem(IDC_CONFIRM, true);
     EnableItem(IDC_CANCEL, true);
-    modifyMode = true;
+    EnterModifyMode();
     if (spec_.input.modifyLocksLists) {
         MainList()->setEnabled(false);
         SearchList()->setEnabled(false);
@@ -180,7 +180,7 @@ void CBatchPageDlg::OnBnClickedConfirm() {
         return;
     ResetPage(false);
     UpdateData(false); // the fields as checked and tidied
-    const bool modifying = modifyMode;
+    const bool modifying = ModifyMode();
     CListCtrl* shown = ShownList();
     const int selected = shown->GetFirstSelectedRow();
     settingUp_ = true; // the program's own selections load nothing
@@ -196,10 +196,10 @@ void CBatchPageDlg::OnBnClickedConfirm() {
 
 void CBatchPageDlg::OnBnClickedCancel() {
     CListCtrl* shown = ShownList();
-    if (modifyMode) {
+    if (ModifyMode()) {
         ResetPage(false);
         EnableBrowsing(shown->GetFirstSelectedRow() >= 0);
-        modifyMode = false;
+        LeaveModifyMode();
     } else {
         ResetPage(true);
     }
@@ -234,7 +234,7 @@ void CBatchPageDlg::OnBnClickedDelete() {
 
 void CBatchPageDlg::LoadSelectedRow(CListCtrl* list) {
     // Another row in the fields ends a modification: "确定" is off until "修改" again.
-    modifyMode = false;
+    LeaveModifyMode();
     DisableInputBlock();
     EnableBrowsing(false);
     const int row = list->GetFirstSelectedRow();
@@ -262,16 +262,12 @@ void CBatchPageDlg::FillRecordCells(QStringList* cells) {
             (*cells)[f.column] = values_[f.id];
 }
 
-void CBatchPageDlg::StoreRecordInRow(int row) {
-    StoreRecordInRow(ShownList(), row);
-}
-
 void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
     QStringList cells = list->GetRowTexts(row);
     FillRecordCells(&cells);
     for (int col = 1; col < cells.size(); ++col)
         list->SetItemText(row, col, cells[col]);
-    hasUnsavedRows = true;
+    MarkRowsUnsaved();
     AppendRegisterIfNew();
 }
 
@@ -280,7 +276,7 @@ ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
     QStringList& cells = CellsFor(&rowCells_, columns);
     cells[0] = first;
     FillRecordCells(&cells);
-    hasUnsavedRows = true;
+    MarkRowsUnsaved();
     AppendRegisterIfNew();
     return ListModel::Row(cells, columns);
 }
@@ -300,7 +296,7 @@ bool CBatchPageDlg::IsEditing() const {
 }
 
 void CBatchPageDlg::EndModification() {
-    modifyMode = false;
+    LeaveModifyMode();
     DisableInputBlock();
     EnableBrowsing(false);
 }
@@ -369,7 +365,7 @@ void CBatchPageDlg::SearchRows() {
     settingUp_ = true;
     found->DeleteAllItems();
     settingUp_ = false;
-    searchViewActive = true;
+    EnterSearchView();
     UpdateData(true);
     const bool byAmount = IsChecked(IDC_FIELD_AMOUNT);
     const bool byName = IsChecked(IDC_FIELD_NAME);
@@ -400,7 +396,7 @@ void CBatchPageDlg::SearchRows() {
     settingUp_ = true;
     found->AppendRows(std::move(rows));
     settingUp_ = false;
-    if (modifyMode) {
+    if (ModifyMode()) {
         // The row being modified stays the row "确定" writes, when the search found it.
         const auto at = std::find(matched.begin(), matched.end(), main->GetFirstSelectedRow());
         if (at != matched.end())
@@ -419,7 +415,7 @@ void CBatchPageDlg::SearchRows() {
 
 void CBatchPageDlg::ShowMainList() {
     CListCtrl* main = MainList();
-    const bool fromSearch = searchViewActive;
+    const bool fromSearch = SearchViewActive();
     // The main list's selection becomes the counterpart of the found row, so that the row the
     // fields show is the row "修改" and "删除" act on.
     const int twin =
@@ -427,10 +423,10 @@ void CBatchPageDlg::ShowMainList() {
     main->show();
     SearchList()->hide();
     ResetSearchOptions();
-    searchViewActive = false;
+    LeaveSearchView();
     if (fromSearch) {
         SelectSilently(main, twin);
-        if (modifyMode) {
+        if (ModifyMode()) {
             if (twin < 0)
                 EndModification();
         } else if (!IsEditing()) {

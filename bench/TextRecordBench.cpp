@@ -42,10 +42,10 @@ public:
             input[index] = value;
     }
     bool ValidateRecord(int, bool) override { return IsPositiveAmount(input[5]); }
-    void StoreRecordInRow(int row) override {
+    void StoreRecordInRow(CListCtrl* into, int row) override {
         for (int c = 1; c < 9; ++c)
-            list.SetItemText(row, c, input[c - 1]);
-        hasUnsavedRows = true;
+            into->SetItemText(row, c, input[c - 1]);
+        MarkRowsUnsaved();
     }
     CListCtrl list;
     QString input[8];

@@ -76,9 +76,9 @@ public:
         if (index >= 0 && index < fields.size())
             fields[index] = value;
     }
-    void StoreRecordInRow(int row) override {
+    void StoreRecordInRow(vlt::CListCtrl* into, int row) override {
         for (int c = 0; c < fields.size(); ++c)
-            list->SetItemText(row, c + 1, fields[c]);
+            into->SetItemText(row, c + 1, fields[c]);
     }
     vlt::CListCtrl* list;
     QStringList fields;

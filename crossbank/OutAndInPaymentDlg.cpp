@@ -165,7 +165,7 @@ void COutAndInPaymentDlg::OnBnClickedModify() {
     UpdateData(true);
     CBatchPageDlg::OnBnClickedModify();
     // "查询" stays on with the radios; only the two bank edits follow " 本行".
-    if (modifyMode) {
+    if (ModifyMode()) {
         for (int id : {IDC_OI_BANK_NAME, IDC_OI_BANK_NO})
             EnableItem(id, !IsChecked(IDC_OI_OWN_BANK));
     }

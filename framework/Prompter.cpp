@@ -58,8 +58,24 @@ void Prompter::Install(Prompter* prompter) {
     g_installed = prompter;
 }
 
+namespace {
+int g_quietBoxes = 0; // the QuietBoxes that are on, on the user-interface thread
+} // namespace
+
+QuietBoxes::QuietBoxes(bool on) : on_(on) {
+    if (on_)
+        ++g_quietBoxes;
+}
+
+QuietBoxes::~QuietBoxes() {
+    if (on_)
+        --g_quietBoxes;
+}
+
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
                   Icon icon) {
+    if (g_quietBoxes > 0 && buttons == Buttons::Ok)
+        return Answer::Ok;
     return Prompter::Instance().Message(owner, text, caption, buttons, icon);
 }
 

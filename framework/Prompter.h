@@ -57,6 +57,20 @@ public:
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption = QString(),
                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 
+// While one that is on lives, a box that only tells something (OK alone) is not shown and
+// answers OK. An import's checks run under one once the clerk chose not to be told of every
+// refused line.
+class QuietBoxes {
+public:
+    explicit QuietBoxes(bool on);
+    ~QuietBoxes();
+    QuietBoxes(const QuietBoxes&) = delete;
+    QuietBoxes& operator=(const QuietBoxes&) = delete;
+
+private:
+    bool on_;
+};
+
 // Loads Qt's own Chinese translations (Debian's qt6-translations-l10n), so that the standard
 // buttons ("确定", "取消", "是", "否") and Qt's file and print dialogs speak Chinese. Gives the
 // translator installed in the application (which owns it), or nullptr when none was found.

@@ -60,10 +60,10 @@ void CAccountListDlg::OnShowWindow(bool show) {
     if (!show || opening_)
         return;
     // A request that ended without "选择/返回" leaves the page browsing the payee book.
-    if (selectionMode) {
+    if (SelectionMode()) {
         CurrentRegister()->ShowWindow(false);
         currentTab_ = kPayeeBookTab;
-        selectionMode = false;
+        SetSelectionMode(false);
         requestingPage_ = nullptr;
     }
     // Shown again, so that it reloads its file.
@@ -88,7 +88,7 @@ void CAccountListDlg::OpenRegister(CBaseDialog* page, int registerCode) {
     requestingPage_ = page;
     CBaseDialog* reg = CurrentRegister();
     reg->SetSelectionMode(true);
-    selectionMode = true;
+    SetSelectionMode(true);
     reg->ShowWindow(true);
 }
 

@@ -81,7 +81,7 @@ bool CQuickAccountListDlg::OnInitDialog() {
 }
 
 void CQuickAccountListDlg::OnShowWindow(bool show) {
-    const bool serving = show && selectionMode;
+    const bool serving = show && SelectionMode();
     List()->SetCheckBoxes(serving);
     ShowItem(IDC_RG_SELECT, serving);
     CRegisterDlg::OnShowWindow(show);
@@ -122,10 +122,10 @@ void CQuickAccountListDlg::SetField(int index, const QString& value) {
     UpdateData(false);
 }
 
-void CQuickAccountListDlg::StoreRecordInRow(int row) {
+void CQuickAccountListDlg::StoreRecordInRow(CListCtrl* list, int row) {
     UpdateData(true);
     SetValue(kFlagColumn, ownBankYes_ ? kYes : kNo);
-    QString route = List()->GetItemText(row, kRouteColumn); // kept when neither is chosen
+    QString route = list->GetItemText(row, kRouteColumn); // kept when neither is chosen
     if (ownBankYes_)
         route.clear();
     else if (routeHvps_)
@@ -133,7 +133,7 @@ void CQuickAccountListDlg::StoreRecordInRow(int row) {
     else if (routeSuper_)
         route = kSuper;
     SetValue(kRouteColumn, route);
-    CRegisterDlg::StoreRecordInRow(row);
+    CRegisterDlg::StoreRecordInRow(list, row);
 }
 
 void CQuickAccountListDlg::LoadRow(int row) {

@@ -17,7 +17,7 @@ public:
     static const RegisterSpec& RegisterDescription();
 
     void SetField(int index, const QString& value) override;
-    void StoreRecordInRow(int row) override;
+    void StoreRecordInRow(CListCtrl* list, int row) override;
 
 protected:
     void OnBnClickedAdd() override;

@@ -258,7 +258,7 @@ void CRegisterDlg::ResetPage(bool clearInputs) {
 
 void CRegisterDlg::OnShowWindow(bool show) {
     if (!show) {
-        selectionMode = false;
+        SetSelectionMode(false);
         return;
     }
     LoadRegister();
@@ -311,7 +311,7 @@ void CRegisterDlg::LoadRegister() {
                      IDC_RG_EXPORT_EXCEL});
     else
         EnableItems({IDC_RG_ADD, IDC_RG_EXIT, IDC_RG_IMPORT_EXCEL});
-    if (selectionMode) {
+    if (SelectionMode()) {
         DisableRegisterControls();
         EnableItem(IDC_RG_SELECT, true);
     }
@@ -449,9 +449,8 @@ bool CRegisterDlg::CheckFieldCharacters() {
     return false;
 }
 
-void CRegisterDlg::StoreRecordInRow(int row) {
+void CRegisterDlg::StoreRecordInRow(CListCtrl* list, int row) {
     UpdateData(true);
-    CListCtrl* list = List();
     for (size_t c = 1; c < spec_.columns.size(); ++c)
         list->SetItemText(row, static_cast<int>(c), values_[static_cast<int>(c)]);
 }
@@ -504,11 +503,11 @@ void CRegisterDlg::OnBnClickedConfirm() {
             settingUp_ = false;
             return;
         }
-        StoreRecordInRow(row);
+        StoreRecordInRow(list, row);
     } else {
         const int count = list->GetItemCount();
         const int row = list->InsertItem(count, QString::number(count + 1));
-        StoreRecordInRow(row);
+        StoreRecordInRow(list, row);
         // A row left selected would not be the row the fields show.
         list->SelectRow(spec_.selectAddedRow ? row : -1, true);
     }
@@ -604,7 +603,7 @@ void CRegisterDlg::OnBnClickedExit() {
 }
 
 void CRegisterDlg::OnRowChanged() {
-    if (!selectionMode) {
+    if (!SelectionMode()) {
         registerModifyMode = false; // another row: whatever was being modified is given up
         ResetPage(false);
         EnableItems({IDC_RG_MODIFY, IDC_RG_DELETE, IDC_RG_EXPORT_EXCEL});

@@ -137,7 +137,7 @@ public:
     void ResetPage(bool clearInputs) override;
     int CanLeavePage() override;
     bool ValidateRecord(int lineNo, bool fromImport) override;
-    void StoreRecordInRow(int row) override;
+    void StoreRecordInRow(CListCtrl* list, int row) override;
     void SetField(int index, const QString& value) override;
     void SetContainer(CBaseDialog* container) override { registerContainer_ = container; }
     // Without a file dialog and with the register's own path: saves the register (the rows,

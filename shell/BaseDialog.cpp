@@ -49,7 +49,7 @@ bool ImportedRows::Store() {
     }
     Flush();
     const int before = list_->GetItemCount();
-    page_->StoreRecordInRow(list_->InsertItem(before, number));
+    page_->StoreRecordInRow(list_, list_->InsertItem(before, number));
     return list_->GetItemCount() > before;
 }
 
@@ -115,41 +115,35 @@ bool DeleteAndSettle(CBaseDialog* page, CListCtrl* list, int row) {
 } // namespace
 
 void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* searchList) {
-    // Stores into `row` of the main list while the search view is shown.
-    const auto storeInMainList = [page](int row) {
-        page->searchViewActive = false;
-        page->StoreRecordInRow(row);
-        page->searchViewActive = true;
-    };
-    page->hasUnsavedRows = true;
-    if (page->modifyMode) {
-        if (!page->searchViewActive) {
+    page->MarkRowsUnsaved();
+    if (page->ModifyMode()) {
+        if (!page->SearchViewActive()) {
             const int row = mainList->GetFirstSelectedRow();
             if (row >= 0)
-                page->StoreRecordInRow(row);
+                page->StoreRecordInRow(mainList, row);
         } else {
             const int searchRow = searchList->GetFirstSelectedRow();
             if (searchRow >= 0) {
                 const int twin = FindTwinRow(mainList, searchList, searchRow);
                 if (twin >= 0)
-                    storeInMainList(twin);
-                page->StoreRecordInRow(searchRow);
+                    page->StoreRecordInRow(mainList, twin);
+                page->StoreRecordInRow(searchList, searchRow);
             }
         }
-        page->modifyMode = false;
-    } else if (!page->searchViewActive) {
+        page->LeaveModifyMode();
+    } else if (!page->SearchViewActive()) {
         const int row = mainList->InsertItem(mainList->GetItemCount(),
                                              QString::number(NextRowNumber(mainList)));
-        page->StoreRecordInRow(row);
+        page->StoreRecordInRow(mainList, row);
     } else {
         const int searchRow = searchList->InsertItem(searchList->GetItemCount(),
                                                      QString::number(NextRowNumber(searchList)));
-        page->StoreRecordInRow(searchRow);
+        page->StoreRecordInRow(searchList, searchRow);
         searchList->SelectRow(searchRow, true);
         searchList->setFocus();
         const int row = mainList->InsertItem(mainList->GetItemCount(),
                                              QString::number(NextRowNumber(mainList)));
-        storeInMainList(row);
+        page->StoreRecordInRow(mainList, row);
     }
     page->UpdateData(false);
     mainList->setEnabled(true);
@@ -157,13 +151,13 @@ void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* search
 }
 
 void DeleteSelectedRow(CListCtrl* searchList, CListCtrl* mainList, CBaseDialog* page) {
-    if (!page->searchViewActive) {
+    if (!page->SearchViewActive()) {
         const int row = mainList->GetFirstSelectedRow();
         if (row >= 0)
             DeleteAndSettle(page, mainList, row);
         if (mainList->GetItemCount() == 0) {
             page->ResetPage(true);
-            page->hasUnsavedRows = false;
+            page->MarkBatchEmpty();
         }
         return;
     }
@@ -179,7 +173,7 @@ void DeleteSelectedRow(CListCtrl* searchList, CListCtrl* mainList, CBaseDialog* 
         page->ResetPage(true);
         // The unsaved-rows flag follows the main list: rows still there are still unsaved.
         if (mainList->GetItemCount() == 0)
-            page->hasUnsavedRows = false;
+            page->MarkBatchEmpty();
     }
 }
 
@@ -192,7 +186,7 @@ int DeleteRegisterRow(CBaseDialog* registerDlg, CListCtrl* list, const QString& 
         DeleteAndSettle(registerDlg, list, row);
     if (list->GetItemCount() == 0) {
         registerDlg->ResetPage(true);
-        registerDlg->hasUnsavedRows = false;
+        registerDlg->MarkBatchEmpty();
     }
     list->setFocus();
     if (!registerDlg->ExportText(list, filePath, false)) {

@@ -20,8 +20,17 @@ public:
     bool SearchViewActive() const { return searchViewActive; }
     bool HasUnsavedRows() const { return hasUnsavedRows; }
     bool SelectionMode() const { return selectionMode; }
-    // The register container opens a register for a page that picks payees from it.
+    // The register container opens a register for a page that picks payees from it; the
+    // register leaves the mode when it is hidden.
     void SetSelectionMode(bool on) { selectionMode = on; }
+
+    // ---- what the shared row operations below settle
+    // Rows were stored or imported: the batch holds rows no export has written yet.
+    void MarkRowsUnsaved() { hasUnsavedRows = true; }
+    // The batch has no rows left (deleted or cleared): nothing is unsaved.
+    void MarkBatchEmpty() { hasUnsavedRows = false; }
+    // The modified row has been written, or the modification was given up.
+    void LeaveModifyMode() { modifyMode = false; }
 
     // ---- page operations
     // Back to the idle state; with clearInputs the input fields are emptied too. Neither the
@@ -36,8 +45,12 @@ public:
         (void)fromImport;
         return true;
     }
-    // Writes the current input record into row `row` of the visible list (column 0 untouched).
-    virtual void StoreRecordInRow(int row) { (void)row; }
+    // Writes the current input record into row `row` of `list` (column 0 untouched): the page's
+    // shown list, or its main list for the counterpart of a search-view row.
+    virtual void StoreRecordInRow(CListCtrl* list, int row) {
+        (void)list;
+        (void)row;
+    }
     // For an import that appends its rows at once: the current input record as the texts of a
     // new row of the visible list whose column 0 is `first`, with all else storing a row does.
     // Without cells where the page stores its rows one at a time (StoreRecordInRow may refuse
@@ -67,18 +80,19 @@ public:
         return 0;
     }
 
-    // ---- shared import and export services
+    // ---- shared import and export services; a page may replace only the text export (the
+    // registers and the payroll page write their text files their own way)
     virtual bool ExportText(CListCtrl* list, const QString& name, bool askFileName);
-    virtual bool ExportExcel(CListCtrl* list, const QString& name);
-    virtual bool ExportExcelWithTitle(CListCtrl* list, const QString& name, int columnCount,
-                                      const QStringList& headers, bool payrollLayout);
-    virtual bool ExportExcelGeneric(CListCtrl* list, const QString& name, int columnCount,
-                                    const QStringList& headers, bool withNumberColumn);
-    virtual int ImportText(CListCtrl* list, const QString& fileName, int amountColumn,
-                           QString* count, QString* total, bool lineHasNumberField);
-    virtual int ImportPayrollText(CListCtrl* list, const QString& fileName, int amountColumn,
-                                  QString* count, QString* total, bool lineHasNumberField);
-    virtual bool ExportEncryptedText(CListCtrl* list, const QString& name, bool askFileName);
+    bool ExportExcel(CListCtrl* list, const QString& name);
+    bool ExportExcelWithTitle(CListCtrl* list, const QString& name, int columnCount,
+                              const QStringList& headers, bool payrollLayout);
+    bool ExportExcelGeneric(CListCtrl* list, const QString& name, int columnCount,
+                            const QStringList& headers, bool withNumberColumn);
+    int ImportText(CListCtrl* list, const QString& fileName, int amountColumn, QString* count,
+                   QString* total, bool lineHasNumberField);
+    int ImportPayrollText(CListCtrl* list, const QString& fileName, int amountColumn,
+                          QString* count, QString* total, bool lineHasNumberField);
+    bool ExportEncryptedText(CListCtrl* list, const QString& name, bool askFileName);
 
     // The rows of the batch that `list` does not hold (the search view shows part of the batch):
     // the imports' row limits count them too.
@@ -97,7 +111,13 @@ protected:
         if (!searchViewActive)
             hasUnsavedRows = false;
     }
+    // "修改": the next "确定" overwrites the selected row instead of adding one.
+    void EnterModifyMode() { modifyMode = true; }
+    // The search-result list is shown in place of the main list, or the main list again.
+    void EnterSearchView() { searchViewActive = true; }
+    void LeaveSearchView() { searchViewActive = false; }
 
+private:
     // A list row is being modified: the next "确定" overwrites it instead of adding a row.
     bool modifyMode = false;
     // The search-result list is shown; row operations, export, print and import act on it.
@@ -106,13 +126,6 @@ protected:
     bool hasUnsavedRows = false;
     // A register was opened by a page to pick payees.
     bool selectionMode = false;
-
-private:
-    // The shared row operations settle the state of the page they work for.
-    friend void CommitInputRecord(CBaseDialog* page, CListCtrl* mainList, CListCtrl* searchList);
-    friend void DeleteSelectedRow(CListCtrl* searchList, CListCtrl* mainList, CBaseDialog* page);
-    friend int DeleteRegisterRow(CBaseDialog* registerDlg, CListCtrl* list,
-                                 const QString& filePath);
 };
 
 // The number a new row of the list gets: the last row's number plus one (1 when empty).

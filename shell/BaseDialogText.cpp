@@ -5,6 +5,7 @@
 #include "framework/FileUtil.h"
 #include "framework/Prompter.h"
 #include "framework/WaitCursor.h"
+#include "shell/RefusedLines.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
@@ -15,10 +16,6 @@
 namespace vlt {
 
 namespace {
-
-// After this many refused lines the clerk is asked once whether the import is to go on, so that
-// no file keeps the clerk answering a box per line without end.
-constexpr int kRefusedLinesBeforeQuestion = 20;
 
 struct ImportRules {
     int rowLimit;
@@ -65,27 +62,19 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     // The rows are in the list before any message of the import shows.
     ImportedRows rows(page, list, expected);
     auto flush = [&] { rows.Flush(); };
-    // A refused line the import goes on after, unless it is the one that makes the refused
-    // lines many and the clerk stops there. False when the import is to end.
-    int refused = 0;
-    bool stopped = false;
+    RefusedLines refused(page);
     auto goOnAfterRefused = [&] {
-        if (++refused != kRefusedLinesBeforeQuestion)
-            return true;
         flush();
-        const QString question =
-            QStringLiteral("导入文件中已有%1行未能导入，是否继续导入其余各行？").arg(refused);
-        if (MessageBox(page, question, QString(), Buttons::YesNo, Icon::Question) == Answer::Yes)
-            return true;
-        stopped = true;
-        return false;
+        return refused.Refused();
     };
     // A line that does not fit: with row numbers it is skipped, without them the import ends.
     // False when the import is to end.
     auto badLine = [&](int lineNo) {
         flush();
         if (lineHasNumberField) {
-            MessageBox(page, QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(lineNo));
+            if (refused.Telling())
+                MessageBox(page,
+                           QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(lineNo));
             return goOnAfterRefused();
         }
         MessageBox(page, formatError);
@@ -127,7 +116,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
                 continue;
             break;
         }
-        if (amountColumn != 0 && !page->ValidateRecord(lines, true)) {
+        if (amountColumn != 0 && !refused.RecordPasses(page, lines)) {
             if (goOnAfterRefused())
                 continue;
             break;
@@ -138,8 +127,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     flush();
     file.close();
 
-    const QString stoppedLine =
-        QStringLiteral("已有%1行未能导入，导入终止，文件其后各行未读取").arg(refused);
+    const QString refusedLine = refused.SummaryLine();
     if (amountColumn != 0) {
         SumListColumn(amountColumn, total, list, count);
         QString summary =
@@ -148,14 +136,14 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             summary += QStringLiteral("\r\n文件第%1行为空行，读取到此结束，其后%2行未导入")
                            .arg(emptyLine)
                            .arg(unread);
-        if (stopped)
-            summary += QStringLiteral("\r\n") + stoppedLine;
+        if (!refusedLine.isEmpty())
+            summary += QStringLiteral("\r\n") + refusedLine;
         MessageBox(page, summary);
     } else {
         if (count)
             *count = QString::number(stored);
-        if (stopped)
-            MessageBox(page, stoppedLine);
+        if (!refusedLine.isEmpty())
+            MessageBox(page, refusedLine);
     }
     return stored;
 }

@@ -4,6 +4,7 @@
 #include "framework/WaitCursor.h"
 #include "framework/WorkbookReader.h"
 #include "shell/BaseDialog.h"
+#include "shell/RefusedLines.h"
 #include "shell/TextHelpers.h"
 
 #include <QLocale>
@@ -189,6 +190,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     };
     int rowsRead = 0;
     int rowsStored = 0;
+    RefusedLines refused(page);
     // A field with the text of the same field of the row before is passed as that field's
     // string: a batch's summary and remark are mostly the same on every row.
     std::vector<QString> above(size_t(std::max(fields, 0)));
@@ -225,8 +227,12 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         if (duplicate) {
             ++rowsRead;
             stored.Flush();
-            MessageBox(page, QStringLiteral("导入文件中第%1行内容重复，导入失败！").arg(row - 1));
-            continue;
+            if (refused.Telling())
+                MessageBox(page,
+                           QStringLiteral("导入文件中第%1行内容重复，导入失败！").arg(row - 1));
+            if (refused.Refused())
+                continue;
+            break;
         }
         if (rowsHeld() >= v.rowLimit) {
             stored.Flush();
@@ -235,13 +241,14 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         }
         ++rowsRead;
         page->UpdateData(false);
-        if (!page->ValidateRecord(rowsRead, true)) {
-            if (v.ownRefusalMessage) {
-                stored.Flush();
+        if (!refused.RecordPasses(page, rowsRead)) {
+            stored.Flush();
+            if (v.ownRefusalMessage && refused.Telling())
                 MessageBox(page,
                            QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(rowsRead));
-            }
-            continue;
+            if (refused.Refused())
+                continue;
+            break;
         }
         if (stored.Store())
             ++rowsStored;
@@ -251,8 +258,11 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     list->SelectRow(0, false);
     list->setFocus();
     SumListColumn(v.amountColumn, total, list, count);
-    MessageBox(
-        page, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(rowsRead).arg(rowsStored));
+    QString summary =
+        QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(rowsRead).arg(rowsStored);
+    if (const QString refusedLine = refused.SummaryLine(); !refusedLine.isEmpty())
+        summary += QStringLiteral("\r\n") + refusedLine;
+    MessageBox(page, summary);
     return rowsStored;
 }
 

@@ -61,14 +61,14 @@ TEST(EncryptedExport, HandsTheRowsAndTheCodeToTheModuleAndWritesItsOutput) {
     p.ExpectMessage(kDone);
     BarePage page;
     auto list = PayrollList({kRow1, kRow2});
-    page.hasUnsavedRows = true;
+    page.MarkRowsUnsaved();
 
     EXPECT_TRUE(page.ExportEncryptedText(list.get(), QStringLiteral("批量代发"), true));
     EXPECT_EQ(s.dir.Read("payroll.txt"),
               Gbk(QStringLiteral("1|8001|01|A1234567|62100|测试户|1000.00|工资||\r\n"
                                  "2|8002|05|B7654321|62200|王五|20.50|奖金|备注换行|\r\n"
                                  "ab12CD")));
-    EXPECT_TRUE(page.hasUnsavedRows); // the caller clears it
+    EXPECT_TRUE(page.HasUnsavedRows()); // the caller clears it
     ASSERT_GE(p.Shown().size(), 1u);
     EXPECT_EQ(p.Shown()[0].file.proposedName,
               QStringLiteral("批量代发") + QDate::currentDate().toString("-yyyyMMdd"));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vlt;
 
@@ -40,10 +41,8 @@ public:
     }
     CListCtrl* MainList() const { return Item<CListCtrl>(20); }
     CListCtrl* SearchList() const { return Item<CListCtrl>(21); }
-    CListCtrl* Shown() const { return searchViewActive ? SearchList() : MainList(); }
-    using CBaseDialog::hasUnsavedRows;
-    using CBaseDialog::modifyMode;
-    using CBaseDialog::searchViewActive;
+    using CBaseDialog::EnterModifyMode;
+    using CBaseDialog::MarkBatchSaved;
 
     int CanLeavePage() override { return 0; }
     void ResetPage(bool clearInputs) override {
@@ -54,10 +53,11 @@ public:
             UpdateData(false);
         }
     }
-    void StoreRecordInRow(int row) override {
-        Shown()->SetItemText(row, 1, account);
-        Shown()->SetItemText(row, 2, name);
-        hasUnsavedRows = true;
+    void StoreRecordInRow(CListCtrl* list, int row) override {
+        list->SetItemText(row, 1, account);
+        list->SetItemText(row, 2, name);
+        MarkRowsUnsaved();
+        stores.push_back({list, row, SearchViewActive()});
     }
     bool ExportText(CListCtrl* list, const QString& path, bool) override {
         exportedRows = list->GetItemCount();
@@ -84,9 +84,17 @@ public:
             SearchList()->SetItemText(s, 1, MainList()->GetItemText(r, 1));
             SearchList()->SetItemText(s, 2, MainList()->GetItemText(r, 2));
         }
-        searchViewActive = true;
+        EnterSearchView();
     }
 
+    // Each StoreRecordInRow call: the list, the row and whether the search view was shown.
+    struct Store {
+        CListCtrl* list;
+        int row;
+        bool inSearchView;
+        bool operator==(const Store&) const = default;
+    };
+    std::vector<Store> stores;
     QString account, name;
     int resets = 0;
     int exportedRows = -1;
@@ -108,7 +116,7 @@ TEST(RowOperations, NewRowsAreNumberedAndDeletingRenumbers) {
     page.Add("A2", "乙");
     page.Add("A3", "丙");
     EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2", "3"}));
-    EXPECT_TRUE(page.hasUnsavedRows);
+    EXPECT_TRUE(page.HasUnsavedRows());
 
     page.MainList()->SelectRow(1);
     DeleteSelectedRow(page.SearchList(), page.MainList(), &page);
@@ -130,7 +138,7 @@ TEST(RowOperations, DeletingTheOnlyRowResetsThePageAndClearsUnsavedRows) {
     page.MainList()->SelectRow(0);
     DeleteSelectedRow(page.SearchList(), page.MainList(), &page);
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
     EXPECT_GE(page.resets, 1);
 }
 
@@ -139,9 +147,9 @@ TEST(RowOperations, ModifyOverwritesTheSelectedRowAndEndsModifyMode) {
     page.Add("A1", "甲");
     page.Add("A2", "乙");
     page.MainList()->SelectRow(0);
-    page.modifyMode = true;
+    page.EnterModifyMode();
     page.Add("B1", "戊");
-    EXPECT_FALSE(page.modifyMode);
+    EXPECT_FALSE(page.ModifyMode());
     EXPECT_EQ(Column(page.MainList(), 1), QStringList({"B1", "A2"}));
     // The members went back into the controls.
     EXPECT_EQ(page.GetDlgItemText(10), QStringLiteral("B1"));
@@ -154,7 +162,7 @@ TEST(RowOperations, NewRowInSearchViewGoesToBothListsWithTheirOwnNumbers) {
     page.Add("A1", "丙");
     page.Search("A1");
     page.Add("A1", "丁");
-    EXPECT_TRUE(page.searchViewActive);
+    EXPECT_TRUE(page.SearchViewActive());
     EXPECT_EQ(Column(page.SearchList(), 0), QStringList({"1", "2", "3"}));
     EXPECT_EQ(Column(page.SearchList(), 2), QStringList({"甲", "丙", "丁"}));
     EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2", "3", "4"}));
@@ -169,11 +177,34 @@ TEST(RowOperations, ModifyInSearchViewOverwritesOnlyTheFirstTwin) {
     page.Add("A1", "甲");
     page.Search("A1");
     page.SearchList()->SelectRow(1);
-    page.modifyMode = true;
+    page.EnterModifyMode();
     page.Add("A1", "改");
     EXPECT_EQ(Column(page.MainList(), 2), QStringList({"改", "乙", "甲"}));
     EXPECT_EQ(Column(page.SearchList(), 2), QStringList({"甲", "改"}));
-    EXPECT_TRUE(page.searchViewActive);
+    EXPECT_TRUE(page.SearchViewActive());
+}
+
+// The page is told which list each store writes; the search view stays shown throughout, so
+// that nothing the page does while storing sees the main list as the shown one.
+TEST(RowOperations, SearchViewStoresNameTheirListAndLeaveTheSearchViewShown) {
+    RowPage page;
+    page.Add("A1", "甲");
+    page.Add("A2", "乙");
+    page.Search("A1");
+    page.stores.clear();
+    using Store = RowPage::Store;
+    CListCtrl* main = page.MainList();
+    CListCtrl* found = page.SearchList();
+
+    page.Add("A1", "丙"); // a new row: the search list's, then its counterpart in the main list
+    EXPECT_EQ(page.stores, (std::vector<Store>{{found, 1, true}, {main, 2, true}}));
+
+    page.stores.clear();
+    found->SelectRow(0);
+    page.EnterModifyMode();
+    page.Add("A1", "丁"); // a modification: the main-list twin first, then the found row
+    EXPECT_EQ(page.stores, (std::vector<Store>{{main, 0, true}, {found, 0, true}}));
+    EXPECT_TRUE(page.SearchViewActive());
 }
 
 TEST(RowOperations, DeletingInSearchViewRemovesTheTwinAndKeepsUnsavedWhileMainHasRows) {
@@ -188,20 +219,20 @@ TEST(RowOperations, DeletingInSearchViewRemovesTheTwinAndKeepsUnsavedWhileMainHa
     EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1"}));
     EXPECT_GE(page.resets, 1);
     // The main list still holds a row that was never exported.
-    EXPECT_TRUE(page.hasUnsavedRows);
+    EXPECT_TRUE(page.HasUnsavedRows());
 
     page.Search("A2");
     page.SearchList()->SelectRow(0);
     DeleteSelectedRow(page.SearchList(), page.MainList(), &page);
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
-    EXPECT_FALSE(page.hasUnsavedRows);
+    EXPECT_FALSE(page.HasUnsavedRows());
 }
 
 TEST(RowOperations, RegisterDeleteAsksAndAlwaysRewritesTheFile) {
     RowPage page;
     page.Add("A1", "甲");
     page.Add("A2", "乙");
-    page.hasUnsavedRows = false;
+    page.MarkBatchSaved();
     test::ScriptedPrompter prompter;
 
     // No: nothing changes, nothing is written.

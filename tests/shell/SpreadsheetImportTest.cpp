@@ -367,6 +367,47 @@ TEST(SpreadsheetImport, RefusedRowsAreReportedAndTakeNoNumber) {
     }
 }
 
+// Twenty refused rows ask once whether the import goes on: stopping ends it there, going on
+// counts the further refusals without a box each.
+TEST(SpreadsheetImport, AfterTwentyRefusedRowsTheClerkIsAskedOnceWhetherToGoOn) {
+    const QString question = QStringLiteral("导入文件中已有20行未能导入，是否继续导入其余各行？\r\n"
+                                            "继续导入时，其后未能导入的行不再逐行提示。");
+    // A good row, 20 rows without an account, a good row, 5 more of them, a good row.
+    std::vector<QStringList> data = {{"0001", "", "甲", "", "1.00"}};
+    for (int i = 0; i < 20; ++i)
+        data.push_back({"", "", "没有账号", "", "1.00"});
+    data.push_back({"0002", "", "乙", "", "2.00"});
+    for (int i = 0; i < 5; ++i)
+        data.push_back({"", "", "没有账号", "", "1.00"});
+    data.push_back({"0003", "", "丙", "", "4.00"});
+    QTemporaryDir dir;
+    const QString path = WriteSheet(dir, 1, WithTitle(data));
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "goes on" : "stops");
+        WorkbookTestPage page(kTransferColumns);
+        ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(path);
+        for (int line = 2; line <= 21; ++line)
+            prompter
+                .ExpectMessage(
+                    QStringLiteral("您所导入的文件中第%1条，请保证收款账号不能为空").arg(line))
+                .ExpectMessage(QStringLiteral("导入文件中第%1行格式错误，导入失败！").arg(line));
+        prompter.ExpectMessage(question, answer);
+        if (answer == Answer::No)
+            prompter.ExpectMessage(
+                Summary(21, 1) +
+                QStringLiteral("\r\n已有20行未能导入，导入终止，文件其后各行未读取"));
+        else
+            prompter.ExpectMessage(Summary(28, 3) +
+                                   QStringLiteral("\r\n共有25行未能导入，其中5行未逐行提示"));
+        QString count, total;
+        EXPECT_EQ(ImportExcel(&page, page.list, 5, &count, &total, false),
+                  answer == Answer::No ? 1 : 3);
+        EXPECT_EQ(total, answer == Answer::No ? QStringLiteral("1.00") : QStringLiteral("7.00"));
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
+}
+
 TEST(SpreadsheetImport, RegistersSkipRowsWhoseAccountIsAlreadyThere) {
     QTemporaryDir dir;
     // A register's sheet: title and header rows, then its rows. Names may repeat, accounts not.
@@ -440,8 +481,8 @@ TEST(SpreadsheetImport, StopsAtTheRowLimitOfTheMainList) {
         for (int col = 0; col < kTransferColumns.size(); ++col)
             searchList.InsertColumn(col, kTransferColumns[col], 50);
         CListCtrl* into = c.searchView ? &searchList : page.list;
-        page.visible = into;
-        page.searchViewActive = c.searchView;
+        if (c.searchView)
+            page.EnterSearchView();
         ScriptedPrompter prompter;
         prompter.ExpectOpenFile(c.sheet).ExpectMessage(c.message).ExpectMessage(
             Summary(c.stored, c.stored));

@@ -56,10 +56,10 @@ public:
         }
         return true;
     }
-    void StoreRecordInRow(int row) override {
+    void StoreRecordInRow(CListCtrl* into, int row) override {
         for (int c = 1; c < 4; ++c)
-            list.SetItemText(row, c, input[c - 1]);
-        hasUnsavedRows = true;
+            into->SetItemText(row, c, input[c - 1]);
+        MarkRowsUnsaved();
     }
 
     void AddRow(const QString& account, const QString& name, const QString& amount) {
@@ -807,7 +807,8 @@ TEST(TextImport, WhatIsNotARegularFileIsRefusedAsAFileThatCannotBeOpened) {
 
 // Twenty refused lines ask once whether the import goes on.
 TEST(TextImport, AfterTwentyRefusedLinesTheClerkIsAskedOnceWhetherToGoOn) {
-    const QString question = QStringLiteral("导入文件中已有20行未能导入，是否继续导入其余各行？");
+    const QString question = QStringLiteral("导入文件中已有20行未能导入，是否继续导入其余各行？\r\n"
+                                            "继续导入时，其后未能导入的行不再逐行提示。");
     struct Case {
         const char* what;
         bool payroll;      // with row numbers, so that a line of the wrong shape is skipped
@@ -818,7 +819,7 @@ TEST(TextImport, AfterTwentyRefusedLinesTheClerkIsAskedOnceWhetherToGoOn) {
     const Case cases[] = {
         {"nineteen refused lines ask nothing", true, 19, 0, Answer::Ok},
         {"the payroll import stops at the twentieth", true, 20, 25, Answer::No},
-        {"the payroll import goes on, asked no more", true, 20, 25, Answer::Yes},
+        {"the payroll import goes on, told of no more", true, 20, 25, Answer::Yes},
         {"the batch import stops at the twentieth", false, 20, 25, Answer::No},
         {"the batch import goes on", false, 20, 25, Answer::Yes},
     };
@@ -870,9 +871,13 @@ TEST(TextImport, AfterTwentyRefusedLinesTheClerkIsAskedOnceWhetherToGoOn) {
             prompter.ExpectMessage(
                 kImportSummary.arg(linesAtQuestion).arg(2) +
                 QStringLiteral("\r\n已有20行未能导入，导入终止，文件其后各行未读取"));
+        } else if (asked) {
+            // Going on, the further refusals are counted, not told one by one.
+            prompter.ExpectMessage(kImportSummary.arg(lineNo).arg(3) +
+                                   QStringLiteral("\r\n共有%1行未能导入，其中%2行未逐行提示")
+                                       .arg(messages.size())
+                                       .arg(messages.size() - 20));
         } else {
-            for (size_t i = shownBefore; i < messages.size(); ++i)
-                prompter.ExpectMessage(messages[i]);
             prompter.ExpectMessage(kImportSummary.arg(lineNo).arg(3));
         }
         QString count, total;

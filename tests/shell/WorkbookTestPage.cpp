@@ -45,8 +45,7 @@ void WorkbookTestPage::DoDataExchange(CDataExchange& dx) {
         fieldsShown = fields;
 }
 
-void WorkbookTestPage::StoreRecordInRow(int row) {
-    CListCtrl* into = visible ? visible : list;
+void WorkbookTestPage::StoreRecordInRow(CListCtrl* into, int row) {
     if (storeRefusesRepeatedAccount) {
         for (int r = 0; r < into->GetItemCount(); ++r) {
             if (r != row && into->GetItemText(r, 1) == fields.value(0)) {
@@ -57,7 +56,7 @@ void WorkbookTestPage::StoreRecordInRow(int row) {
     }
     for (int c = 0; c < fields.size(); ++c)
         into->SetItemText(row, c + 1, fields[c]);
-    hasUnsavedRows = true;
+    MarkRowsUnsaved();
 }
 
 void WorkbookTestPage::AddRows(const std::vector<QStringList>& rows) {

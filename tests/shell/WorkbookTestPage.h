@@ -18,7 +18,7 @@ public:
     int CanLeavePage() override { return 0; }
     void SetField(int index, const QString& value) override;
     bool ValidateRecord(int lineNo, bool fromImport) override;
-    void StoreRecordInRow(int row) override;
+    void StoreRecordInRow(CListCtrl* into, int row) override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -28,12 +28,11 @@ public:
     void AddRows(const std::vector<QStringList>& rows);
     // The texts of columns 0 to n-1 of every row.
     std::vector<QStringList> Rows() const;
-    using CBaseDialog::searchViewActive;
+    using CBaseDialog::EnterSearchView;
 
     CListCtrl* list = nullptr;
-    CListCtrl* visible = nullptr; // the list StoreRecordInRow writes: `list` unless set
-    QStringList fields;           // the current input record, one text per column after "序号"
-    QStringList fieldsShown;      // what the last data exchange towards the controls showed
+    QStringList fields;      // the current input record, one text per column after "序号"
+    QStringList fieldsShown; // what the last data exchange towards the controls showed
     std::vector<int> validatedLines;
     bool storeRefusesRepeatedAccount = false;
 };

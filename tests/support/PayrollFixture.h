@@ -16,7 +16,7 @@ class BarePage : public CBaseDialog {
 public:
     BarePage();
     int CanLeavePage() override { return 0; }
-    using CBaseDialog::hasUnsavedRows;
+    using CBaseDialog::MarkRowsUnsaved;
 };
 
 // A list with the payroll columns (row number, contract number, identity type, identity
