@@ -44,6 +44,12 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
     for (const FieldSpec& f : spec_.input.fields) {
         if (f.id == IDC_AMOUNT)
             amountColumn_ = f.column;
+        if (f.column >= 0) {
+            if (size_t(f.column) >= fieldOfColumn_.size())
+                fieldOfColumn_.resize(size_t(f.column) + 1, nullptr);
+            if (!fieldOfColumn_[size_t(f.column)]) // of two fields in a column, the first
+                fieldOfColumn_[size_t(f.column)] = &f;
+        }
     }
     fileFields_.resize(spec_.input.fields.size());
     for (int id : spec_.payeeRegister.fields) {
@@ -91,12 +97,17 @@ void CBatchPageDlg::SetValue(int id, const QString& value) {
     values_[id] = value;
 }
 
+QStringList& CBatchPageDlg::CellsFor(QStringList* cells, qsizetype count) {
+    if (cells->size() != count)
+        cells->resize(count);
+    for (QString& cell : *cells)
+        cell.clear();
+    return *cells;
+}
+
 const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
-    for (const FieldSpec& f : spec_.input.fields) {
-        if (f.column == column)
-            return &f;
-    }
-    return nullptr;
+    return column >= 0 && size_t(column) < fieldOfColumn_.size() ? fieldOfColumn_[size_t(column)]
+                                                                 : nullptr;
 }
 
 QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {

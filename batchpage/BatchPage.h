@@ -56,7 +56,7 @@ public:
     bool ValidateRecord(int lineNo, bool fromImport) final;
     // The input record into row `row` of `list`, with all else storing a row does.
     void StoreRecordInRow(CListCtrl* list, int row) final;
-    QStringList RecordRow(const QString& first) final;
+    ListModel::Row RecordRow(const QString& first) final;
     void SetField(int index, const QString& value) override;
     void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
@@ -106,8 +106,9 @@ protected:
     virtual void FillRecordCells(QStringList* cells);
     // The same cells as the page's text export writes them (by default as the row holds them).
     virtual void FillTextLineCells(QStringList* cells) { FillRecordCells(cells); }
-    // The fields of the page's register line, from the input values (the register's fields).
-    virtual QStringList RegisterLineFields() const;
+    // The fields of the page's register line, from the input values (the register's fields),
+    // into `fields` (which may hold the fields of another record).
+    virtual void RegisterLineFields(QStringList* fields) const;
     virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
     // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
     // payee book holds it ("是", "否" or anything else).
@@ -127,6 +128,8 @@ private:
     // Sizes the capital words' font so that the longest amount's words fit their label.
     void FitAmountWords();
     const FieldSpec* FieldOfColumn(int column) const;
+    // One of the kept lists of cells, as `count` empty cells.
+    static QStringList& CellsFor(QStringList* cells, qsizetype count);
 
     // ---- the control states and the row buttons (BatchPageRows.cpp)
     void OnBnClickedConfirm();
@@ -239,6 +242,11 @@ private:
     };
     std::vector<FileField> fileFields_;
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
+    // The field of each list column (null for none); every line of an import asks it per field.
+    std::vector<const FieldSpec*> fieldOfColumn_;
+    // Cells kept from record to record, so that building a row, its text line or its register
+    // line allocates no list of its own (CellsFor).
+    QStringList rowCells_, textLineCells_, registerLineCells_;
 
     // A hasher of the map's own, not std::hash: libstdc++ then keeps each key's hash in its
     // node, so that growing the map and walking a bucket do not hash the accounts again.

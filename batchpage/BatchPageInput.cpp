@@ -173,12 +173,14 @@ bool CBatchPageDlg::CheckRecordLength(int lineNo, bool fromImport) {
         return chars;
     };
     // The row's text line: columns 1 to n-1, as the text export writes them ...
-    QStringList cells(ShownList()->GetColumnCount());
+    QStringList& cells = CellsFor(&textLineCells_, ShownList()->GetColumnCount());
     FillTextLineCells(&cells);
     bool fits = lineChars(cells) - 1 + spec_.outputs.textLineExtraChars <= kRecordLineMaxChars;
     // ... and the register line a new payee appends.
-    if (fits && AppendsRowsToRegister())
-        fits = lineChars(RegisterLineFields()) <= kRecordLineMaxChars;
+    if (fits && AppendsRowsToRegister()) {
+        RegisterLineFields(&registerLineCells_);
+        fits = lineChars(registerLineCells_) <= kRecordLineMaxChars;
+    }
     if (fits)
         return true;
     // Named: the longest field, the one to shorten.

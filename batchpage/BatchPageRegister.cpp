@@ -72,16 +72,18 @@ void CBatchPageDlg::ReloadRegister() {
     ReportFailure(this, RegisterReadOutcome(read));
 }
 
-QStringList CBatchPageDlg::RegisterLineFields() const {
-    QStringList fields;
-    fields.reserve(static_cast<qsizetype>(spec_.payeeRegister.fields.size()));
-    for (int id : spec_.payeeRegister.fields)
-        fields << (id == kEmptySlot ? QString() : Value(id));
-    for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
-        if (field >= 1 && field <= fields.size())
-            fields[field - 1] = text;
+void CBatchPageDlg::RegisterLineFields(QStringList* fields) const {
+    CellsFor(fields, qsizetype(spec_.payeeRegister.fields.size()));
+    for (qsizetype k = 0; k < fields->size(); ++k) {
+        const int id = spec_.payeeRegister.fields[size_t(k)];
+        if (id != kEmptySlot)
+            if (const auto it = values_.find(id); it != values_.end())
+                (*fields)[k] = it->second;
     }
-    return fields;
+    for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
+        if (field >= 1 && field <= fields->size())
+            (*fields)[field - 1] = text;
+    }
 }
 
 bool CBatchPageDlg::AppendsRowsToRegister() const {
@@ -92,7 +94,8 @@ bool CBatchPageDlg::AppendsRowsToRegister() const {
 void CBatchPageDlg::AppendRegisterIfNew() {
     if (!AppendsRowsToRegister())
         return;
-    const QStringList fields = RegisterLineFields();
+    RegisterLineFields(&registerLineCells_);
+    const QStringList& fields = registerLineCells_;
     const QString account = fields.value(spec_.payeeRegister.keyField - 1);
     // One look into the map: the insert tells whether the payee was known.
     if (account.isEmpty() ||
@@ -140,7 +143,8 @@ void CBatchPageDlg::FlushRegisterLines() {
 
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
-    const QStringList fields = RegisterLineFields();
+    QStringList fields;
+    RegisterLineFields(&fields);
     const QString account = fields.value(spec_.payeeRegister.keyField - 1);
     if (account.isEmpty())
         return;

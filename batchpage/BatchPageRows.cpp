@@ -271,13 +271,14 @@ void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
     AppendRegisterIfNew();
 }
 
-QStringList CBatchPageDlg::RecordRow(const QString& first) {
-    QStringList cells(ShownList()->GetColumnCount());
+ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
+    const qsizetype columns = ShownList()->GetColumnCount();
+    QStringList& cells = CellsFor(&rowCells_, columns);
     cells[0] = first;
     FillRecordCells(&cells);
     MarkRowsUnsaved();
     AppendRegisterIfNew();
-    return cells;
+    return ListModel::Row(cells, columns);
 }
 
 void CBatchPageDlg::SelectSilently(CListCtrl* list, int row) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -147,39 +148,33 @@ void RunLookup(benchmark::State& state,
     }
 }
 
-// The branch list of one city and bank in the sqlite3 shell, on a copy of the directory without
-// the lookup indexes (the schema as it was before them): the floor the lookup is measured
-// against. Milliseconds per run of the shell, or -1 when it failed.
-double ShellBranchLookupMs() {
-    const QString db = Path(QStringLiteral("noindex.db"));
+// The branch list of one city and bank in the sqlite3 shell: the program's query with the same
+// values, on a copy of the directory with the same indexes. The shell runs it once, and then
+// kRuns + 1 times; the difference over kRuns is one run, without the shell's start and the
+// opening of the file. The milliseconds of one run, or -1 when the shell failed or gave other rows
+// than `rows` a run.
+double ShellBranchLookupMs(qsizetype rows) {
+    const QString db = Path(QStringLiteral("shell.db"));
     QFile::remove(db);
-    QFile::copy(vlt::CVeltraneDoc::DatabasePath(), db);
-    QByteArray indexes;
-    if (vlt::bench::RunMs(
-            QStringLiteral("sqlite3"),
-            {db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index';")},
-            &indexes) < 0)
+    if (!QFile::copy(vlt::CVeltraneDoc::DatabasePath(), db))
         return -1;
-    for (const QByteArray& name : indexes.split('\n')) {
-        if (!name.isEmpty() &&
-            vlt::bench::RunMs(QStringLiteral("sqlite3"),
-                              {db, QStringLiteral("DROP INDEX %1;").arg(QString::fromUtf8(name))}) <
-                0)
-            return -1;
-    }
-    const QString sql =
-        QStringLiteral("SELECT b.branch_name FROM TAPS_BRANCH b, TAPS_CITY c, TAPS_BANK a WHERE "
-                       "b.city_no=c.city_no AND b.bank_no=a.bank_no AND c.city_name='市7' AND "
-                       "a.bank_name='银行7';");
-    double total = 0;
-    constexpr int kRuns = 5;
-    for (int i = 0; i < kRuns; ++i) {
-        const double ms = vlt::bench::RunMs(QStringLiteral("sqlite3"), {db, sql});
-        if (ms < 0)
-            return -1;
-        total += ms;
-    }
-    return total / kRuns;
+    const QByteArray query =
+        QStringLiteral("SELECT b.branch_name AS branch_name FROM TAPS_BRANCH b, TAPS_CITY c, "
+                       "TAPS_BANK a WHERE b.city_no=c.city_no AND b.bank_no=a.bank_no "
+                       "AND c.city_name='市7' AND a.bank_name='银行7';\n")
+            .toUtf8();
+    auto run = [&](int times) {
+        QByteArray out;
+        const double ms = vlt::bench::RunMs(
+            QStringLiteral("sqlite3"), {QStringLiteral("-bail"), db}, &out, query.repeated(times));
+        return ms >= 0 && out.count('\n') == rows * times ? ms : -1;
+    };
+    constexpr int kRuns = 500;
+    const double once = run(1);
+    const double many = run(kRuns + 1);
+    if (once < 0 || many < 0)
+        return -1;
+    return std::max(0.0, many - once) / kRuns;
 }
 
 // The lookup of a branch list (large/small-value lookup) beside the shell's floor.
@@ -197,10 +192,12 @@ void BM_BranchListAgainstShell(benchmark::State& state) {
         ms += double(t.nsecsElapsed()) / 1e6;
     }
     ms /= double(state.iterations());
-    const double shell = ShellBranchLookupMs();
+    const double shell = ShellBranchLookupMs(names.size());
+    if (shell < 0)
+        state.SkipWithError("the sqlite3 shell failed or gave other rows");
     state.counters["ms"] = ms; // goal: 20
     state.counters["rows"] = double(names.size());
-    state.counters["sqlite3_noindex_ms"] = shell;
+    state.counters["sqlite3_ms"] = shell;
     state.counters["ratio"] = shell > 0 ? ms / shell : 0;
 }
 BENCHMARK(BM_BranchListAgainstShell)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -3,7 +3,9 @@
 // the list and the completion, and every later time, which finds them up to date. Beside them
 // the directory read once per name, as a number field filled one lookup per bank name would.
 // Each entry's first time is put beside the one query that reads the banks, in the same run
-// (ratio; the goal for the name box at 150,000 banks: at most 2).
+// (ratio; the goal for the name box at 150,000 banks: at most 2). A sorted box keeps the order of
+// the last long list it sorted, so the first page of a size sorts the names and the pages after it
+// do not: cold_ms and cold_ratio are that first page's.
 
 #include "batchpage/BankFields.h"
 #include "bankdir/VeltraneDoc.h"
@@ -96,7 +98,7 @@ const vlt::CBankFields::Layout kCollectionFields{kNameBox, kNumber, false, false
 // entries find them up to date.
 void Enter(benchmark::State& state, const vlt::CBankFields::Layout& layout, int field) {
     vlt::CVeltraneDoc& doc = DirectoryOf(static_cast<int>(state.range(0)));
-    double firstMs = 0, laterMs = 0, queryMs = 0;
+    double firstMs = 0, laterMs = 0, queryMs = 0, coldMs = -1, coldQueryMs = 0;
     constexpr int kLater = 20;
     for (auto _ : state) {
         // The one query that reads the banks, as the first entry makes it.
@@ -124,6 +126,10 @@ void Enter(benchmark::State& state, const vlt::CBankFields::Layout& layout, int 
             enter();
         const double later = double(t.nsecsElapsed()) / 1e6 / kLater;
         state.SetIterationTime(first / 1000);
+        if (coldMs < 0) {
+            coldMs = first;
+            coldQueryMs = queryMs;
+        }
         firstMs += first;
         laterMs += later;
     }
@@ -132,6 +138,8 @@ void Enter(benchmark::State& state, const vlt::CBankFields::Layout& layout, int 
     state.counters["later_ms"] = laterMs / n;
     state.counters["query_ms"] = queryMs / n;
     state.counters["ratio"] = firstMs / queryMs;
+    state.counters["cold_ms"] = coldMs;
+    state.counters["cold_ratio"] = coldMs / coldQueryMs;
     state.counters["banks"] = double(state.range(0));
 }
 

@@ -123,9 +123,18 @@ void BM_ExportPayroll50000(benchmark::State& state) {
     state.counters["memory_vs_goal"] = extraMiB / 60;
     state.counters["bytes"] = double(QFileInfo(answers.path).size());
 
-    // The peer: openpyxl's write-only mode, timed and measured inside its own process.
+    // The peer: openpyxl's write-only mode, timed and measured inside its own process; its memory
+    // as ours is measured, the peak beyond what the process held before the save began.
     const char* script = R"PY(
-import resource, sys, time, openpyxl
+import sys, time, openpyxl
+def status_mib(field):
+    for line in open("/proc/self/status"):
+        if line.startswith(field + ":"):
+            return int(line.split()[1]) / 1024
+    return 0
+before = status_mib("VmRSS")
+with open("/proc/self/clear_refs", "w") as clear:
+    clear.write("5")
 t = time.monotonic()
 wb = openpyxl.Workbook(write_only=True)
 ws = wb.create_sheet("kvqb-tool")
@@ -134,7 +143,7 @@ for i in range(50000):
     ws.append([str(i + 1), "HT%06d" % i, "01", "11010119900101%04d" % (i % 10000),
                "62220212345%08d" % i, "张三%d" % i, "%d.50" % (i % 9000 + 1), "工资", ""])
 wb.save(sys.argv[1])
-print((time.monotonic() - t) * 1000, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+print((time.monotonic() - t) * 1000, status_mib("VmHWM") - before)
 )PY";
     QByteArray out;
     if (vlt::bench::RunMs(QStringLiteral("/usr/bin/python3"),
@@ -143,8 +152,9 @@ print((time.monotonic() - t) * 1000, resource.getrusage(resource.RUSAGE_SELF).ru
                           &out) >= 0) {
         const QList<QByteArray> f = out.trimmed().split(' ');
         state.counters["openpyxl_ms"] = f.value(0).toDouble();
-        state.counters["openpyxl_MiB"] = f.value(1).toDouble();
+        state.counters["openpyxl_peak_extra_MiB"] = f.value(1).toDouble();
         state.counters["ratio_time"] = ms / f.value(0).toDouble();
+        state.counters["ratio_memory"] = extraMiB / f.value(1).toDouble();
     }
 }
 BENCHMARK(BM_ExportPayroll50000)->Unit(benchmark::kMillisecond)->Iterations(3);

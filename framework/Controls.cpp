@@ -190,6 +190,19 @@ const QCollator& EntryCollator() {
     return collator;
 }
 
+// The last long list a sorted box was filled with, and its entries in the box's order. Every
+// bank-name box of the program is filled with the same names of the directory (150,000 of them),
+// which would be sorted again for each; a list equal to the one kept takes the kept order.
+struct SortedList {
+    QStringList given;
+    QStringList sorted;
+};
+constexpr qsizetype kKeptSortFrom = 1000; // shorter lists sort in no time
+SortedList& LastLongSort() {
+    static SortedList kept;
+    return kept;
+}
+
 } // namespace
 
 int CComboBox::AddString(const QString& text) {
@@ -223,6 +236,12 @@ void CComboBox::AddStrings(const QStringList& texts) {
     }
     // Into an empty box: sorted once by the collator's keys (a stable sort keeps equal texts in
     // the order given, as AddString does), then added in one insertion.
+    SortedList& kept = LastLongSort();
+    const bool keep = texts.size() >= kKeptSortFrom;
+    if (keep && texts == kept.given) {
+        addItems(kept.sorted);
+        return;
+    }
     struct Entry {
         QCollatorSortKey key;
         qsizetype index;
@@ -238,6 +257,8 @@ void CComboBox::AddStrings(const QStringList& texts) {
     sorted.reserve(texts.size());
     for (const Entry& e : entries)
         sorted.append(texts[e.index]);
+    if (keep)
+        kept = {texts, sorted};
     addItems(sorted);
 }
 

@@ -131,10 +131,9 @@ void CPayrollCreditDlg::SetField(int index, const QString& value) {
         CBatchPageDlg::SetField(index, value);
 }
 
-QStringList CPayrollCreditDlg::RegisterLineFields() const {
-    QStringList fields = CBatchPageDlg::RegisterLineFields();
-    fields[3] = IdTypeNameToCode(fields[3]);
-    return fields;
+void CPayrollCreditDlg::RegisterLineFields(QStringList* fields) const {
+    CBatchPageDlg::RegisterLineFields(fields);
+    (*fields)[3] = IdTypeNameToCode((*fields)[3]);
 }
 
 void CPayrollCreditDlg::FillTextLineCells(QStringList* cells) {

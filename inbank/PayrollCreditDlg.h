@@ -26,7 +26,7 @@ protected:
     QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
     int RunTextImport(CListCtrl* list, QString* count, QString* total) override;
     // Account, name, contract number, identity code, identity number.
-    QStringList RegisterLineFields() const override;
+    void RegisterLineFields(QStringList* fields) const override;
     // The identity type as its two-digit code, as the text export writes it.
     void FillTextLineCells(QStringList* cells) override;
 };

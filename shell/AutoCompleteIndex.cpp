@@ -6,26 +6,30 @@ namespace vlt {
 
 namespace {
 
+// The text with the ASCII letters `from` to `from` + 25 moved by `shift`; the text itself, shared
+// and not copied, when it holds none of them (as a Chinese name mostly does).
+QString ShiftAsciiLetters(const QString& text, char16_t from, int shift) {
+    const auto isLetter = [from](QChar ch) {
+        return ch.unicode() >= from && ch.unicode() <= char16_t(from + 25);
+    };
+    const auto first = std::find_if(text.cbegin(), text.cend(), isLetter);
+    if (first == text.cend())
+        return text;
+    QString shifted = text;
+    for (auto ch = shifted.begin() + (first - text.cbegin()); ch != shifted.end(); ++ch)
+        if (isLetter(*ch))
+            *ch = QChar(char16_t(ch->unicode() + shift));
+    return shifted;
+}
+
 QString LowerAscii(const QString& text) {
-    QString folded = text;
-    for (QChar& ch : folded) {
-        const char16_t u = ch.unicode();
-        if (u >= u'A' && u <= u'Z')
-            ch = QChar(char16_t(u + (u'a' - u'A')));
-    }
-    return folded;
+    return ShiftAsciiLetters(text, u'A', u'a' - u'A');
 }
 
 } // namespace
 
 QString UpperAscii(const QString& text) {
-    QString folded = text;
-    for (QChar& ch : folded) {
-        const char16_t u = ch.unicode();
-        if (u >= u'a' && u <= u'z')
-            ch = QChar(char16_t(u - (u'a' - u'A')));
-    }
-    return folded;
+    return ShiftAsciiLetters(text, u'a', u'A' - u'a');
 }
 
 void AutoCompleteIndex::Add(const QString& text) {

@@ -42,9 +42,9 @@ int ImportedRows::NextNumber() const {
 
 bool ImportedRows::Store() {
     const QString number = QString::number(NextNumber());
-    const QStringList cells = page_->RecordRow(number);
-    if (!cells.isEmpty()) {
-        waiting_.emplace_back(cells, list_->GetColumnCount());
+    ListModel::Row row = page_->RecordRow(number);
+    if (row.Size() > 0) {
+        waiting_.push_back(std::move(row));
         return true;
     }
     Flush();

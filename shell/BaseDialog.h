@@ -53,8 +53,9 @@ public:
     }
     // For an import that appends its rows at once: the current input record as the texts of a
     // new row of the visible list whose column 0 is `first`, with all else storing a row does.
-    // Empty where the page stores its rows one at a time (StoreRecordInRow may refuse one).
-    virtual QStringList RecordRow(const QString& first) {
+    // Without cells where the page stores its rows one at a time (StoreRecordInRow may refuse
+    // one).
+    virtual ListModel::Row RecordRow(const QString& first) {
         (void)first;
         return {};
     }

@@ -55,6 +55,46 @@ TEST(SortedCombo, ManyEntriesAtOnceTakeTheOrderOfOneAfterAnother) {
     EXPECT_EQ(Entries(plain), (QStringList{"乙", "甲", "丙"}));
 }
 
+// A long list is sorted once and its order kept for the next box given the same list: the next
+// box given a list that differs in one entry, or in the order of two, is sorted by its own.
+TEST(SortedCombo, ALongListTakesItsOwnOrderWhateverWasSortedBefore) {
+    QStringList names;
+    for (int i = 0; i < 1500; ++i)
+        names.append(QStringLiteral("%1银行%2").arg(QStringLiteral("甲乙丙丁").at(i % 4)).arg(i));
+    auto sortedBy = [](const QStringList& texts) {
+        CComboBox box(true);
+        box.SetSorted(true);
+        box.AddStrings(texts);
+        return Entries(box);
+    };
+    auto oneByOne = [](const QStringList& texts) {
+        CComboBox box(true);
+        box.SetSorted(true);
+        for (const QString& text : texts)
+            box.AddString(text);
+        return Entries(box);
+    };
+    const QStringList first = sortedBy(names);
+    EXPECT_EQ(first, oneByOne(names));
+    EXPECT_EQ(sortedBy(names), first);
+
+    QStringList changed = names;
+    changed[700] = QStringLiteral("啊银行"); // first of all by its sound
+    const QStringList second = sortedBy(changed);
+    EXPECT_EQ(second.front(), QStringLiteral("啊银行"));
+    EXPECT_EQ(second, oneByOne(changed));
+
+    // Equal texts keep the order given: two of them swapped are two boxes' own orders.
+    QStringList twins = names;
+    twins[10] = QStringLiteral("Bank");
+    twins[20] = QStringLiteral("bank");
+    QStringList swapped = twins;
+    swapped.swapItemsAt(10, 20);
+    EXPECT_EQ(sortedBy(twins), oneByOne(twins));
+    EXPECT_EQ(sortedBy(swapped), oneByOne(swapped));
+    EXPECT_NE(sortedBy(twins), sortedBy(swapped));
+}
+
 // A page acts on a choice of an entry, never on a text the clerk typed that equals one.
 TEST(ComboChoice, OnlyAChoiceInTheListOrWithTheArrowsChangesTheSelection) {
     QWidget host;
