@@ -5,11 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -19,7 +19,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <qdrawutil.h>
+#include <unicode/ucol.h>
 #include <vector>
 
 namespace vlt {
@@ -180,15 +183,99 @@ CComboBox::CComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
 
 namespace {
 
-// The order of a sorted box's entries.
-const QCollator& EntryCollator() {
-    static const QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
+// The order of a sorted box's entries: the collator of the Chinese locale (Chinese by pinyin)
+// at its second strength, where accents count and case does not, with normalisation on, as
+// Qt's collator for that locale, made case-insensitive, sets it up. A long list is sorted by the
+// collator's sort keys, made once per text into one buffer and compared as bytes, which orders
+// exactly as comparing the texts does.
+class EntryOrder {
+public:
+    EntryOrder() {
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name =
+            QLocale(QLocale::Chinese, QLocale::China).bcp47Name().replace('-', '_').toLatin1();
+        collator_ = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            ucol_close(collator_);
+            collator_ = nullptr;
+            return;
+        }
+        ucol_setAttribute(collator_, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    }
+    ~EntryOrder() { ucol_close(collator_); }
+    EntryOrder(const EntryOrder&) = delete;
+    EntryOrder& operator=(const EntryOrder&) = delete;
+
+    static const EntryOrder& Get() {
+        static const EntryOrder order;
+        return order;
+    }
+
+    // Below zero when `a` goes before `b`, zero when they are equal in this order.
+    int Compare(QStringView a, QStringView b) const {
+        if (!collator_) // no collation data: the texts' own order, case aside
+            return a.compare(b, Qt::CaseInsensitive);
+        return ucol_strcoll(collator_, Units(a), int(a.size()), Units(b), int(b.size()));
+    }
+
+    // The places of `texts` in this order, equal texts in the order given.
+    std::vector<qsizetype> Sorted(const QStringList& texts) const {
+        std::vector<qsizetype> order(static_cast<size_t>(texts.size()));
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        if (!collator_) {
+            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                return Compare(texts[a], texts[b]) < 0;
+            });
+            return order;
+        }
+        // A sort key ends in its only zero byte, so comparing two as bytes up to the shorter
+        // length decides, the shorter first where one begins the other.
+        struct Key {
+            size_t start;
+            size_t size;
+        };
+        std::vector<Key> keys;
+        keys.reserve(order.size());
+        std::vector<uint8_t> bytes;
+        bytes.reserve(static_cast<size_t>(texts.size()) * 32);
+        for (const QString& text : texts) {
+            const size_t start = bytes.size();
+            // Han characters take three bytes or so each at the two strengths.
+            size_t room = 16 + 4 * static_cast<size_t>(text.size());
+            for (;;) {
+                bytes.resize(start + room);
+                const int size = ucol_getSortKey(collator_, Units(text), int(text.size()),
+                                                 bytes.data() + start, int(room));
+                if (size <= int(room)) {
+                    bytes.resize(start + size_t(size));
+                    keys.push_back({start, size_t(size)});
+                    break;
+                }
+                room = size_t(size);
+            }
+        }
+        const uint8_t* base = bytes.data();
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const Key& x = keys[static_cast<size_t>(a)];
+            const Key& y = keys[static_cast<size_t>(b)];
+            const int c = std::memcmp(base + x.start, base + y.start, std::min(x.size, y.size));
+            if (c != 0)
+                return c < 0;
+            return x.size != y.size ? x.size < y.size : a < b;
+        });
+        return order;
+    }
+
+private:
+    static const UChar* Units(QStringView text) {
+        return reinterpret_cast<const UChar*>(text.utf16());
+    }
+
+    UCollator* collator_ = nullptr;
+};
 
 // The last long list a sorted box was filled with, and its entries in the box's order. Every
 // bank-name box of the program is filled with the same names of the directory (150,000 of them),
@@ -210,12 +297,12 @@ int CComboBox::AddString(const QString& text) {
         addItem(text);
         return count() - 1;
     }
-    const QCollator& collator = EntryCollator();
+    const EntryOrder& order = EntryOrder::Get();
     int lo = 0;
     int hi = count();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (collator.compare(itemText(mid), text) <= 0)
+        if (order.Compare(itemText(mid), text) <= 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -234,29 +321,18 @@ void CComboBox::AddStrings(const QStringList& texts) {
             AddString(text);
         return;
     }
-    // Into an empty box: sorted once by the collator's keys (a stable sort keeps equal texts in
-    // the order given, as AddString does), then added in one insertion.
+    // Into an empty box: sorted once (equal texts stay in the order given, as AddString keeps
+    // them), then added in one insertion.
     SortedList& kept = LastLongSort();
     const bool keep = texts.size() >= kKeptSortFrom;
     if (keep && texts == kept.given) {
         addItems(kept.sorted);
         return;
     }
-    struct Entry {
-        QCollatorSortKey key;
-        qsizetype index;
-    };
-    const QCollator& collator = EntryCollator();
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<size_t>(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        entries.push_back({collator.sortKey(texts[i]), i});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
     QStringList sorted;
     sorted.reserve(texts.size());
-    for (const Entry& e : entries)
-        sorted.append(texts[e.index]);
+    for (const qsizetype i : EntryOrder::Get().Sorted(texts))
+        sorted.append(texts[i]);
     if (keep)
         kept = {texts, sorted};
     addItems(sorted);
