@@ -11,11 +11,12 @@
 #include "bankdir/BankDirectory.h"
 #include "shell/ACEdit.h"
 
-#include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vlt {
 
@@ -44,14 +45,42 @@ public:
     std::optional<QString> NameOf(const QString& number) const;
 
 private:
+    // The rows by one of their texts (`field` of a bank): for each text the last row that has
+    // it. An open table of the texts' hashes and rows, made once for the rows read, so that it
+    // is never grown.
+    class RowsByText {
+    public:
+        explicit RowsByText(QString Bank::*field) : field_(field) {}
+        // Room for `rows` rows; forgets the rows it had.
+        void Reset(size_t rows);
+        // Row `row` of `banks` (the last one so far) is its text's; true when no row before it
+        // had that text.
+        bool Take(const std::vector<Bank>& banks, std::uint32_t row);
+        // The last row that has the text.
+        std::optional<std::uint32_t> Find(const std::vector<Bank>& banks, QStringView text) const;
+
+    private:
+        static constexpr std::uint32_t kFree = ~std::uint32_t(0);
+        struct Slot {
+            std::uint32_t hash;
+            std::uint32_t row; // kFree: no text
+        };
+        // The slot of the text, or the free one where it would go.
+        size_t SlotOf(const std::vector<Bank>& banks, QStringView text, std::uint32_t hash) const;
+
+        QString Bank::*field_;
+        std::vector<Slot> slots_;
+    };
+
     BankDirectory* directory_;
     bool read_ = false;
     std::uint64_t readVersion_ = 0;
     std::uint64_t generation_ = 0;
+    std::vector<Bank> banks_; // the rows read
     QStringList names_;
     QStringList numbers_;
-    QHash<QString, QString> numberOfName_;
-    QHash<QString, QString> nameOfNumber_;
+    RowsByText rowOfName_{&Bank::bankName};
+    RowsByText rowOfNumber_{&Bank::bankNo};
 };
 
 class CBankFields : public QObject {
