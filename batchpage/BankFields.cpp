@@ -175,8 +175,7 @@ void CBankFields::LoadNames() {
     }
     if (layout_.nameCompletes) {
         nameAc_.RemoveAllEntries();
-        for (const QString& name : choices_.Names())
-            nameAc_.AddEntry(name);
+        nameAc_.AddEntries(choices_.Names());
     }
 }
 
@@ -189,8 +188,7 @@ void CBankFields::LoadNumbers() {
         return;
     numbersShown_ = choices_.Generation();
     numberAc_.RemoveAllEntries();
-    for (const QString& number : choices_.Numbers())
-        numberAc_.AddEntry(number);
+    numberAc_.AddEntries(choices_.Numbers());
 }
 
 void CBankFields::SetFieldText(int id, const QString& text) {

@@ -166,7 +166,96 @@ bool IsSelectionMoveKey(int key) {
     }
 }
 
-CComboBox::CComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
+// The entries of a combo box: a list of texts, and the values of those that have one. A list
+// given at once goes in as it is, in one insertion (the stock model makes an item of each text).
+class ComboEntries final : public QAbstractListModel {
+public:
+    explicit ComboEntries(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(texts_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= texts_.size())
+            return {};
+        const qsizetype row = index.row();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return texts_[row];
+        case Qt::UserRole:
+            return row < qsizetype(values_.size()) ? values_[size_t(row)] : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || index.row() >= texts_.size())
+            return false;
+        const qsizetype row = index.row();
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            texts_[row] = value.toString();
+        } else if (role == Qt::UserRole) {
+            if (qsizetype(values_.size()) <= row)
+                values_.resize(size_t(row) + 1);
+            values_[size_t(row)] = value;
+        } else {
+            return false;
+        }
+        emit dataChanged(index, index, {role});
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    bool insertRows(int row, int count, const QModelIndex& parent) override {
+        if (parent.isValid() || row < 0 || row > texts_.size() || count <= 0)
+            return false;
+        beginInsertRows(QModelIndex(), row, row + count - 1);
+        texts_.insert(row, count, QString());
+        if (row < qsizetype(values_.size()))
+            values_.insert(values_.begin() + row, size_t(count), QVariant());
+        endInsertRows();
+        return true;
+    }
+
+    bool removeRows(int row, int count, const QModelIndex& parent) override {
+        if (parent.isValid() || row < 0 || count <= 0 || row + count > texts_.size())
+            return false;
+        beginRemoveRows(QModelIndex(), row, row + count - 1);
+        texts_.remove(row, count);
+        if (row < qsizetype(values_.size()))
+            values_.erase(values_.begin() + row,
+                          values_.begin() + std::min(size_t(row + count), values_.size()));
+        endRemoveRows();
+        return true;
+    }
+
+    // Appends the texts, without values.
+    void Append(const QStringList& texts) {
+        if (texts.isEmpty())
+            return;
+        const int n = int(texts_.size());
+        beginInsertRows(QModelIndex(), n, n + int(texts.size()) - 1);
+        if (texts_.isEmpty())
+            texts_ = texts; // shared with the given list, not copied
+        else
+            texts_.append(texts);
+        endInsertRows();
+    }
+
+private:
+    QStringList texts_;
+    std::vector<QVariant> values_; // up to the last entry that has a value
+};
+
+CComboBox::CComboBox(bool editable, QWidget* parent)
+    : QComboBox(parent), entries_(new ComboEntries(this)) {
+    setModel(entries_);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(12);
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -313,7 +402,7 @@ int CComboBox::AddString(const QString& text) {
 
 void CComboBox::AddStrings(const QStringList& texts) {
     if (!sorted_) {
-        addItems(texts);
+        entries_->Append(texts);
         return;
     }
     if (count() > 0) {
@@ -326,7 +415,7 @@ void CComboBox::AddStrings(const QStringList& texts) {
     SortedList& kept = LastLongSort();
     const bool keep = texts.size() >= kKeptSortFrom;
     if (keep && texts == kept.given) {
-        addItems(kept.sorted);
+        entries_->Append(kept.sorted);
         return;
     }
     QStringList sorted;
@@ -335,7 +424,7 @@ void CComboBox::AddStrings(const QStringList& texts) {
         sorted.append(texts[i]);
     if (keep)
         kept = {texts, sorted};
-    addItems(sorted);
+    entries_->Append(sorted);
 }
 
 int CComboBox::SetCurSel(int index) {

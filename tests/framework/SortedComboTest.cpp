@@ -146,6 +146,29 @@ TEST(SortedCombo, TheOrderIsTheCollatorsOfTheChineseLocaleCaseAside) {
     EXPECT_EQ(Entries(oneByOne), expected(texts.mid(0, 400)));
 }
 
+// An entry's value stays with it as entries are put before it and taken out, and goes with it.
+TEST(SortedCombo, AValueStaysWithItsEntry) {
+    CComboBox box(false);
+    box.SetSorted(true);
+    box.setItemData(box.AddString("乙"), 2);
+    box.setItemData(box.AddString("甲"), 1);
+    EXPECT_EQ(box.AddString("丙"), 0); // bing, jia, yi; without a value
+    auto values = [&] {
+        QList<QVariant> out;
+        for (int i = 0; i < box.GetCount(); ++i)
+            out.append(box.itemData(i));
+        return out;
+    };
+    EXPECT_EQ(values(), (QList<QVariant>{QVariant(), 1, 2}));
+    box.removeItem(1);
+    EXPECT_EQ(Entries(box), (QStringList{"丙", "乙"}));
+    EXPECT_EQ(values(), (QList<QVariant>{QVariant(), 2}));
+    EXPECT_EQ(box.findText("乙"), 1);
+    box.ResetContent();
+    box.AddStrings({"丁", "甲"});
+    EXPECT_EQ(values(), (QList<QVariant>{QVariant(), QVariant()}));
+}
+
 // A page acts on a choice of an entry, never on a text the clerk typed that equals one.
 TEST(ComboChoice, OnlyAChoiceInTheListOrWithTheArrowsChangesTheSelection) {
     QWidget host;
