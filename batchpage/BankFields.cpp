@@ -62,42 +62,46 @@ Outcome BankChoices::Refresh() {
     std::vector<Bank> banks;
     const Outcome rc = directory_->GetBanks(banks);
     banks_.clear();
-    names_.clear();
-    numbers_.clear();
-    rowOfName_.Reset(0);
-    rowOfNumber_.Reset(0);
+    for (Texts* texts : {&byName_, &byNumber_}) {
+        texts->rows.Reset(0);
+        texts->list.clear();
+        texts->made = false;
+    }
     ++generation_;
     if (!rc.Ok() || banks.size() >= std::numeric_limits<std::uint32_t>::max()) {
         read_ = false;
         return rc;
     }
     banks_ = std::move(banks);
-    // One lookup per bank and table: the tables tell which names and numbers came before.
-    rowOfName_.Reset(banks_.size());
-    rowOfNumber_.Reset(banks_.size());
-    names_.reserve(qsizetype(banks_.size()));
-    numbers_.reserve(qsizetype(banks_.size()));
-    for (std::uint32_t row = 0; row < banks_.size(); ++row) {
-        const Bank& bank = banks_[row];
-        if (rowOfName_.Take(banks_, row) && !bank.bankName.isEmpty())
-            names_.append(bank.bankName);
-        if (rowOfNumber_.Take(banks_, row) && !bank.bankNo.isEmpty())
-            numbers_.append(bank.bankNo);
-    }
     read_ = true;
     readVersion_ = version;
     return {};
 }
 
+const BankChoices::Texts& BankChoices::Made(Texts& texts) const {
+    if (texts.made)
+        return texts;
+    // One lookup per bank: the table tells which texts came before.
+    texts.rows.Reset(banks_.size());
+    texts.list.reserve(qsizetype(banks_.size()));
+    for (std::uint32_t row = 0; row < banks_.size(); ++row) {
+        const QString& text = banks_[row].*texts.rows.Field();
+        if (texts.rows.Take(banks_, row) && !text.isEmpty())
+            texts.list.append(text);
+    }
+    texts.made = true;
+    return texts;
+}
+
 std::optional<QString> BankChoices::NumberOf(const QString& name) const {
-    const std::optional<std::uint32_t> row = rowOfName_.Find(banks_, name);
+    const std::optional<std::uint32_t> row = Made(byName_).rows.Find(banks_, name);
     if (!row)
         return std::nullopt;
     return banks_[*row].bankNo;
 }
 
 std::optional<QString> BankChoices::NameOf(const QString& number) const {
-    const std::optional<std::uint32_t> row = rowOfNumber_.Find(banks_, number);
+    const std::optional<std::uint32_t> row = Made(byNumber_).rows.Find(banks_, number);
     if (!row)
         return std::nullopt;
     return banks_[*row].bankName;

@@ -36,9 +36,10 @@ public:
     std::uint64_t Generation() const { return generation_; }
 
     // The names and the numbers of the directory, each once, without the empty ones, in the
-    // order of the rows.
-    const QStringList& Names() const { return names_; }
-    const QStringList& Numbers() const { return numbers_; }
+    // order of the rows. Each list, with its lookup, is made from the rows read when it is first
+    // asked for (a page whose clerk never gives a number never indexes the numbers).
+    const QStringList& Names() const { return Made(byName_).list; }
+    const QStringList& Numbers() const { return Made(byNumber_).list; }
     // The number of the last row of a name, the name of the last row of a number (as the
     // lookups by name and by number answer); nothing when no row has it.
     std::optional<QString> NumberOf(const QString& name) const;
@@ -51,6 +52,7 @@ private:
     class RowsByText {
     public:
         explicit RowsByText(QString Bank::*field) : field_(field) {}
+        QString Bank::*Field() const { return field_; }
         // Room for `rows` rows; forgets the rows it had.
         void Reset(size_t rows);
         // Row `row` of `banks` (the last one so far) is its text's; true when no row before it
@@ -72,15 +74,22 @@ private:
         std::vector<Slot> slots_;
     };
 
+    // One of the banks' texts: its list and its lookup, once made.
+    struct Texts {
+        explicit Texts(QString Bank::*field) : rows(field) {}
+        RowsByText rows;
+        QStringList list;
+        bool made = false;
+    };
+    const Texts& Made(Texts& texts) const;
+
     BankDirectory* directory_;
     bool read_ = false;
     std::uint64_t readVersion_ = 0;
     std::uint64_t generation_ = 0;
     std::vector<Bank> banks_; // the rows read
-    QStringList names_;
-    QStringList numbers_;
-    RowsByText rowOfName_{&Bank::bankName};
-    RowsByText rowOfNumber_{&Bank::bankNo};
+    mutable Texts byName_{&Bank::bankName};
+    mutable Texts byNumber_{&Bank::bankNo};
 };
 
 class CBankFields : public QObject {

@@ -321,40 +321,45 @@ public:
             return order;
         }
         // A sort key ends in its only zero byte, so comparing two as bytes up to the shorter
-        // length decides, the shorter first where one begins the other.
-        struct Key {
-            size_t start;
-            size_t size;
+        // length decides, the shorter first where one begins the other. The entries sorted
+        // carry the first eight bytes of their keys, which mostly decide without the rest.
+        struct Entry {
+            std::uint64_t head; // the key's first bytes, the first one highest
+            std::uint32_t start;
+            std::uint32_t size;
+            qsizetype index;
         };
-        std::vector<Key> keys;
-        keys.reserve(order.size());
+        std::vector<Entry> entries;
+        entries.reserve(order.size());
         std::vector<uint8_t> bytes;
-        bytes.reserve(static_cast<size_t>(texts.size()) * 32);
-        for (const QString& text : texts) {
-            const size_t start = bytes.size();
-            // Han characters take three bytes or so each at the two strengths.
-            size_t room = 16 + 4 * static_cast<size_t>(text.size());
-            for (;;) {
-                bytes.resize(start + room);
-                const int size = ucol_getSortKey(collator_, Units(text), int(text.size()),
-                                                 bytes.data() + start, int(room));
-                if (size <= int(room)) {
-                    bytes.resize(start + size_t(size));
-                    keys.push_back({start, size_t(size)});
-                    break;
-                }
-                room = size_t(size);
+        bytes.reserve(static_cast<size_t>(texts.size()) * 24);
+        std::vector<uint8_t> key(256);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString& text = texts[i];
+            int size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
+                                       int(key.size()));
+            if (size > int(key.size())) {
+                key.resize(size_t(size));
+                size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
+                                       int(key.size()));
             }
+            std::uint64_t head = 0;
+            for (int b = 0; b < 8; ++b)
+                head = head << 8 | (b < size ? key[size_t(b)] : 0);
+            entries.push_back({head, std::uint32_t(bytes.size()), std::uint32_t(size), i});
+            bytes.insert(bytes.end(), key.begin(), key.begin() + size);
         }
         const uint8_t* base = bytes.data();
-        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            const Key& x = keys[static_cast<size_t>(a)];
-            const Key& y = keys[static_cast<size_t>(b)];
+        std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+            if (x.head != y.head)
+                return x.head < y.head;
             const int c = std::memcmp(base + x.start, base + y.start, std::min(x.size, y.size));
             if (c != 0)
                 return c < 0;
-            return x.size != y.size ? x.size < y.size : a < b;
+            return x.size != y.size ? x.size < y.size : x.index < y.index;
         });
+        for (size_t i = 0; i < entries.size(); ++i)
+            order[i] = entries[i].index;
         return order;
     }
 

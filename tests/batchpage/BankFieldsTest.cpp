@@ -231,8 +231,6 @@ TEST_F(BankFieldsTest, TheChoicesOfALargeDirectoryAreThoseOfItsRows) {
     Replace(lines);
     BankChoices choices(&doc);
     ASSERT_TRUE(choices.Refresh().Ok());
-    EXPECT_EQ(choices.Names(), names);
-    EXPECT_EQ(choices.Numbers(), numbers);
     for (const auto& [name, number] : numberOf)
         EXPECT_EQ(choices.NumberOf(name), number) << name.toStdString();
     for (const auto& [number, name] : nameOf)
@@ -241,6 +239,8 @@ TEST_F(BankFieldsTest, TheChoicesOfALargeDirectoryAreThoseOfItsRows) {
         EXPECT_EQ(choices.NumberOf(unknown), std::nullopt) << unknown;
         EXPECT_EQ(choices.NameOf(unknown), std::nullopt) << unknown;
     }
+    EXPECT_EQ(choices.Names(), names);
+    EXPECT_EQ(choices.Numbers(), numbers);
 }
 
 TEST_F(BankFieldsTest, TheDirectoryIsReadOncePerContents) {
