@@ -20,8 +20,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <numeric>
 #include <qdrawutil.h>
+#include <system_error>
+#include <thread>
 #include <unicode/ucol.h>
 #include <vector>
 
@@ -325,39 +329,84 @@ public:
         // carry the first eight bytes of their keys, which mostly decide without the rest.
         struct Entry {
             std::uint64_t head; // the key's first bytes, the first one highest
-            std::uint32_t start;
+            const uint8_t* key;
             std::uint32_t size;
-            qsizetype index;
+            std::uint32_t index;
         };
-        std::vector<Entry> entries;
-        entries.reserve(order.size());
-        std::vector<uint8_t> bytes;
-        bytes.reserve(static_cast<size_t>(texts.size()) * 24);
-        std::vector<uint8_t> key(256);
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            const QString& text = texts[i];
-            int size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
-                                       int(key.size()));
-            if (size > int(key.size())) {
-                key.resize(size_t(size));
-                size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
-                                       int(key.size()));
-            }
-            std::uint64_t head = 0;
-            for (int b = 0; b < 8; ++b)
-                head = head << 8 | (b < size ? key[size_t(b)] : 0);
-            entries.push_back({head, std::uint32_t(bytes.size()), std::uint32_t(size), i});
-            bytes.insert(bytes.end(), key.begin(), key.begin() + size);
-        }
-        const uint8_t* base = bytes.data();
-        std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+        const auto less = [](const Entry& x, const Entry& y) {
             if (x.head != y.head)
                 return x.head < y.head;
-            const int c = std::memcmp(base + x.start, base + y.start, std::min(x.size, y.size));
+            const int c = std::memcmp(x.key, y.key, std::min(x.size, y.size));
             if (c != 0)
                 return c < 0;
             return x.size != y.size ? x.size < y.size : x.index < y.index;
-        });
+        };
+        // A long list is cut into parts whose keys are made and sorted side by side, then
+        // merged: the same keys and comparisons, on the processor's cores.
+        struct Part {
+            qsizetype begin, end;
+            std::vector<uint8_t> bytes;
+            std::vector<Entry> entries;
+            std::exception_ptr failure;
+        };
+        const qsizetype n = texts.size();
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const qsizetype parts = n < kPartFrom ? 1 : qsizetype(std::min(cores, kMostParts));
+        std::vector<Part> work(static_cast<size_t>(parts));
+        for (qsizetype p = 0; p < parts; ++p) {
+            work[size_t(p)].begin = n * p / parts;
+            work[size_t(p)].end = n * (p + 1) / parts;
+        }
+        const auto sortPart = [&](Part& part) {
+            try {
+                std::vector<uint8_t> key(256);
+                part.entries.reserve(size_t(part.end - part.begin));
+                part.bytes.reserve(size_t(part.end - part.begin) * 24);
+                std::vector<size_t> starts;
+                starts.reserve(size_t(part.end - part.begin));
+                for (qsizetype i = part.begin; i < part.end; ++i) {
+                    const QString& text = texts[i];
+                    int size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
+                                               int(key.size()));
+                    if (size > int(key.size())) {
+                        key.resize(size_t(size));
+                        size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
+                                               int(key.size()));
+                    }
+                    std::uint64_t head = 0;
+                    for (int b = 0; b < 8; ++b)
+                        head = head << 8 | (b < size ? key[size_t(b)] : 0);
+                    starts.push_back(part.bytes.size());
+                    part.entries.push_back({head, nullptr, std::uint32_t(size), std::uint32_t(i)});
+                    part.bytes.insert(part.bytes.end(), key.begin(), key.begin() + size);
+                }
+                for (size_t e = 0; e < part.entries.size(); ++e)
+                    part.entries[e].key = part.bytes.data() + starts[e];
+                std::sort(part.entries.begin(), part.entries.end(), less);
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t p = 1; p < work.size(); ++p) {
+            try {
+                threads.emplace_back(sortPart, std::ref(work[p]));
+            } catch (const std::system_error&) {
+                sortPart(work[p]); // no thread to be had: this one does it
+            }
+        }
+        sortPart(work[0]);
+        for (std::thread& thread : threads)
+            thread.join();
+        std::vector<Entry> entries;
+        entries.reserve(size_t(n));
+        for (Part& part : work) {
+            if (part.failure)
+                std::rethrow_exception(part.failure);
+            const auto middle =
+                entries.insert(entries.end(), part.entries.begin(), part.entries.end());
+            std::inplace_merge(entries.begin(), middle, entries.end(), less);
+        }
         for (size_t i = 0; i < entries.size(); ++i)
             order[i] = entries[i].index;
         return order;
@@ -367,6 +416,9 @@ private:
     static const UChar* Units(QStringView text) {
         return reinterpret_cast<const UChar*>(text.utf16());
     }
+
+    static constexpr qsizetype kPartFrom = 20000; // shorter lists are sorted in one part
+    static constexpr unsigned kMostParts = 4;
 
     UCollator* collator_ = nullptr;
 };
@@ -423,10 +475,14 @@ void CComboBox::AddStrings(const QStringList& texts) {
         entries_->Append(kept.sorted);
         return;
     }
-    QStringList sorted;
-    sorted.reserve(texts.size());
-    for (const qsizetype i : EntryOrder::Get().Sorted(texts))
-        sorted.append(texts[i]);
+    // Each text put at its place, taken in the order given (the order its strings lie in).
+    const std::vector<qsizetype> order = EntryOrder::Get().Sorted(texts);
+    std::vector<qsizetype> place(order.size());
+    for (size_t p = 0; p < order.size(); ++p)
+        place[size_t(order[p])] = qsizetype(p);
+    QStringList sorted(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        sorted[place[size_t(i)]] = texts[i];
     if (keep)
         kept = {texts, sorted};
     entries_->Append(sorted);

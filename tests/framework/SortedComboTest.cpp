@@ -102,7 +102,8 @@ TEST(SortedCombo, ALongListTakesItsOwnOrderWhateverWasSortedBefore) {
 // A sorted box orders as Qt's collator of the Chinese locale, made case-insensitive, compares:
 // pinyin, case aside, accents and widths counted, a text and its canonical equivalent equal, and
 // equal texts in the order given. Texts drawn from characters of many kinds (some whose sort
-// keys are several times their length) are put in at once, long list and short, and one by one.
+// keys are several times their length) are put in at once, a list long enough to be sorted in
+// parts and a short one, and one by one.
 TEST(SortedCombo, TheOrderIsTheCollatorsOfTheChineseLocaleCaseAside) {
     const QStringList pieces = {"银行", "行", "重庆", "长沙",   "啊",     "澄湾",         "北京",
                                 "a",    "A",  "b",    "Z",      "é",      "e\u0301",      "E",
@@ -114,7 +115,7 @@ TEST(SortedCombo, TheOrderIsTheCollatorsOfTheChineseLocaleCaseAside) {
     std::mt19937 random(29);
     QStringList texts = {"", "", "Bank", "bank", "BANK", "é", "e\u0301"};
     texts.append(pieces);
-    while (texts.size() < 1500) {
+    while (texts.size() < 30000) { // enough to be sorted in parts
         QString text;
         const int count = 1 + int(random() % 6);
         for (int i = 0; i < count; ++i)
