@@ -347,7 +347,6 @@ public:
             qsizetype begin, end;
             std::vector<uint8_t> bytes;
             std::vector<Entry> entries;
-            std::exception_ptr failure;
         };
         const qsizetype n = texts.size();
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -358,61 +357,84 @@ public:
             work[size_t(p)].end = n * (p + 1) / parts;
         }
         const auto sortPart = [&](Part& part) {
-            try {
-                std::vector<uint8_t> key(256);
-                part.entries.reserve(size_t(part.end - part.begin));
-                part.bytes.reserve(size_t(part.end - part.begin) * 24);
-                std::vector<size_t> starts;
-                starts.reserve(size_t(part.end - part.begin));
-                for (qsizetype i = part.begin; i < part.end; ++i) {
-                    const QString& text = texts[i];
-                    int size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
-                                               int(key.size()));
-                    if (size > int(key.size())) {
-                        key.resize(size_t(size));
-                        size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
-                                               int(key.size()));
-                    }
-                    std::uint64_t head = 0;
-                    for (int b = 0; b < 8; ++b)
-                        head = head << 8 | (b < size ? key[size_t(b)] : 0);
-                    starts.push_back(part.bytes.size());
-                    part.entries.push_back({head, nullptr, std::uint32_t(size), std::uint32_t(i)});
-                    part.bytes.insert(part.bytes.end(), key.begin(), key.begin() + size);
+            std::vector<uint8_t> key(256);
+            part.entries.reserve(size_t(part.end - part.begin));
+            part.bytes.reserve(size_t(part.end - part.begin) * 24);
+            std::vector<size_t> starts;
+            starts.reserve(size_t(part.end - part.begin));
+            for (qsizetype i = part.begin; i < part.end; ++i) {
+                const QString& text = texts[i];
+                int size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
+                                           int(key.size()));
+                if (size > int(key.size())) {
+                    key.resize(size_t(size));
+                    size = ucol_getSortKey(collator_, Units(text), int(text.size()), key.data(),
+                                           int(key.size()));
                 }
-                for (size_t e = 0; e < part.entries.size(); ++e)
-                    part.entries[e].key = part.bytes.data() + starts[e];
-                std::sort(part.entries.begin(), part.entries.end(), less);
-            } catch (...) {
-                part.failure = std::current_exception();
+                std::uint64_t head = 0;
+                for (int b = 0; b < 8; ++b)
+                    head = head << 8 | (b < size ? key[size_t(b)] : 0);
+                starts.push_back(part.bytes.size());
+                part.entries.push_back({head, nullptr, std::uint32_t(size), std::uint32_t(i)});
+                part.bytes.insert(part.bytes.end(), key.begin(), key.begin() + size);
             }
+            for (size_t e = 0; e < part.entries.size(); ++e)
+                part.entries[e].key = part.bytes.data() + starts[e];
+            std::sort(part.entries.begin(), part.entries.end(), less);
         };
-        std::vector<std::thread> threads;
-        for (size_t p = 1; p < work.size(); ++p) {
-            try {
-                threads.emplace_back(sortPart, std::ref(work[p]));
-            } catch (const std::system_error&) {
-                sortPart(work[p]); // no thread to be had: this one does it
-            }
+        SideBySide(work.size(), [&](size_t p) { sortPart(work[p]); });
+        // The sorted parts merged two by two, the merges of a round side by side.
+        std::vector<std::vector<Entry>> runs;
+        for (Part& part : work)
+            runs.push_back(std::move(part.entries));
+        while (runs.size() > 1) {
+            std::vector<std::vector<Entry>> merged((runs.size() + 1) / 2);
+            SideBySide(merged.size(), [&](size_t m) {
+                if (2 * m + 1 == runs.size()) {
+                    merged[m] = std::move(runs[2 * m]);
+                    return;
+                }
+                const std::vector<Entry>& a = runs[2 * m];
+                const std::vector<Entry>& b = runs[2 * m + 1];
+                merged[m].resize(a.size() + b.size());
+                std::merge(a.begin(), a.end(), b.begin(), b.end(), merged[m].begin(), less);
+            });
+            runs = std::move(merged);
         }
-        sortPart(work[0]);
-        for (std::thread& thread : threads)
-            thread.join();
-        std::vector<Entry> entries;
-        entries.reserve(size_t(n));
-        for (Part& part : work) {
-            if (part.failure)
-                std::rethrow_exception(part.failure);
-            const auto middle =
-                entries.insert(entries.end(), part.entries.begin(), part.entries.end());
-            std::inplace_merge(entries.begin(), middle, entries.end(), less);
-        }
-        for (size_t i = 0; i < entries.size(); ++i)
-            order[i] = entries[i].index;
+        for (size_t i = 0; i < runs[0].size(); ++i)
+            order[i] = runs[0][i].index;
         return order;
     }
 
 private:
+    // Runs task(0) to task(count - 1) side by side, each but the first on a thread of its own
+    // (or here, when no thread is to be had); a failure is raised once all are done.
+    template <class Task> static void SideBySide(size_t count, const Task& task) {
+        std::vector<std::exception_ptr> failures(count);
+        const auto run = [&](size_t k) {
+            try {
+                task(k);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t k = 1; k < count; ++k) {
+            try {
+                threads.emplace_back(run, k);
+            } catch (const std::system_error&) {
+                run(k);
+            }
+        }
+        run(0);
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+    }
+
     static const UChar* Units(QStringView text) {
         return reinterpret_cast<const UChar*>(text.utf16());
     }
