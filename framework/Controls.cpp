@@ -350,7 +350,8 @@ public:
         };
         const qsizetype n = texts.size();
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const qsizetype parts = n < kPartFrom ? 1 : qsizetype(std::min(cores, kMostParts));
+        const qsizetype parts =
+            std::clamp(n / kPartSize, qsizetype(1), qsizetype(std::min(cores, kMostParts)));
         std::vector<Part> work(static_cast<size_t>(parts));
         for (qsizetype p = 0; p < parts; ++p) {
             work[size_t(p)].begin = n * p / parts;
@@ -439,8 +440,8 @@ private:
         return reinterpret_cast<const UChar*>(text.utf16());
     }
 
-    static constexpr qsizetype kPartFrom = 20000; // shorter lists are sorted in one part
-    static constexpr unsigned kMostParts = 4;
+    static constexpr qsizetype kPartSize = 10000; // texts a part has at least
+    static constexpr unsigned kMostParts = 8;
 
     UCollator* collator_ = nullptr;
 };
