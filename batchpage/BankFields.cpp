@@ -8,11 +8,50 @@
 #include <QFocusEvent>
 #include <QListView>
 #include <QSignalBlocker>
+#include <limits>
 #include <vector>
 
 namespace vlt {
 
 // ---------------------------------------------------------------- BankChoices
+
+void BankChoices::RowsByText::Reset(size_t rows) {
+    // At most two slots in three taken: a text is found in a probe or two.
+    size_t size = 16;
+    while (size < rows + rows / 2)
+        size *= 2;
+    slots_.assign(rows ? size : 0, Slot{0, kFree});
+}
+
+size_t BankChoices::RowsByText::SlotOf(const std::vector<Bank>& banks, QStringView text,
+                                       std::uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.row == kFree ||
+            (slot.hash == hash && QStringView(banks[slot.row].*field_) == text))
+            return i;
+    }
+}
+
+bool BankChoices::RowsByText::Take(const std::vector<Bank>& banks, std::uint32_t row) {
+    const QString& text = banks[row].*field_;
+    const auto hash = std::uint32_t(qHash(QStringView(text)));
+    Slot& slot = slots_[SlotOf(banks, text, hash)];
+    const bool first = slot.row == kFree;
+    slot = {hash, row};
+    return first;
+}
+
+std::optional<std::uint32_t> BankChoices::RowsByText::Find(const std::vector<Bank>& banks,
+                                                           QStringView text) const {
+    if (slots_.empty())
+        return std::nullopt;
+    const Slot& slot = slots_[SlotOf(banks, text, std::uint32_t(qHash(text)))];
+    if (slot.row == kFree)
+        return std::nullopt;
+    return slot.row;
+}
 
 Outcome BankChoices::Refresh() {
     if (!directory_)
@@ -22,53 +61,50 @@ Outcome BankChoices::Refresh() {
         return {};
     std::vector<Bank> banks;
     const Outcome rc = directory_->GetBanks(banks);
-    names_.clear();
-    numbers_.clear();
-    numberOfName_.clear();
-    nameOfNumber_.clear();
+    banks_.clear();
+    for (Texts* texts : {&byName_, &byNumber_}) {
+        texts->rows.Reset(0);
+        texts->list.clear();
+        texts->made = false;
+    }
     ++generation_;
-    if (!rc.Ok()) {
+    if (!rc.Ok() || banks.size() >= std::numeric_limits<std::uint32_t>::max()) {
         read_ = false;
         return rc;
     }
-    // One lookup per bank and table: the maps tell which names and numbers came before.
-    numberOfName_.reserve(qsizetype(banks.size()));
-    nameOfNumber_.reserve(qsizetype(banks.size()));
-    names_.reserve(qsizetype(banks.size()));
-    numbers_.reserve(qsizetype(banks.size()));
-    // The key's value (the last row wins); a key not seen before and not empty joins `keys`.
-    auto remember = [](QHash<QString, QString>& map, const QString& key, const QString& value,
-                       QStringList& keys) {
-        auto known = map.find(key);
-        if (known != map.end()) {
-            *known = value;
-            return;
-        }
-        map.insert(key, value);
-        if (!key.isEmpty())
-            keys.append(key);
-    };
-    for (const Bank& bank : banks) {
-        remember(numberOfName_, bank.bankName, bank.bankNo, names_);
-        remember(nameOfNumber_, bank.bankNo, bank.bankName, numbers_);
-    }
+    banks_ = std::move(banks);
     read_ = true;
     readVersion_ = version;
     return {};
 }
 
+const BankChoices::Texts& BankChoices::Made(Texts& texts) const {
+    if (texts.made)
+        return texts;
+    // One lookup per bank: the table tells which texts came before.
+    texts.rows.Reset(banks_.size());
+    texts.list.reserve(qsizetype(banks_.size()));
+    for (std::uint32_t row = 0; row < banks_.size(); ++row) {
+        const QString& text = banks_[row].*texts.rows.Field();
+        if (texts.rows.Take(banks_, row) && !text.isEmpty())
+            texts.list.append(text);
+    }
+    texts.made = true;
+    return texts;
+}
+
 std::optional<QString> BankChoices::NumberOf(const QString& name) const {
-    auto it = numberOfName_.constFind(name);
-    if (it == numberOfName_.constEnd())
+    const std::optional<std::uint32_t> row = Made(byName_).rows.Find(banks_, name);
+    if (!row)
         return std::nullopt;
-    return *it;
+    return banks_[*row].bankNo;
 }
 
 std::optional<QString> BankChoices::NameOf(const QString& number) const {
-    auto it = nameOfNumber_.constFind(number);
-    if (it == nameOfNumber_.constEnd())
+    const std::optional<std::uint32_t> row = Made(byNumber_).rows.Find(banks_, number);
+    if (!row)
         return std::nullopt;
-    return *it;
+    return banks_[*row].bankName;
 }
 
 // ---------------------------------------------------------------- CBankFields
@@ -143,8 +179,7 @@ void CBankFields::LoadNames() {
     }
     if (layout_.nameCompletes) {
         nameAc_.RemoveAllEntries();
-        for (const QString& name : choices_.Names())
-            nameAc_.AddEntry(name);
+        nameAc_.AddEntries(choices_.Names());
     }
 }
 
@@ -157,8 +192,7 @@ void CBankFields::LoadNumbers() {
         return;
     numbersShown_ = choices_.Generation();
     numberAc_.RemoveAllEntries();
-    for (const QString& number : choices_.Numbers())
-        numberAc_.AddEntry(number);
+    numberAc_.AddEntries(choices_.Numbers());
 }
 
 void CBankFields::SetFieldText(int id, const QString& text) {

@@ -11,11 +11,12 @@
 #include "bankdir/BankDirectory.h"
 #include "shell/ACEdit.h"
 
-#include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vlt {
 
@@ -35,23 +36,60 @@ public:
     std::uint64_t Generation() const { return generation_; }
 
     // The names and the numbers of the directory, each once, without the empty ones, in the
-    // order of the rows.
-    const QStringList& Names() const { return names_; }
-    const QStringList& Numbers() const { return numbers_; }
+    // order of the rows. Each list, with its lookup, is made from the rows read when it is first
+    // asked for (a page whose clerk never gives a number never indexes the numbers).
+    const QStringList& Names() const { return Made(byName_).list; }
+    const QStringList& Numbers() const { return Made(byNumber_).list; }
     // The number of the last row of a name, the name of the last row of a number (as the
     // lookups by name and by number answer); nothing when no row has it.
     std::optional<QString> NumberOf(const QString& name) const;
     std::optional<QString> NameOf(const QString& number) const;
 
 private:
+    // The rows by one of their texts (`field` of a bank): for each text the last row that has
+    // it. An open table of the texts' hashes and rows, made once for the rows read, so that it
+    // is never grown.
+    class RowsByText {
+    public:
+        explicit RowsByText(QString Bank::*field) : field_(field) {}
+        QString Bank::*Field() const { return field_; }
+        // Room for `rows` rows; forgets the rows it had.
+        void Reset(size_t rows);
+        // Row `row` of `banks` (the last one so far) is its text's; true when no row before it
+        // had that text.
+        bool Take(const std::vector<Bank>& banks, std::uint32_t row);
+        // The last row that has the text.
+        std::optional<std::uint32_t> Find(const std::vector<Bank>& banks, QStringView text) const;
+
+    private:
+        static constexpr std::uint32_t kFree = ~std::uint32_t(0);
+        struct Slot {
+            std::uint32_t hash;
+            std::uint32_t row; // kFree: no text
+        };
+        // The slot of the text, or the free one where it would go.
+        size_t SlotOf(const std::vector<Bank>& banks, QStringView text, std::uint32_t hash) const;
+
+        QString Bank::*field_;
+        std::vector<Slot> slots_;
+    };
+
+    // One of the banks' texts: its list and its lookup, once made.
+    struct Texts {
+        explicit Texts(QString Bank::*field) : rows(field) {}
+        RowsByText rows;
+        QStringList list;
+        bool made = false;
+    };
+    const Texts& Made(Texts& texts) const;
+
     BankDirectory* directory_;
     bool read_ = false;
     std::uint64_t readVersion_ = 0;
     std::uint64_t generation_ = 0;
-    QStringList names_;
-    QStringList numbers_;
-    QHash<QString, QString> numberOfName_;
-    QHash<QString, QString> nameOfNumber_;
+    std::vector<Bank> banks_; // the rows read
+    mutable Texts byName_{&Bank::bankName};
+    mutable Texts byNumber_{&Bank::bankNo};
 };
 
 class CBankFields : public QObject {

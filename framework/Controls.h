@@ -54,7 +54,10 @@ private:
 // The keys that move the selection of a list: Up, Down, Page Up, Page Down, Home and End.
 bool IsSelectionMoveKey(int key);
 
-// A combo box with the framework's list semantics (indices, prefix select).
+class ComboEntries;
+
+// A combo box with the framework's list semantics (indices, prefix select). Its entries are
+// texts, each with an optional value (the user data of setItemData and itemData).
 class CComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -100,6 +103,7 @@ private:
     // The first entry after startAfter (wrapping) whose text matches.
     int FindFrom(int startAfter, const std::function<bool(const QString&)>& match) const;
 
+    ComboEntries* entries_;
     CEdit* edit_ = nullptr;
     bool sorted_ = false;
     bool listClosing_ = false; // the list has just closed: what it activates was chosen there

@@ -430,6 +430,11 @@ void CACEdit::AddEntry(const QString& text) {
         list_.AddCandidate(text);
 }
 
+void CACEdit::AddEntries(const QStringList& texts) {
+    if (IsAttached())
+        list_.AddCandidates(texts);
+}
+
 void CACEdit::RemoveAllEntries() {
     if (IsAttached())
         list_.RemoveAll();

@@ -45,6 +45,7 @@ public:
     QWidget* Box() const { return box_; }
 
     void AddCandidate(const QString& text) { index_.Add(text); }
+    void AddCandidates(const QStringList& texts) { index_.Add(texts); }
     // Forgets the candidates and the matches, and hides the list.
     void RemoveAll();
     int CandidateCount() const { return index_.CandidateCount(); }
@@ -143,6 +144,8 @@ public:
     bool IsAttached() const { return kind_ != NotAttached; }
 
     void AddEntry(const QString& text);
+    // Many entries at once, in their order, as one AddEntry after another would add them.
+    void AddEntries(const QStringList& texts);
     void RemoveAllEntries();
 
     // The combo box's own entries (for an edit: -1 and nothing done).

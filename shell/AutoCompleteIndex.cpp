@@ -37,6 +37,16 @@ void AutoCompleteIndex::Add(const QString& text) {
     keys_.push_back(LowerAscii(text));
 }
 
+void AutoCompleteIndex::Add(const QStringList& texts) {
+    if (texts_.isEmpty())
+        texts_ = texts; // shared with the caller's list, not copied
+    else
+        texts_.append(texts);
+    keys_.reserve(keys_.size() + static_cast<size_t>(texts.size()));
+    for (const QString& text : texts)
+        keys_.push_back(LowerAscii(text));
+}
+
 void AutoCompleteIndex::Clear() {
     texts_.clear();
     keys_.clear();

@@ -18,6 +18,8 @@ QString UpperAscii(const QString& text);
 class AutoCompleteIndex {
 public:
     void Add(const QString& text);
+    // Adds many candidates, in their order, as one Add after another would.
+    void Add(const QStringList& texts);
     // Forgets the candidates and the matches.
     void Clear();
     int CandidateCount() const { return static_cast<int>(texts_.size()); }

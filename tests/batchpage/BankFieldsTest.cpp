@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -208,6 +209,38 @@ TEST_F(BankFieldsTest, ANumberChosenFromTheCompletionListFillsTheName) {
     QTest::keyClick(Number(), Qt::Key_Down);
     QTest::keyClick(Number(), Qt::Key_Return);
     EXPECT_EQ(Fields(), (QStringList{"乙银行", "002"}));
+}
+
+// Thousands of rows where names and numbers come back, some of them empty: each name and number
+// once in the order of its first row, and each answered with its last row's other text.
+TEST_F(BankFieldsTest, TheChoicesOfALargeDirectoryAreThoseOfItsRows) {
+    QByteArray lines;
+    std::map<QString, QString> numberOf, nameOf;
+    QStringList names, numbers;
+    for (int row = 0; row < 5000; ++row) {
+        const QString number = row % 13 == 0 ? QString() : QString::number(row % 3001);
+        const QString name = row % 17 == 0 ? QString() : QStringLiteral("银行%1").arg(row % 2003);
+        lines += (number + '|' + name + '\n').toUtf8();
+        if (!numberOf.count(name) && !name.isEmpty())
+            names.append(name);
+        if (!nameOf.count(number) && !number.isEmpty())
+            numbers.append(number);
+        numberOf[name] = number;
+        nameOf[number] = name;
+    }
+    Replace(lines);
+    BankChoices choices(&doc);
+    ASSERT_TRUE(choices.Refresh().Ok());
+    for (const auto& [name, number] : numberOf)
+        EXPECT_EQ(choices.NumberOf(name), number) << name.toStdString();
+    for (const auto& [number, name] : nameOf)
+        EXPECT_EQ(choices.NameOf(number), name) << number.toStdString();
+    for (const char* unknown : {"银行2003", "银行", "3001", "0001"}) {
+        EXPECT_EQ(choices.NumberOf(unknown), std::nullopt) << unknown;
+        EXPECT_EQ(choices.NameOf(unknown), std::nullopt) << unknown;
+    }
+    EXPECT_EQ(choices.Names(), names);
+    EXPECT_EQ(choices.Numbers(), numbers);
 }
 
 TEST_F(BankFieldsTest, TheDirectoryIsReadOncePerContents) {

@@ -1,9 +1,13 @@
 #include "framework/Controls.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QListView>
+#include <QLocale>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 using namespace vlt;
@@ -93,6 +97,77 @@ TEST(SortedCombo, ALongListTakesItsOwnOrderWhateverWasSortedBefore) {
     EXPECT_EQ(sortedBy(twins), oneByOne(twins));
     EXPECT_EQ(sortedBy(swapped), oneByOne(swapped));
     EXPECT_NE(sortedBy(twins), sortedBy(swapped));
+}
+
+// A sorted box orders as Qt's collator of the Chinese locale, made case-insensitive, compares:
+// pinyin, case aside, accents and widths counted, a text and its canonical equivalent equal, and
+// equal texts in the order given. Texts drawn from characters of many kinds (some whose sort
+// keys are several times their length) are put in at once, a list long enough to be sorted in
+// parts and a short one, and one by one.
+TEST(SortedCombo, TheOrderIsTheCollatorsOfTheChineseLocaleCaseAside) {
+    const QStringList pieces = {"银行", "行", "重庆", "长沙",   "啊",     "澄湾",         "北京",
+                                "a",    "A",  "b",    "Z",      "é",      "e\u0301",      "E",
+                                "Ａ",   "ａ", "0",    "9",      "１",     "10",           "-",
+                                " ",    "（", "(",    "·",      "豈",     "\uF900",       "𠀀",
+                                "😀",    "한", "カ",   "か",     "ß",      "ss",           "㍿",
+                                "ǆ",    "Ω",  "ω",    "\u0301", "\u0323", "\u0301\u0323", "\u3099",
+                                "ệ",    "Ⅻ"};
+    std::mt19937 random(29);
+    QStringList texts = {"", "", "Bank", "bank", "BANK", "é", "e\u0301"};
+    texts.append(pieces);
+    while (texts.size() < 30000) { // enough to be sorted in parts
+        QString text;
+        const int count = 1 + int(random() % 6);
+        for (int i = 0; i < count; ++i)
+            text += pieces[qsizetype(random() % pieces.size())];
+        texts.append(text);
+    }
+    // Keys far longer than their texts, that differ only at their ends.
+    texts.append(QString(200, QChar(0x337F)) + "b");
+    texts.append(QString(200, QChar(0x337F)) + "a");
+
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    auto expected = [&](QStringList list) {
+        std::stable_sort(list.begin(), list.end(), [&](const QString& a, const QString& b) {
+            return collator.compare(a, b) < 0;
+        });
+        return list;
+    };
+    for (const QStringList& list : {texts, texts.mid(0, 300)}) {
+        CComboBox atOnce(true);
+        atOnce.SetSorted(true);
+        atOnce.AddStrings(list);
+        EXPECT_EQ(Entries(atOnce), expected(list)) << list.size() << " texts";
+    }
+    CComboBox oneByOne(true);
+    oneByOne.SetSorted(true);
+    for (const QString& text : texts.mid(0, 400))
+        oneByOne.AddString(text);
+    EXPECT_EQ(Entries(oneByOne), expected(texts.mid(0, 400)));
+}
+
+// An entry's value stays with it as entries are put before it and taken out, and goes with it.
+TEST(SortedCombo, AValueStaysWithItsEntry) {
+    CComboBox box(false);
+    box.SetSorted(true);
+    box.setItemData(box.AddString("乙"), 2);
+    box.setItemData(box.AddString("甲"), 1);
+    EXPECT_EQ(box.AddString("丙"), 0); // bing, jia, yi; without a value
+    auto values = [&] {
+        QList<QVariant> out;
+        for (int i = 0; i < box.GetCount(); ++i)
+            out.append(box.itemData(i));
+        return out;
+    };
+    EXPECT_EQ(values(), (QList<QVariant>{QVariant(), 1, 2}));
+    box.removeItem(1);
+    EXPECT_EQ(Entries(box), (QStringList{"丙", "乙"}));
+    EXPECT_EQ(values(), (QList<QVariant>{QVariant(), 2}));
+    EXPECT_EQ(box.findText("乙"), 1);
+    box.ResetContent();
+    box.AddStrings({"丁", "甲"});
+    EXPECT_EQ(values(), (QList<QVariant>{QVariant(), QVariant()}));
 }
 
 // A page acts on a choice of an entry, never on a text the clerk typed that equals one.

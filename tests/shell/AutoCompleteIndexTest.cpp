@@ -57,7 +57,8 @@ TEST(AutoCompleteIndex, CandidatesAddedLaterJoinAtTheNextLookup) {
     EXPECT_EQ(index.Match("6"), 0);
 }
 
-// The index against the plain way of doing it: filter in the order added, then sort stably.
+// The index against the plain way of doing it: filter in the order added, then sort stably. The
+// candidates come one at a time or many at once, into an empty index and a filled one.
 TEST(AutoCompleteIndex, AgreesWithFilteringAndSortingEveryCandidate) {
     const QString alphabet = QStringLiteral("aAbB12_张");
     QRandomGenerator rng(20240611);
@@ -78,10 +79,17 @@ TEST(AutoCompleteIndex, AgreesWithFilteringAndSortingEveryCandidate) {
     AutoCompleteIndex index;
     QStringList all;
     for (int round = 0; round < 200; ++round) {
-        for (int k = rng.bounded(0, 30); k > 0; --k) {
-            all.append(randomText());
-            index.Add(all.back());
+        QStringList added;
+        for (int k = rng.bounded(0, 30); k > 0; --k)
+            added.append(randomText());
+        all.append(added);
+        if (rng.bounded(2)) {
+            index.Add(added);
+        } else {
+            for (const QString& text : added)
+                index.Add(text);
         }
+        added.clear(); // the index keeps its own
         const QString typed = randomText().left(2);
         QStringList expected;
         for (const QString& c : all) {
