@@ -97,11 +97,8 @@ void CBatchPageDlg::SetValue(int id, const QString& value) {
     values_[id] = value;
 }
 
-QStringList& CBatchPageDlg::CellsFor(QStringList* cells, qsizetype count) {
-    if (cells->size() != count)
-        cells->resize(count);
-    for (QString& cell : *cells)
-        cell.clear();
+CBatchPageDlg::CellViews& CBatchPageDlg::CellsFor(CellViews* cells, qsizetype count) {
+    cells->assign(size_t(std::max<qsizetype>(count, 0)), QStringView());
     return *cells;
 }
 

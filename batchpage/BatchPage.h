@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -102,13 +103,17 @@ protected:
     virtual void OnBnClickedAdd();
     virtual void OnBnClickedModify();
     virtual void LoadSelectedRow(CListCtrl* list);
+    // The cells of a row, a text line or a register line, as views of the input values and of
+    // texts that outlive them (constants, a list's row): valid until a value changes, and never
+    // of a temporary string.
+    using CellViews = std::vector<QStringView>;
     // The input record's texts into the cells of a row of a list, column 0 aside.
-    virtual void FillRecordCells(QStringList* cells);
+    virtual void FillRecordCells(CellViews* cells);
     // The same cells as the page's text export writes them (by default as the row holds them).
-    virtual void FillTextLineCells(QStringList* cells) { FillRecordCells(cells); }
+    virtual void FillTextLineCells(CellViews* cells) { FillRecordCells(cells); }
     // The fields of the page's register line, from the input values (the register's fields),
     // into `fields` (which may hold the fields of another record).
-    virtual void RegisterLineFields(QStringList* fields) const;
+    virtual void RegisterLineFields(CellViews* fields) const;
     virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
     // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
     // payee book holds it ("是", "否" or anything else).
@@ -129,7 +134,7 @@ private:
     void FitAmountWords();
     const FieldSpec* FieldOfColumn(int column) const;
     // One of the kept lists of cells, as `count` empty cells.
-    static QStringList& CellsFor(QStringList* cells, qsizetype count);
+    static CellViews& CellsFor(CellViews* cells, qsizetype count);
 
     // ---- the control states and the row buttons (BatchPageRows.cpp)
     void OnBnClickedConfirm();
@@ -239,14 +244,19 @@ private:
         QString value;
         QByteArray ansi;
         bool Holds(const QString& text) const { return value.isSharedWith(text) || value == text; }
+        // A view of this value's own text, or an equal text.
+        bool Holds(QStringView text) const {
+            return (text.data() == value.constData() && text.size() == value.size()) ||
+                   value == text;
+        }
     };
     std::vector<FileField> fileFields_;
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.
     std::vector<const FieldSpec*> fieldOfColumn_;
     // Cells kept from record to record, so that building a row, its text line or its register
-    // line allocates no list of its own (CellsFor).
-    QStringList rowCells_, textLineCells_, registerLineCells_;
+    // line allocates no list of its own and copies no text (CellsFor).
+    CellViews rowCells_, textLineCells_, registerLineCells_;
 
     // A hasher of the map's own, not std::hash: libstdc++ then keeps each key's hash in its
     // node, so that growing the map and walking a bucket do not hash the accounts again.
@@ -257,7 +267,10 @@ private:
     // import of a full batch looks every row's payee up. Each line's fields are held in one
     // string, and only on pages whose payee block reads them back (KeptRegisterFields).
     std::unordered_map<QString, ListModel::Row, AccountHash> registerRecords_;
+    ListModel::Row KeptRegisterFields(std::span<const QStringView> fields) const;
     ListModel::Row KeptRegisterFields(const QStringList& fields) const;
+    // The account of a register line's fields.
+    QString RegisterKey(std::span<const QStringView> fields) const;
     std::unique_ptr<CPayeeBlock> payee_;
     std::unique_ptr<CBankFields> bankFields_;
     bool holdRegisterLines_ = false;

@@ -166,14 +166,14 @@ bool CBatchPageDlg::CheckRecordLength(int lineNo, bool fromImport) {
     // The characters passed their check: each takes at most two bytes in GBK, so a line within
     // the character limit is within the byte limit too.
     static_assert(2 * kRecordLineMaxChars <= kRecordLineMaxBytes);
-    auto lineChars = [](const QStringList& fields) {
+    auto lineChars = [](const CellViews& fields) {
         qsizetype chars = 0;
-        for (const QString& field : fields)
+        for (QStringView field : fields)
             chars += field.size() + 1; // and its "|"
         return chars;
     };
     // The row's text line: columns 1 to n-1, as the text export writes them ...
-    QStringList& cells = CellsFor(&textLineCells_, ShownList()->GetColumnCount());
+    CellViews& cells = CellsFor(&textLineCells_, ShownList()->GetColumnCount());
     FillTextLineCells(&cells);
     bool fits = lineChars(cells) - 1 + spec_.outputs.textLineExtraChars <= kRecordLineMaxChars;
     // ... and the register line a new payee appends.

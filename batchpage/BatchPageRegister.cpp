@@ -28,9 +28,13 @@ QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
     return it == registerRecords_.end() ? QStringList() : it->second.Texts();
 }
 
-ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {
+ListModel::Row CBatchPageDlg::KeptRegisterFields(std::span<const QStringView> fields) const {
     // Only the payee block reads a payee's fields back; without it the map answers only whether
     // an account is known, and a batch of new payees does not hold their lines twice.
+    return payee_ ? ListModel::Row(fields) : ListModel::Row();
+}
+
+ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {
     return payee_ ? ListModel::Row(fields) : ListModel::Row();
 }
 
@@ -72,18 +76,31 @@ void CBatchPageDlg::ReloadRegister() {
     ReportFailure(this, RegisterReadOutcome(read));
 }
 
-void CBatchPageDlg::RegisterLineFields(QStringList* fields) const {
+void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
     CellsFor(fields, qsizetype(spec_.payeeRegister.fields.size()));
-    for (qsizetype k = 0; k < fields->size(); ++k) {
-        const int id = spec_.payeeRegister.fields[size_t(k)];
+    for (size_t k = 0; k < fields->size(); ++k) {
+        const int id = spec_.payeeRegister.fields[k];
         if (id != kEmptySlot)
             if (const auto it = values_.find(id); it != values_.end())
                 (*fields)[k] = it->second;
     }
     for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
-        if (field >= 1 && field <= fields->size())
-            (*fields)[field - 1] = text;
+        if (field >= 1 && size_t(field) <= fields->size())
+            (*fields)[size_t(field) - 1] = text;
     }
+}
+
+QString CBatchPageDlg::RegisterKey(std::span<const QStringView> fields) const {
+    const size_t key = size_t(spec_.payeeRegister.keyField - 1);
+    if (key >= fields.size())
+        return QString();
+    // The input value itself when the key is a view of it: shared, not copied.
+    const int id = spec_.payeeRegister.fields[key];
+    if (const auto it = values_.find(id); it != values_.end() &&
+                                          it->second.constData() == fields[key].data() &&
+                                          it->second.size() == fields[key].size())
+        return it->second;
+    return fields[key].toString();
 }
 
 bool CBatchPageDlg::AppendsRowsToRegister() const {
@@ -95,8 +112,8 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     if (!AppendsRowsToRegister())
         return;
     RegisterLineFields(&registerLineCells_);
-    const QStringList& fields = registerLineCells_;
-    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
+    const CellViews& fields = registerLineCells_;
+    const QString account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.
     if (account.isEmpty() ||
         !registerRecords_.try_emplace(account, KeptRegisterFields(fields)).second)
@@ -106,12 +123,12 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     // Encoded now, while the fields that came from a file have their bytes at hand: those are
     // the line's text as they stand. A line that cannot be written is left out when the lines
     // are written, its payee unknown again.
-    QVarLengthArray<const QByteArray*, 16> ansi(fields.size());
+    QVarLengthArray<const QByteArray*, 16> ansi(qsizetype(fields.size()));
     std::fill(ansi.begin(), ansi.end(), nullptr);
-    for (qsizetype k = 0; k < fields.size() && size_t(k) < registerFieldPlaces_.size(); ++k) {
-        const int place = registerFieldPlaces_[size_t(k)];
-        if (place >= 0 && fileFields_[size_t(place)].Holds(fields.at(k)))
-            ansi[k] = &fileFields_[size_t(place)].ansi;
+    for (size_t k = 0; k < fields.size() && k < registerFieldPlaces_.size(); ++k) {
+        const int place = registerFieldPlaces_[k];
+        if (place >= 0 && fileFields_[size_t(place)].Holds(fields[k]))
+            ansi[qsizetype(k)] = &fileFields_[size_t(place)].ansi;
     }
     if (AppendRecordLine(&pendingRegisterLines_, fields, ansi))
         pendingRegisterAccounts_.push_back(account);
@@ -143,18 +160,21 @@ void CBatchPageDlg::FlushRegisterLines() {
 
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
-    QStringList fields;
-    RegisterLineFields(&fields);
-    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
+    CellViews views;
+    RegisterLineFields(&views);
+    const QString account = RegisterKey(views);
     if (account.isEmpty())
         return;
+    QStringList fields;
+    for (QStringView view : views)
+        fields << view.toString();
     const QString path = ProgramFile(spec_.payeeRegister.file);
     if (ReportFailure(this,
                       AppendRegisterRecordIfNew(path, fields, spec_.payeeRegister.keyField))) {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
         // A row stored for this payee now appends no second line; the account completes from
         // the next reading of the register on.
-        registerRecords_.try_emplace(account, KeptRegisterFields(fields));
+        registerRecords_.try_emplace(account, KeptRegisterFields(views));
     }
     ShownList()->setFocus();
 }

@@ -58,7 +58,7 @@ QString FenText(__int128 fen) {
 
 } // namespace
 
-int CountBarFields(const QString& line) {
+int CountBarFields(QStringView line) {
     const int bars = static_cast<int>(line.count(QLatin1Char('|')));
     return bars == 0 ? 1 : bars;
 }

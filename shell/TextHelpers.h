@@ -11,7 +11,7 @@ namespace vlt {
 class CListCtrl;
 
 // The number of "|" in a record line (its field count), but 1 when there is none.
-int CountBarFields(const QString& line);
+int CountBarFields(QStringView line);
 
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
 // full-width spaces stay. A text without blanks at its ends comes back as the very string, shared
