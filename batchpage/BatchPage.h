@@ -4,6 +4,7 @@
 // the few overrides its business really needs.
 // How to add a page: the README's development notes.
 
+#include "batchpage/AccountMap.h"
 #include "batchpage/BankFields.h"
 #include "batchpage/PageSpec.h"
 #include "res/BatchPageControls.h"
@@ -59,7 +60,7 @@ public:
     void StoreRecordInRow(CListCtrl* list, int row) final;
     ListModel::Row RecordRow(const QString& first) final;
     void SetField(int index, const QString& value) override;
-    void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) final;
+    void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -73,7 +74,7 @@ public:
     // The export check of every row of the list, from the first; false at the first failure.
     bool CheckExportRows(CListCtrl* list);
     // Whether the register map knows an account.
-    bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
+    bool RegisterKnows(const QString& account) const { return registerRecords_.Contains(account); }
     // The register line of an account (its fields in the file's order); empty when unknown.
     QStringList RegisterRecord(const QString& account) const;
     // The register map's accounts, in account order.
@@ -243,7 +244,7 @@ private:
     struct FileField {
         QString value;
         QByteArray ansi;
-        bool Holds(const QString& text) const { return value.isSharedWith(text) || value == text; }
+        bool Holds(const QString& text) const { return value == text; }
         // A view of this value's own text, or an equal text.
         bool Holds(QStringView text) const {
             return (text.data() == value.constData() && text.size() == value.size()) ||
@@ -258,15 +259,10 @@ private:
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
 
-    // A hasher of the map's own, not std::hash: libstdc++ then keeps each key's hash in its
-    // node, so that growing the map and walking a bucket do not hash the accounts again.
-    struct AccountHash {
-        size_t operator()(const QString& account) const { return qHash(account); }
-    };
-    // The register map: account to its line's fields; of two lines the first wins. Hashed: an
-    // import of a full batch looks every row's payee up. Each line's fields are held in one
-    // string, and only on pages whose payee block reads them back (KeptRegisterFields).
-    std::unordered_map<QString, ListModel::Row, AccountHash> registerRecords_;
+    // The register map: account to its line's fields; of two lines the first wins. Each line's
+    // fields are held in one string, and only on pages whose payee block reads them back
+    // (KeptRegisterFields).
+    AccountMap registerRecords_;
     ListModel::Row KeptRegisterFields(std::span<const QStringView> fields) const;
     ListModel::Row KeptRegisterFields(const QStringList& fields) const;
     // The account of a register line's fields.
@@ -278,6 +274,7 @@ private:
     // Register lines not yet written, encoded as they came, with their accounts; the accounts
     // whose line cannot be written leave the map when the lines are written.
     QByteArray pendingRegisterLines_;
+    int expectedRegisterLines_ = 0; // by an import, which reserves room for them
     std::vector<QString> pendingRegisterAccounts_;
     std::vector<QString> unwritableAccounts_;
 };

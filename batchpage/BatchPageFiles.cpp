@@ -102,6 +102,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     searchRowsAtImport_ = SearchList()->GetItemCount();
     const int result = (this->*routine)(list, &count, &total);
     holdRegisterLines_ = false;
+    expectedRegisterLines_ = 0;
     FlushRegisterLines();
     settingUp_ = false;
     ShowImportedRow(list, before, emptied);
@@ -150,9 +151,13 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
 }
 
 void CBatchPageDlg::ExpectImportRows(int rows) {
-    // Every row may bring a new payee: the map is grown once, not as they come.
-    if (!spec_.payeeRegister.file.isEmpty() && spec_.payeeRegister.rowsAppend)
-        registerRecords_.reserve(registerRecords_.size() + size_t(rows));
+    // Every row may bring a new payee: the map and the lines waiting to be written are grown
+    // once, not as they come.
+    if (AppendsRowsToRegister()) {
+        registerRecords_.Reserve(registerRecords_.Size() + size_t(rows));
+        pendingRegisterAccounts_.reserve(size_t(rows));
+        expectedRegisterLines_ = rows;
+    }
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {

@@ -82,7 +82,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         switch (c.kind) {
         case CheckSpec::Required:
             if (c.trim) {
-                value = TrimSpaces(value);
+                TrimSpacesOf(&value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -94,7 +94,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message);
             break;
         case CheckSpec::Amount:
-            value = TrimSpaces(value);
+            TrimSpacesOf(&value);
             if (value.isEmpty())
                 return fail(c.message);
             if (!IsAmountText(value) || !AmountTextToFen(value))
@@ -106,7 +106,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             break;
         case CheckSpec::MaxLength:
             if (c.trim) {
-                value = TrimSpaces(value);
+                TrimSpacesOf(&value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -114,7 +114,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message.arg(c.limit));
             break;
         case CheckSpec::IdDigits:
-            value = TrimSpaces(value);
+            TrimSpacesOf(&value);
             if (!fromImport)
                 UpdateData(false);
             // Length only: letters and a longer imported text pass as they stand.
@@ -263,16 +263,19 @@ void CBatchPageDlg::SetPurposeText(const QString& value) {
     values_[IDC_PURPOSE] = entry;
 }
 
-void CBatchPageDlg::SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) {
-    SetField(index, value); // with the page's own conversions
+void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
     const FieldSpec* f = FieldOfColumn(index + 1);
-    if (!f)
+    if (!f) {
+        SetField(index, value.toString());
         return;
+    }
+    // The text and its bytes copied into the field's own strings, which keep their room from
+    // line to line; the input value is set from them with the page's own conversions.
     FileField& from = fileFields_[size_t(f - spec_.input.fields.data())];
-    from.value = value;
-    // Copied into the field's own buffer, which keeps its room from line to line.
+    AssignText(&from.value, value);
     from.ansi.resize(ansi.size());
     std::copy(ansi.begin(), ansi.end(), from.ansi.data());
+    SetField(index, from.value);
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -283,7 +286,8 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         SetPurposeText(value);
         return;
     }
-    values_[f->id] = value;
+    // In the value's own room: an import sets every field of every line.
+    AssignText(&values_[f->id], value);
 }
 
 } // namespace vlt

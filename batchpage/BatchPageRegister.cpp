@@ -24,8 +24,8 @@ namespace vlt {
 using namespace bp;
 
 QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
-    const auto it = registerRecords_.find(account);
-    return it == registerRecords_.end() ? QStringList() : it->second.Texts();
+    const ListModel::Row* fields = registerRecords_.Find(account);
+    return fields ? fields->Texts() : QStringList();
 }
 
 ListModel::Row CBatchPageDlg::KeptRegisterFields(std::span<const QStringView> fields) const {
@@ -40,9 +40,9 @@ ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) cons
 
 QStringList CBatchPageDlg::RegisterAccounts() const {
     QStringList accounts;
-    accounts.reserve(qsizetype(registerRecords_.size()));
-    for (const auto& entry : registerRecords_)
-        accounts << entry.first;
+    accounts.reserve(qsizetype(registerRecords_.Size()));
+    for (const AccountMap::Entry& entry : registerRecords_.Entries())
+        accounts << entry.account;
     std::sort(accounts.begin(), accounts.end());
     return accounts;
 }
@@ -57,7 +57,7 @@ void CBatchPageDlg::OnShowWindow(bool show) {
 }
 
 void CBatchPageDlg::ReloadRegister() {
-    registerRecords_.clear();
+    registerRecords_.Clear();
     if (spec_.payeeRegister.file.isEmpty())
         return;
     const RegisterFileRead read = ReadRegisterFile(
@@ -68,7 +68,7 @@ void CBatchPageDlg::ReloadRegister() {
         // Of two lines with the same account the first wins; an empty account enters nothing.
         const QString account = fields.value(key);
         if (!account.isEmpty())
-            registerRecords_.try_emplace(account, KeptRegisterFields(fields));
+            registerRecords_.Insert(account, KeptRegisterFields(fields));
     }
     // The lines read before a bad one complete, whatever the message says.
     if (payee_)
@@ -115,8 +115,7 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     const CellViews& fields = registerLineCells_;
     const QString account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.
-    if (account.isEmpty() ||
-        !registerRecords_.try_emplace(account, KeptRegisterFields(fields)).second)
+    if (account.isEmpty() || !registerRecords_.Insert(account, KeptRegisterFields(fields)))
         return;
     if (payee_)
         payee_->OnPayeeAppended(account);
@@ -130,9 +129,14 @@ void CBatchPageDlg::AppendRegisterIfNew() {
         if (place >= 0 && fileFields_[size_t(place)].Holds(fields[k]))
             ansi[qsizetype(k)] = &fileFields_[size_t(place)].ansi;
     }
-    if (AppendRecordLine(&pendingRegisterLines_, fields, ansi))
+    const qsizetype before = pendingRegisterLines_.size();
+    if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
         pendingRegisterAccounts_.push_back(account);
-    else
+        // Room for as many lines as long as the import's first, up to 16 MiB; more grows.
+        if (before == 0 && expectedRegisterLines_ > 1)
+            pendingRegisterLines_.reserve(std::min<qsizetype>(
+                16 << 20, pendingRegisterLines_.size() * (qsizetype(expectedRegisterLines_) + 1)));
+    } else
         unwritableAccounts_.push_back(account);
     if (!holdRegisterLines_)
         FlushRegisterLines();
@@ -140,7 +144,7 @@ void CBatchPageDlg::AppendRegisterIfNew() {
 
 void CBatchPageDlg::FlushRegisterLines() {
     for (const QString& account : std::exchange(unwritableAccounts_, {}))
-        registerRecords_.erase(account);
+        registerRecords_.Erase(account);
     if (pendingRegisterLines_.isEmpty())
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, {});
@@ -150,7 +154,7 @@ void CBatchPageDlg::FlushRegisterLines() {
         return;
     // The rows stay stored; the payees stay unknown, so the next row for them tries again.
     for (const QString& account : accounts)
-        registerRecords_.erase(account);
+        registerRecords_.Erase(account);
     const QString notSaved =
         accounts.size() == 1
             ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
@@ -174,7 +178,7 @@ void CBatchPageDlg::OnBnClickedAddToRegister() {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
         // A row stored for this payee now appends no second line; the account completes from
         // the next reading of the register on.
-        registerRecords_.try_emplace(account, KeptRegisterFields(views));
+        registerRecords_.Insert(account, KeptRegisterFields(views));
     }
     ShownList()->setFocus();
 }

@@ -336,8 +336,7 @@ qsizetype CountNonAscii(QStringView text) {
 } // namespace
 
 RecordLineSplitter::RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField)
-    : page_(page), fieldCount_(std::max(fieldCount, 0)), hasNumberField_(hasNumberField),
-      above_(size_t(fieldCount_)) {}
+    : page_(page), fieldCount_(std::max(fieldCount, 0)), hasNumberField_(hasNumberField) {}
 
 bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
     if (!page_)
@@ -368,11 +367,8 @@ bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
     qsizetype byteFrom = 0;
     for (int i = 0; i < fieldCount_; ++i) {
         const Field& f = fields[i];
-        const QStringView text = line.sliced(from, f.end - from);
-        QString& field = above_[size_t(i)];
-        if (field.isNull() || field != text)
-            field = text.toString();
-        page_->SetFieldFromFile(hasNumberField_ ? i - 1 : i, field, ansi.sliced(byteFrom, f.size));
+        page_->SetFieldFromFile(hasNumberField_ ? i - 1 : i, line.sliced(from, f.end - from),
+                                ansi.sliced(byteFrom, f.size));
         from = f.end + 1;
         byteFrom += f.size + 1;
     }

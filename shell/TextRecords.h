@@ -110,9 +110,7 @@ QStringList SplitRecordFields(const QString& line);
 bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField);
 // Splits the lines of a record file into a page's fields as SplitLineIntoRow does, each line
 // given with its GBK bytes: the fields go to the page's SetFieldFromFile with their own bytes
-// (to SetField alone should the bytes not match the text character for character). A field
-// with the text of the same field of the line before is passed as that field's string, not
-// copied again: a batch's summary, remark and identity type are mostly the same on every line.
+// (to SetField alone should the bytes not match the text character for character).
 class RecordLineSplitter {
 public:
     RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField);
@@ -122,7 +120,6 @@ private:
     CBaseDialog* page_;
     int fieldCount_;
     bool hasNumberField_;
-    std::vector<QString> above_; // the fields of the line before
 };
 
 // Why a record cannot be written.
