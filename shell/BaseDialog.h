@@ -156,6 +156,7 @@ private:
     CBaseDialog* page_;
     CListCtrl* list_;
     std::vector<ListModel::Row> waiting_;
+    QString number_;
 };
 // Rewrites column 0 of the rows from `from` to the end as their position plus one.
 void RenumberRows(CListCtrl* list, int from);

@@ -586,7 +586,10 @@ Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QBy
         content.clear();
     if (!content.isEmpty() && !content.endsWith("\r\n"))
         content += "\r\n";
-    content += lines;
+    if (content.isEmpty())
+        content = lines; // a new register: the lines as they are, not copied
+    else
+        content += lines;
     if (!WriteFileAtomic(filePath, content)) {
         return Outcome::Failed(
             QStringLiteral("名册文件“%1”无法写入。").arg(RegisterFileLabel(filePath)), filePath);
