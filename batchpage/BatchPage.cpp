@@ -52,6 +52,7 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
         }
     }
     fileFields_.resize(spec_.input.fields.size());
+    BindFieldValues();
     for (int id : spec_.payeeRegister.fields) {
         const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),
                                     [id](const FieldSpec& field) { return field.id == id; });
@@ -91,6 +92,18 @@ CListCtrl* CBatchPageDlg::ShownList() const {
 QString CBatchPageDlg::Value(int id) const {
     auto it = values_.find(id);
     return it == values_.end() ? QString() : it->second;
+}
+
+void CBatchPageDlg::BindFieldValues() {
+    // A map's elements stay where they are while others come and go: only assigning the whole
+    // map moves them.
+    fieldValues_.clear();
+    for (const FieldSpec& f : spec_.input.fields)
+        fieldValues_.push_back(&values_[f.id]);
+}
+
+QString& CBatchPageDlg::FieldValue(const FieldSpec& f) {
+    return *fieldValues_[size_t(&f - spec_.input.fields.data())];
 }
 
 void CBatchPageDlg::SetValue(int id, const QString& value) {

@@ -234,6 +234,11 @@ private:
     BankDirectory* directory_ = nullptr;
     CBaseDialog* container_ = nullptr;
     std::map<int, QString> values_;
+    // The value of each input field (by its place in the description) in values_, so that a
+    // line of an import does not look every field up: bound again after values_ is assigned.
+    std::vector<QString*> fieldValues_;
+    void BindFieldValues();
+    QString& FieldValue(const FieldSpec& f);
     bool settingUp_ = false;
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;

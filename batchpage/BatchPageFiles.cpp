@@ -120,6 +120,7 @@ void CBatchPageDlg::ShowImportedRow(CListCtrl* list, int rowsBefore,
     // The last line read may have been refused half-way through its checks: the fields show
     // the last row stored as the list holds it, or what the import began with.
     values_ = emptied;
+    BindFieldValues();
     const int last = list->GetItemCount() - 1;
     if (last < rowsBefore)
         return;

@@ -134,7 +134,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
     for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
         const FieldSpec& f = spec_.input.fields[i];
-        const QString& value = values_[f.id];
+        const QString& value = *fieldValues_[i];
         // A field as it came from a GBK record line holds no "|" (the line was split at them)
         // nor a line break (such lines are refused), and can be written in GBK again: it is not
         // looked at a second time. Typed and workbook text is.
@@ -287,7 +287,7 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         return;
     }
     // In the value's own room: an import sets every field of every line.
-    AssignText(&values_[f->id], value);
+    AssignText(&FieldValue(*f), value);
 }
 
 } // namespace vlt

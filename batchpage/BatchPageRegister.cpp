@@ -80,7 +80,9 @@ void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
     CellsFor(fields, qsizetype(spec_.payeeRegister.fields.size()));
     for (size_t k = 0; k < fields->size(); ++k) {
         const int id = spec_.payeeRegister.fields[k];
-        if (id != kEmptySlot)
+        if (const int place = registerFieldPlaces_[k]; place >= 0)
+            (*fields)[k] = *fieldValues_[size_t(place)];
+        else if (id != kEmptySlot)
             if (const auto it = values_.find(id); it != values_.end())
                 (*fields)[k] = it->second;
     }

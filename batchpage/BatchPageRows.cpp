@@ -259,7 +259,7 @@ void CBatchPageDlg::LoadSelectedRow(CListCtrl* list) {
 void CBatchPageDlg::FillRecordCells(CellViews* cells) {
     for (const FieldSpec& f : spec_.input.fields)
         if (size_t(f.column) < cells->size())
-            (*cells)[size_t(f.column)] = values_[f.id];
+            (*cells)[size_t(f.column)] = FieldValue(f);
 }
 
 void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
