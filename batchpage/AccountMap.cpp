@@ -16,7 +16,7 @@ size_t AccountMap::SlotOf(QStringView account, size_t hash) const {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.entry == kEmpty ||
-            (slot.hash == uint32_t(hash) && entries_[slot.entry - 1].account == account))
+            (slot.hash == uint32_t(hash) && Text(entries_[slot.entry - 1].account) == account))
             return i;
     }
 }
@@ -28,15 +28,19 @@ const ListModel::Row* AccountMap::Find(QStringView account) const {
     return slot.entry == kEmpty ? nullptr : &entries_[slot.entry - 1].fields;
 }
 
-bool AccountMap::Insert(const QString& account, ListModel::Row fields) {
+bool AccountMap::Insert(QStringView account, ListModel::Row fields, Key* key) {
     if (2 * (entries_.size() + 1) > slots_.size())
         Rebuild(std::bit_ceil(std::max<size_t>(16, 4 * (entries_.size() + 1))));
     const size_t hash = Hash(account);
     Slot& slot = slots_[SlotOf(account, hash)];
     if (slot.entry != kEmpty)
         return false;
-    entries_.push_back({account, std::move(fields), hash});
+    const Key kept{texts_.size(), size_t(account.size())};
+    texts_.insert(texts_.end(), account.utf16(), account.utf16() + account.size());
+    entries_.push_back({kept, std::move(fields), hash});
     slot = {uint32_t(hash), uint32_t(entries_.size())};
+    if (key)
+        *key = kept;
     return true;
 }
 
@@ -75,6 +79,7 @@ void AccountMap::Erase(QStringView account) {
 
 void AccountMap::Clear() {
     entries_.clear();
+    texts_.clear();
     std::fill(slots_.begin(), slots_.end(), Slot{0, kEmpty});
 }
 

@@ -9,13 +9,19 @@
 
 namespace vlt {
 
-// An open-addressed table of hashes over one array of entries: looking up an account that is
-// not there reads one or two slots of a compact array, where a node-based map walks nodes spread
-// over the heap. An import of a full batch looks every row's payee up.
+// An open-addressed table of hashes over one array of entries, the accounts' texts end to end
+// in one string: looking up an account that is not there reads one or two slots of a compact
+// array, where a node-based map walks nodes spread over the heap, and adding one allocates
+// nothing of its own. An import of a full batch looks every row's payee up.
 class AccountMap {
 public:
+    // Where an account's text is kept: valid, erased or not, until the map is cleared.
+    struct Key {
+        size_t offset = 0;
+        size_t size = 0;
+    };
     struct Entry {
-        QString account;
+        Key account;
         ListModel::Row fields;
         size_t hash;
     };
@@ -24,8 +30,11 @@ public:
     const ListModel::Row* Find(QStringView account) const;
     bool Contains(QStringView account) const { return Find(account) != nullptr; }
     // Adds the account with its fields unless it is held already (the first one stays). True
-    // when added.
-    bool Insert(const QString& account, ListModel::Row fields);
+    // when added, with *key (when given) where its text is kept.
+    bool Insert(QStringView account, ListModel::Row fields, Key* key = nullptr);
+    QStringView Text(Key key) const {
+        return QStringView(texts_.data() + key.offset, qsizetype(key.size));
+    }
     void Erase(QStringView account);
     void Clear();
     // Room for `count` accounts without growing.
@@ -47,6 +56,7 @@ private:
 
     std::vector<Slot> slots_; // a power of two, at most half full
     std::vector<Entry> entries_;
+    std::vector<char16_t> texts_;
 };
 
 } // namespace vlt

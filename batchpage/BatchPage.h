@@ -280,8 +280,8 @@ private:
     // whose line cannot be written leave the map when the lines are written.
     QByteArray pendingRegisterLines_;
     int expectedRegisterLines_ = 0; // by an import, which reserves room for them
-    std::vector<QString> pendingRegisterAccounts_;
-    std::vector<QString> unwritableAccounts_;
+    std::vector<AccountMap::Key> pendingRegisterAccounts_;
+    std::vector<AccountMap::Key> unwritableAccounts_;
 };
 
 } // namespace vlt

@@ -42,7 +42,7 @@ QStringList CBatchPageDlg::RegisterAccounts() const {
     QStringList accounts;
     accounts.reserve(qsizetype(registerRecords_.Size()));
     for (const AccountMap::Entry& entry : registerRecords_.Entries())
-        accounts << entry.account;
+        accounts << registerRecords_.Text(entry.account).toString();
     std::sort(accounts.begin(), accounts.end());
     return accounts;
 }
@@ -117,7 +117,8 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     const CellViews& fields = registerLineCells_;
     const QString account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.
-    if (account.isEmpty() || !registerRecords_.Insert(account, KeptRegisterFields(fields)))
+    AccountMap::Key key;
+    if (account.isEmpty() || !registerRecords_.Insert(account, KeptRegisterFields(fields), &key))
         return;
     if (payee_)
         payee_->OnPayeeAppended(account);
@@ -133,34 +134,35 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     }
     const qsizetype before = pendingRegisterLines_.size();
     if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
-        pendingRegisterAccounts_.push_back(account);
+        pendingRegisterAccounts_.push_back(key);
         // Room for as many lines as long as the import's first, up to 16 MiB; more grows.
         if (before == 0 && expectedRegisterLines_ > 1)
             pendingRegisterLines_.reserve(std::min<qsizetype>(
                 16 << 20, pendingRegisterLines_.size() * (qsizetype(expectedRegisterLines_) + 1)));
     } else
-        unwritableAccounts_.push_back(account);
+        unwritableAccounts_.push_back(key);
     if (!holdRegisterLines_)
         FlushRegisterLines();
 }
 
 void CBatchPageDlg::FlushRegisterLines() {
-    for (const QString& account : std::exchange(unwritableAccounts_, {}))
-        registerRecords_.Erase(account);
+    // Erased by their texts, which the map keeps until it is cleared.
+    for (const AccountMap::Key& key : std::exchange(unwritableAccounts_, {}))
+        registerRecords_.Erase(registerRecords_.Text(key));
     if (pendingRegisterLines_.isEmpty())
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, {});
-    const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
+    const std::vector<AccountMap::Key> accounts = std::exchange(pendingRegisterAccounts_, {});
     const Outcome written = AppendRecordLines(ProgramFile(spec_.payeeRegister.file), lines);
     if (written)
         return;
     // The rows stay stored; the payees stay unknown, so the next row for them tries again.
-    for (const QString& account : accounts)
-        registerRecords_.Erase(account);
+    for (const AccountMap::Key& key : accounts)
+        registerRecords_.Erase(registerRecords_.Text(key));
     const QString notSaved =
-        accounts.size() == 1
-            ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
-            : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
+        accounts.size() == 1 ? QStringLiteral("收款人账号“%1”未能保存到名册：")
+                                   .arg(registerRecords_.Text(accounts.front()))
+                             : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
     MessageBox(this, notSaved + written.message + QStringLiteral("录入的记录已保留在列表中。"));
 }
 

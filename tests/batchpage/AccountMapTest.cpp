@@ -30,7 +30,7 @@ void ExpectSame(const AccountMap& map, const std::map<QString, int>& reference,
     }
     std::map<QString, int> entries;
     for (const AccountMap::Entry& e : map.Entries())
-        entries[e.account] = e.fields.Cell(1).toInt();
+        entries[map.Text(e.account).toString()] = e.fields.Cell(1).toInt();
     ASSERT_EQ(entries, reference);
 }
 
@@ -78,6 +78,13 @@ TEST(AccountMap, ReservedRoomHoldsEveryAccount) {
     }
     pool.push_back(QStringLiteral("5000")); // one not held
     ExpectSame(map, reference, pool);
+    // Where an account's text is kept stays valid once it is erased, up to a clear: the page
+    // erases the payees of lines it could not write by these texts.
+    AccountMap::Key key;
+    ASSERT_TRUE(map.Insert(QStringLiteral("6222abc"), Fields(QStringLiteral("6222abc"), 1), &key));
+    map.Erase(u"6222abc");
+    EXPECT_FALSE(map.Contains(u"6222abc"));
+    EXPECT_EQ(map.Text(key), u"6222abc");
     // An empty account is an account like any other to the map (the page keeps it out).
     EXPECT_TRUE(map.Insert(QString(), Fields(QString(), -1)));
     EXPECT_FALSE(map.Insert(QStringLiteral(""), Fields(QString(), -2)));
