@@ -257,6 +257,7 @@ private:
         }
     };
     std::vector<FileField> fileFields_;
+    QString otherFileField_;               // a field of a line that no input field holds
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.
     std::vector<const FieldSpec*> fieldOfColumn_;

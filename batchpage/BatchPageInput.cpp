@@ -265,8 +265,9 @@ void CBatchPageDlg::SetPurposeText(const QString& value) {
 
 void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
     const FieldSpec* f = FieldOfColumn(index + 1);
-    if (!f) {
-        SetField(index, value.toString());
+    if (!f) { // the row number, or a column no field holds: the page may still want it
+        AssignText(&otherFileField_, value);
+        SetField(index, otherFileField_);
         return;
     }
     // The text and its bytes copied into the field's own strings, which keep their room from
