@@ -85,6 +85,8 @@ void AccountMap::Clear() {
 
 void AccountMap::Reserve(size_t count) {
     entries_.reserve(count);
+    // Room for accounts of up to twenty characters, which holds most.
+    texts_.reserve(std::max(texts_.size(), 20 * count));
     if (2 * count > slots_.size())
         Rebuild(std::bit_ceil(2 * count));
 }

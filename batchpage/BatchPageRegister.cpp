@@ -135,10 +135,12 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     const qsizetype before = pendingRegisterLines_.size();
     if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
         pendingRegisterAccounts_.push_back(key);
-        // Room for as many lines as long as the import's first, up to 16 MiB; more grows.
+        // Room for as many lines as the import may bring, each a quarter longer than its first,
+        // up to 16 MiB; more grows.
         if (before == 0 && expectedRegisterLines_ > 1)
-            pendingRegisterLines_.reserve(std::min<qsizetype>(
-                16 << 20, pendingRegisterLines_.size() * (qsizetype(expectedRegisterLines_) + 1)));
+            pendingRegisterLines_.reserve(
+                std::min<qsizetype>(16 << 20, pendingRegisterLines_.size() * 5 / 4 *
+                                                  (qsizetype(expectedRegisterLines_) + 1)));
     } else
         unwritableAccounts_.push_back(key);
     if (!holdRegisterLines_)
