@@ -97,9 +97,11 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
             TrimSpacesOf(&value);
             if (value.isEmpty())
                 return fail(c.message);
-            if (!IsAmountText(value) || !AmountTextToFen(value))
+            if (!IsAmountText(value))
                 return fail(c.malformed);
-            if (!IsPositiveAmount(value))
+            if (const std::optional<qint64> fen = AmountTextToFen(value); !fen)
+                return fail(c.malformed);
+            else if (*fen <= 0) // read once: as IsPositiveAmount reads it
                 return fail(c.zero);
             // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
             value = TidyAmount(NormalizeAmountText(value));
