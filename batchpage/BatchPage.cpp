@@ -52,6 +52,7 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
         }
     }
     fileFields_.resize(spec_.input.fields.size());
+    BindFieldValues();
     for (int id : spec_.payeeRegister.fields) {
         const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),
                                     [id](const FieldSpec& field) { return field.id == id; });
@@ -93,15 +94,24 @@ QString CBatchPageDlg::Value(int id) const {
     return it == values_.end() ? QString() : it->second;
 }
 
+void CBatchPageDlg::BindFieldValues() {
+    // A map's elements stay where they are while others come and go: only assigning the whole
+    // map moves them.
+    fieldValues_.clear();
+    for (const FieldSpec& f : spec_.input.fields)
+        fieldValues_.push_back(&values_[f.id]);
+}
+
+QString& CBatchPageDlg::FieldValue(const FieldSpec& f) {
+    return *fieldValues_[size_t(&f - spec_.input.fields.data())];
+}
+
 void CBatchPageDlg::SetValue(int id, const QString& value) {
     values_[id] = value;
 }
 
-QStringList& CBatchPageDlg::CellsFor(QStringList* cells, qsizetype count) {
-    if (cells->size() != count)
-        cells->resize(count);
-    for (QString& cell : *cells)
-        cell.clear();
+CBatchPageDlg::CellViews& CBatchPageDlg::CellsFor(CellViews* cells, qsizetype count) {
+    cells->assign(size_t(std::max<qsizetype>(count, 0)), QStringView());
     return *cells;
 }
 

@@ -4,6 +4,7 @@
 // the few overrides its business really needs.
 // How to add a page: the README's development notes.
 
+#include "batchpage/AccountMap.h"
 #include "batchpage/BankFields.h"
 #include "batchpage/PageSpec.h"
 #include "res/BatchPageControls.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +60,7 @@ public:
     void StoreRecordInRow(CListCtrl* list, int row) final;
     ListModel::Row RecordRow(const QString& first) final;
     void SetField(int index, const QString& value) override;
-    void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) final;
+    void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -72,7 +74,7 @@ public:
     // The export check of every row of the list, from the first; false at the first failure.
     bool CheckExportRows(CListCtrl* list);
     // Whether the register map knows an account.
-    bool RegisterKnows(const QString& account) const { return registerRecords_.count(account); }
+    bool RegisterKnows(const QString& account) const { return registerRecords_.Contains(account); }
     // The register line of an account (its fields in the file's order); empty when unknown.
     QStringList RegisterRecord(const QString& account) const;
     // The register map's accounts, in account order.
@@ -102,13 +104,17 @@ protected:
     virtual void OnBnClickedAdd();
     virtual void OnBnClickedModify();
     virtual void LoadSelectedRow(CListCtrl* list);
+    // The cells of a row, a text line or a register line, as views of the input values and of
+    // texts that outlive them (constants, a list's row): valid until a value changes, and never
+    // of a temporary string.
+    using CellViews = std::vector<QStringView>;
     // The input record's texts into the cells of a row of a list, column 0 aside.
-    virtual void FillRecordCells(QStringList* cells);
+    virtual void FillRecordCells(CellViews* cells);
     // The same cells as the page's text export writes them (by default as the row holds them).
-    virtual void FillTextLineCells(QStringList* cells) { FillRecordCells(cells); }
+    virtual void FillTextLineCells(CellViews* cells) { FillRecordCells(cells); }
     // The fields of the page's register line, from the input values (the register's fields),
     // into `fields` (which may hold the fields of another record).
-    virtual void RegisterLineFields(QStringList* fields) const;
+    virtual void RegisterLineFields(CellViews* fields) const;
     virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
     // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
     // payee book holds it ("是", "否" or anything else).
@@ -129,7 +135,7 @@ private:
     void FitAmountWords();
     const FieldSpec* FieldOfColumn(int column) const;
     // One of the kept lists of cells, as `count` empty cells.
-    static QStringList& CellsFor(QStringList* cells, qsizetype count);
+    static CellViews& CellsFor(CellViews* cells, qsizetype count);
 
     // ---- the control states and the row buttons (BatchPageRows.cpp)
     void OnBnClickedConfirm();
@@ -228,6 +234,11 @@ private:
     BankDirectory* directory_ = nullptr;
     CBaseDialog* container_ = nullptr;
     std::map<int, QString> values_;
+    // The value of each input field (by its place in the description) in values_, so that a
+    // line of an import does not look every field up: bound again after values_ is assigned.
+    std::vector<QString*> fieldValues_;
+    void BindFieldValues();
+    QString& FieldValue(const FieldSpec& f);
     bool settingUp_ = false;
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;
@@ -238,26 +249,30 @@ private:
     struct FileField {
         QString value;
         QByteArray ansi;
-        bool Holds(const QString& text) const { return value.isSharedWith(text) || value == text; }
+        bool Holds(const QString& text) const { return value == text; }
+        // A view of this value's own text, or an equal text.
+        bool Holds(QStringView text) const {
+            return (text.data() == value.constData() && text.size() == value.size()) ||
+                   value == text;
+        }
     };
     std::vector<FileField> fileFields_;
+    QString otherFileField_;               // a field of a line that no input field holds
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.
     std::vector<const FieldSpec*> fieldOfColumn_;
     // Cells kept from record to record, so that building a row, its text line or its register
-    // line allocates no list of its own (CellsFor).
-    QStringList rowCells_, textLineCells_, registerLineCells_;
+    // line allocates no list of its own and copies no text (CellsFor).
+    CellViews rowCells_, textLineCells_, registerLineCells_;
 
-    // A hasher of the map's own, not std::hash: libstdc++ then keeps each key's hash in its
-    // node, so that growing the map and walking a bucket do not hash the accounts again.
-    struct AccountHash {
-        size_t operator()(const QString& account) const { return qHash(account); }
-    };
-    // The register map: account to its line's fields; of two lines the first wins. Hashed: an
-    // import of a full batch looks every row's payee up. Each line's fields are held in one
-    // string, and only on pages whose payee block reads them back (KeptRegisterFields).
-    std::unordered_map<QString, ListModel::Row, AccountHash> registerRecords_;
+    // The register map: account to its line's fields; of two lines the first wins. Each line's
+    // fields are held in one string, and only on pages whose payee block reads them back
+    // (KeptRegisterFields).
+    AccountMap registerRecords_;
+    ListModel::Row KeptRegisterFields(std::span<const QStringView> fields) const;
     ListModel::Row KeptRegisterFields(const QStringList& fields) const;
+    // The account of a register line's fields.
+    QString RegisterKey(std::span<const QStringView> fields) const;
     std::unique_ptr<CPayeeBlock> payee_;
     std::unique_ptr<CBankFields> bankFields_;
     bool holdRegisterLines_ = false;
@@ -265,8 +280,9 @@ private:
     // Register lines not yet written, encoded as they came, with their accounts; the accounts
     // whose line cannot be written leave the map when the lines are written.
     QByteArray pendingRegisterLines_;
-    std::vector<QString> pendingRegisterAccounts_;
-    std::vector<QString> unwritableAccounts_;
+    int expectedRegisterLines_ = 0; // by an import, which reserves room for them
+    std::vector<AccountMap::Key> pendingRegisterAccounts_;
+    std::vector<AccountMap::Key> unwritableAccounts_;
 };
 
 } // namespace vlt

@@ -102,6 +102,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     searchRowsAtImport_ = SearchList()->GetItemCount();
     const int result = (this->*routine)(list, &count, &total);
     holdRegisterLines_ = false;
+    expectedRegisterLines_ = 0;
     FlushRegisterLines();
     settingUp_ = false;
     ShowImportedRow(list, before, emptied);
@@ -119,6 +120,7 @@ void CBatchPageDlg::ShowImportedRow(CListCtrl* list, int rowsBefore,
     // The last line read may have been refused half-way through its checks: the fields show
     // the last row stored as the list holds it, or what the import began with.
     values_ = emptied;
+    BindFieldValues();
     const int last = list->GetItemCount() - 1;
     if (last < rowsBefore)
         return;
@@ -150,9 +152,13 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
 }
 
 void CBatchPageDlg::ExpectImportRows(int rows) {
-    // Every row may bring a new payee: the map is grown once, not as they come.
-    if (!spec_.payeeRegister.file.isEmpty() && spec_.payeeRegister.rowsAppend)
-        registerRecords_.reserve(registerRecords_.size() + size_t(rows));
+    // Every row may bring a new payee: the map and the lines waiting to be written are grown
+    // once, not as they come.
+    if (AppendsRowsToRegister()) {
+        registerRecords_.Reserve(registerRecords_.Size() + size_t(rows));
+        pendingRegisterAccounts_.reserve(size_t(rows));
+        expectedRegisterLines_ = rows;
+    }
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {

@@ -82,7 +82,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
         switch (c.kind) {
         case CheckSpec::Required:
             if (c.trim) {
-                value = TrimSpaces(value);
+                TrimSpacesOf(&value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -94,19 +94,21 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message);
             break;
         case CheckSpec::Amount:
-            value = TrimSpaces(value);
+            TrimSpacesOf(&value);
             if (value.isEmpty())
                 return fail(c.message);
-            if (!IsAmountText(value) || !AmountTextToFen(value))
+            if (!IsAmountText(value))
                 return fail(c.malformed);
-            if (!IsPositiveAmount(value))
+            if (const std::optional<qint64> fen = AmountTextToFen(value); !fen)
+                return fail(c.malformed);
+            else if (*fen <= 0) // read once: as IsPositiveAmount reads it
                 return fail(c.zero);
             // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
             value = TidyAmount(NormalizeAmountText(value));
             break;
         case CheckSpec::MaxLength:
             if (c.trim) {
-                value = TrimSpaces(value);
+                TrimSpacesOf(&value);
                 if (!fromImport) // an import shows its last line once it is done
                     UpdateData(false);
             }
@@ -114,7 +116,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
                 return fail(c.message.arg(c.limit));
             break;
         case CheckSpec::IdDigits:
-            value = TrimSpaces(value);
+            TrimSpacesOf(&value);
             if (!fromImport)
                 UpdateData(false);
             // Length only: letters and a longer imported text pass as they stand.
@@ -134,7 +136,7 @@ bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
 bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
     for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
         const FieldSpec& f = spec_.input.fields[i];
-        const QString& value = values_[f.id];
+        const QString& value = *fieldValues_[i];
         // A field as it came from a GBK record line holds no "|" (the line was split at them)
         // nor a line break (such lines are refused), and can be written in GBK again: it is not
         // looked at a second time. Typed and workbook text is.
@@ -166,14 +168,14 @@ bool CBatchPageDlg::CheckRecordLength(int lineNo, bool fromImport) {
     // The characters passed their check: each takes at most two bytes in GBK, so a line within
     // the character limit is within the byte limit too.
     static_assert(2 * kRecordLineMaxChars <= kRecordLineMaxBytes);
-    auto lineChars = [](const QStringList& fields) {
+    auto lineChars = [](const CellViews& fields) {
         qsizetype chars = 0;
-        for (const QString& field : fields)
+        for (QStringView field : fields)
             chars += field.size() + 1; // and its "|"
         return chars;
     };
     // The row's text line: columns 1 to n-1, as the text export writes them ...
-    QStringList& cells = CellsFor(&textLineCells_, ShownList()->GetColumnCount());
+    CellViews& cells = CellsFor(&textLineCells_, ShownList()->GetColumnCount());
     FillTextLineCells(&cells);
     bool fits = lineChars(cells) - 1 + spec_.outputs.textLineExtraChars <= kRecordLineMaxChars;
     // ... and the register line a new payee appends.
@@ -263,16 +265,20 @@ void CBatchPageDlg::SetPurposeText(const QString& value) {
     values_[IDC_PURPOSE] = entry;
 }
 
-void CBatchPageDlg::SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) {
-    SetField(index, value); // with the page's own conversions
+void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
     const FieldSpec* f = FieldOfColumn(index + 1);
-    if (!f)
+    if (!f) { // the row number, or a column no field holds: the page may still want it
+        AssignText(&otherFileField_, value);
+        SetField(index, otherFileField_);
         return;
+    }
+    // The text and its bytes copied into the field's own strings, which keep their room from
+    // line to line; the input value is set from them with the page's own conversions.
     FileField& from = fileFields_[size_t(f - spec_.input.fields.data())];
-    from.value = value;
-    // Copied into the field's own buffer, which keeps its room from line to line.
+    AssignText(&from.value, value);
     from.ansi.resize(ansi.size());
     std::copy(ansi.begin(), ansi.end(), from.ansi.data());
+    SetField(index, from.value);
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -283,7 +289,8 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         SetPurposeText(value);
         return;
     }
-    values_[f->id] = value;
+    // In the value's own room: an import sets every field of every line.
+    AssignText(&FieldValue(*f), value);
 }
 
 } // namespace vlt

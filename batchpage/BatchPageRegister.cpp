@@ -24,21 +24,25 @@ namespace vlt {
 using namespace bp;
 
 QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
-    const auto it = registerRecords_.find(account);
-    return it == registerRecords_.end() ? QStringList() : it->second.Texts();
+    const ListModel::Row* fields = registerRecords_.Find(account);
+    return fields ? fields->Texts() : QStringList();
 }
 
-ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {
+ListModel::Row CBatchPageDlg::KeptRegisterFields(std::span<const QStringView> fields) const {
     // Only the payee block reads a payee's fields back; without it the map answers only whether
     // an account is known, and a batch of new payees does not hold their lines twice.
     return payee_ ? ListModel::Row(fields) : ListModel::Row();
 }
 
+ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {
+    return payee_ ? ListModel::Row(fields) : ListModel::Row();
+}
+
 QStringList CBatchPageDlg::RegisterAccounts() const {
     QStringList accounts;
-    accounts.reserve(qsizetype(registerRecords_.size()));
-    for (const auto& entry : registerRecords_)
-        accounts << entry.first;
+    accounts.reserve(qsizetype(registerRecords_.Size()));
+    for (const AccountMap::Entry& entry : registerRecords_.Entries())
+        accounts << registerRecords_.Text(entry.account).toString();
     std::sort(accounts.begin(), accounts.end());
     return accounts;
 }
@@ -53,7 +57,7 @@ void CBatchPageDlg::OnShowWindow(bool show) {
 }
 
 void CBatchPageDlg::ReloadRegister() {
-    registerRecords_.clear();
+    registerRecords_.Clear();
     if (spec_.payeeRegister.file.isEmpty())
         return;
     const RegisterFileRead read = ReadRegisterFile(
@@ -64,7 +68,7 @@ void CBatchPageDlg::ReloadRegister() {
         // Of two lines with the same account the first wins; an empty account enters nothing.
         const QString account = fields.value(key);
         if (!account.isEmpty())
-            registerRecords_.try_emplace(account, KeptRegisterFields(fields));
+            registerRecords_.Insert(account, KeptRegisterFields(fields));
     }
     // The lines read before a bad one complete, whatever the message says.
     if (payee_)
@@ -72,18 +76,33 @@ void CBatchPageDlg::ReloadRegister() {
     ReportFailure(this, RegisterReadOutcome(read));
 }
 
-void CBatchPageDlg::RegisterLineFields(QStringList* fields) const {
+void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
     CellsFor(fields, qsizetype(spec_.payeeRegister.fields.size()));
-    for (qsizetype k = 0; k < fields->size(); ++k) {
-        const int id = spec_.payeeRegister.fields[size_t(k)];
-        if (id != kEmptySlot)
+    for (size_t k = 0; k < fields->size(); ++k) {
+        const int id = spec_.payeeRegister.fields[k];
+        if (const int place = registerFieldPlaces_[k]; place >= 0)
+            (*fields)[k] = *fieldValues_[size_t(place)];
+        else if (id != kEmptySlot)
             if (const auto it = values_.find(id); it != values_.end())
                 (*fields)[k] = it->second;
     }
     for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
-        if (field >= 1 && field <= fields->size())
-            (*fields)[field - 1] = text;
+        if (field >= 1 && size_t(field) <= fields->size())
+            (*fields)[size_t(field) - 1] = text;
     }
+}
+
+QString CBatchPageDlg::RegisterKey(std::span<const QStringView> fields) const {
+    const size_t key = size_t(spec_.payeeRegister.keyField - 1);
+    if (key >= fields.size())
+        return QString();
+    // The input value itself when the key is a view of it: shared, not copied.
+    const int id = spec_.payeeRegister.fields[key];
+    if (const auto it = values_.find(id); it != values_.end() &&
+                                          it->second.constData() == fields[key].data() &&
+                                          it->second.size() == fields[key].size())
+        return it->second;
+    return fields[key].toString();
 }
 
 bool CBatchPageDlg::AppendsRowsToRegister() const {
@@ -95,66 +114,77 @@ void CBatchPageDlg::AppendRegisterIfNew() {
     if (!AppendsRowsToRegister())
         return;
     RegisterLineFields(&registerLineCells_);
-    const QStringList& fields = registerLineCells_;
-    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
+    const CellViews& fields = registerLineCells_;
+    const QString account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.
-    if (account.isEmpty() ||
-        !registerRecords_.try_emplace(account, KeptRegisterFields(fields)).second)
+    AccountMap::Key key;
+    if (account.isEmpty() || !registerRecords_.Insert(account, KeptRegisterFields(fields), &key))
         return;
     if (payee_)
         payee_->OnPayeeAppended(account);
     // Encoded now, while the fields that came from a file have their bytes at hand: those are
     // the line's text as they stand. A line that cannot be written is left out when the lines
     // are written, its payee unknown again.
-    QVarLengthArray<const QByteArray*, 16> ansi(fields.size());
+    QVarLengthArray<const QByteArray*, 16> ansi(qsizetype(fields.size()));
     std::fill(ansi.begin(), ansi.end(), nullptr);
-    for (qsizetype k = 0; k < fields.size() && size_t(k) < registerFieldPlaces_.size(); ++k) {
-        const int place = registerFieldPlaces_[size_t(k)];
-        if (place >= 0 && fileFields_[size_t(place)].Holds(fields.at(k)))
-            ansi[k] = &fileFields_[size_t(place)].ansi;
+    for (size_t k = 0; k < fields.size() && k < registerFieldPlaces_.size(); ++k) {
+        const int place = registerFieldPlaces_[k];
+        if (place >= 0 && fileFields_[size_t(place)].Holds(fields[k]))
+            ansi[qsizetype(k)] = &fileFields_[size_t(place)].ansi;
     }
-    if (AppendRecordLine(&pendingRegisterLines_, fields, ansi))
-        pendingRegisterAccounts_.push_back(account);
-    else
-        unwritableAccounts_.push_back(account);
+    const qsizetype before = pendingRegisterLines_.size();
+    if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
+        pendingRegisterAccounts_.push_back(key);
+        // Room for as many lines as the import may bring, each a quarter longer than its first,
+        // up to 16 MiB; more grows.
+        if (before == 0 && expectedRegisterLines_ > 1)
+            pendingRegisterLines_.reserve(
+                std::min<qsizetype>(16 << 20, pendingRegisterLines_.size() * 5 / 4 *
+                                                  (qsizetype(expectedRegisterLines_) + 1)));
+    } else
+        unwritableAccounts_.push_back(key);
     if (!holdRegisterLines_)
         FlushRegisterLines();
 }
 
 void CBatchPageDlg::FlushRegisterLines() {
-    for (const QString& account : std::exchange(unwritableAccounts_, {}))
-        registerRecords_.erase(account);
+    // Erased by their texts, which the map keeps until it is cleared.
+    for (const AccountMap::Key& key : std::exchange(unwritableAccounts_, {}))
+        registerRecords_.Erase(registerRecords_.Text(key));
     if (pendingRegisterLines_.isEmpty())
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, {});
-    const std::vector<QString> accounts = std::exchange(pendingRegisterAccounts_, {});
+    const std::vector<AccountMap::Key> accounts = std::exchange(pendingRegisterAccounts_, {});
     const Outcome written = AppendRecordLines(ProgramFile(spec_.payeeRegister.file), lines);
     if (written)
         return;
     // The rows stay stored; the payees stay unknown, so the next row for them tries again.
-    for (const QString& account : accounts)
-        registerRecords_.erase(account);
+    for (const AccountMap::Key& key : accounts)
+        registerRecords_.Erase(registerRecords_.Text(key));
     const QString notSaved =
-        accounts.size() == 1
-            ? QStringLiteral("收款人账号“%1”未能保存到名册：").arg(accounts.front())
-            : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
+        accounts.size() == 1 ? QStringLiteral("收款人账号“%1”未能保存到名册：")
+                                   .arg(registerRecords_.Text(accounts.front()))
+                             : QStringLiteral("%1个新收款人未能保存到名册：").arg(accounts.size());
     MessageBox(this, notSaved + written.message + QStringLiteral("录入的记录已保留在列表中。"));
 }
 
 void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
-    QStringList fields;
-    RegisterLineFields(&fields);
-    const QString account = fields.value(spec_.payeeRegister.keyField - 1);
+    CellViews views;
+    RegisterLineFields(&views);
+    const QString account = RegisterKey(views);
     if (account.isEmpty())
         return;
+    QStringList fields;
+    for (QStringView view : views)
+        fields << view.toString();
     const QString path = ProgramFile(spec_.payeeRegister.file);
     if (ReportFailure(this,
                       AppendRegisterRecordIfNew(path, fields, spec_.payeeRegister.keyField))) {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
         // A row stored for this payee now appends no second line; the account completes from
         // the next reading of the register on.
-        registerRecords_.try_emplace(account, KeptRegisterFields(fields));
+        registerRecords_.Insert(account, KeptRegisterFields(views));
     }
     ShownList()->setFocus();
 }

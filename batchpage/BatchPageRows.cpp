@@ -256,29 +256,33 @@ void CBatchPageDlg::LoadSelectedRow(CListCtrl* list) {
     UpdateData(false);
 }
 
-void CBatchPageDlg::FillRecordCells(QStringList* cells) {
+void CBatchPageDlg::FillRecordCells(CellViews* cells) {
     for (const FieldSpec& f : spec_.input.fields)
-        if (f.column < cells->size())
-            (*cells)[f.column] = values_[f.id];
+        if (size_t(f.column) < cells->size())
+            (*cells)[size_t(f.column)] = FieldValue(f);
 }
 
 void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
-    QStringList cells = list->GetRowTexts(row);
+    const QStringList texts = list->GetRowTexts(row);
+    CellViews& cells = CellsFor(&rowCells_, texts.size());
+    std::copy(texts.begin(), texts.end(), cells.begin());
     FillRecordCells(&cells);
-    for (int col = 1; col < cells.size(); ++col)
-        list->SetItemText(row, col, cells[col]);
+    for (int col = 1; col < texts.size(); ++col)
+        list->SetItemText(row, col, cells[size_t(col)].toString());
     MarkRowsUnsaved();
     AppendRegisterIfNew();
 }
 
 ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
     const qsizetype columns = ShownList()->GetColumnCount();
-    QStringList& cells = CellsFor(&rowCells_, columns);
-    cells[0] = first;
+    CellViews& cells = CellsFor(&rowCells_, columns);
+    if (!cells.empty())
+        cells[0] = first;
     FillRecordCells(&cells);
+    ListModel::Row row(cells, columns);
     MarkRowsUnsaved();
     AppendRegisterIfNew();
-    return ListModel::Row(cells, columns);
+    return row;
 }
 
 void CBatchPageDlg::SelectSilently(CListCtrl* list, int row) {

@@ -196,12 +196,12 @@ void COutAndInPaymentDlg::SetField(int index, const QString& value) {
         CBatchPageDlg::SetField(index, value);
 }
 
-void COutAndInPaymentDlg::FillRecordCells(QStringList* cells) {
+void COutAndInPaymentDlg::FillRecordCells(CellViews* cells) {
     CBatchPageDlg::FillRecordCells(cells);
-    if (cells->size() <= std::max(kFlagColumn, kBranchColumn))
+    if (cells->size() <= size_t(std::max(kFlagColumn, kBranchColumn)))
         return; // no row
     (*cells)[kFlagColumn] = IsChecked(IDC_OI_OWN_BANK) ? kYes : kNo;
-    (*cells)[kBranchColumn] = QString();
+    (*cells)[kBranchColumn] = QStringView();
 }
 
 } // namespace vlt

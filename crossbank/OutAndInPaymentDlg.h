@@ -20,7 +20,7 @@ public:
 
 protected:
     // Column 3 "是" or "否" from the radios; the branch column stays empty.
-    void FillRecordCells(QStringList* cells) override;
+    void FillRecordCells(CellViews* cells) override;
     // A new row is an own-bank row until " 他行" is chosen.
     void OnBnClickedAdd() override;
     // The bank edits open only for a cross-bank row.

@@ -30,12 +30,12 @@ private:
 // QString's own form, so that no conversion through UTF-8 is needed on either side.
 constexpr const char* kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
 
-// Converts one chunk; returns false on an unconvertible or invalid sequence and sets *failAt
-// to the input offset where it happened.
-bool Convert(bool toAnsi, const char* in, size_t inSize, QByteArray& out, size_t* failAt) {
-    out.clear();
+// Converts `in` into the `outSize` bytes at `out`; gives the bytes written, or -1 on an
+// unconvertible or invalid sequence, with *failAt the input offset where it happened.
+qsizetype Convert(bool toAnsi, const char* in, size_t inSize, char* out, size_t outSize,
+                  size_t* failAt) {
     if (inSize == 0)
-        return true;
+        return 0;
     // Opening a converter costs more than converting a record line: one of each direction is
     // kept per thread and reset before every use.
     thread_local Iconv toAnsiCd(kAnsi, kUtf16);
@@ -43,33 +43,39 @@ bool Convert(bool toAnsi, const char* in, size_t inSize, QByteArray& out, size_t
     Iconv& cd = toAnsi ? toAnsiCd : fromAnsiCd;
     if (!cd.ok()) {
         *failAt = 0;
-        return false;
+        return -1;
     }
     iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-    // GBK takes at most two bytes for a UTF-16 unit, and gives at most one unit for a byte.
-    QByteArray buf(qsizetype(inSize * 2 + 16), Qt::Uninitialized);
     char* inPtr = const_cast<char*>(in);
     size_t inLeft = inSize;
-    char* outPtr = buf.data();
-    size_t outLeft = static_cast<size_t>(buf.size());
+    char* outPtr = out;
+    size_t outLeft = outSize;
     size_t r = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
     if (r == static_cast<size_t>(-1)) {
         *failAt = static_cast<size_t>(inPtr - in);
-        return false;
+        return -1;
     }
     // Flush any shift state.
     iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft);
-    buf.truncate(buf.size() - static_cast<qsizetype>(outLeft));
-    out = std::move(buf);
-    return true;
+    return qsizetype(outPtr - out);
 }
 
+bool Convert(bool toAnsi, const char* in, size_t inSize, QByteArray& out, size_t* failAt) {
+    // GBK takes at most two bytes for a UTF-16 unit.
+    out.resize(qsizetype(inSize * 2 + 16));
+    const qsizetype written = Convert(toAnsi, in, inSize, out.data(), size_t(out.size()), failAt);
+    out.truncate(std::max<qsizetype>(written, 0));
+    return written >= 0;
+}
+
+// Decodes into *out, whose room is kept: no allocation once it has held a text as long.
 bool Decode(const char* in, size_t inSize, QString& out, size_t* failAt) {
-    QByteArray units;
-    if (!Convert(false, in, inSize, units, failAt))
-        return false;
-    out = QString(reinterpret_cast<const QChar*>(units.constData()), units.size() / 2);
-    return true;
+    // GBK gives at most one UTF-16 unit for a byte.
+    out.resize(qsizetype(inSize + 8));
+    const qsizetype written = Convert(false, in, inSize, reinterpret_cast<char*>(out.data()),
+                                      size_t(out.size()) * 2, failAt);
+    out.truncate(std::max<qsizetype>(written, 0) / 2);
+    return written >= 0;
 }
 
 // GBK's bytes for each UTF-16 unit, asked of the converter the first time the unit is met: GBK
@@ -236,12 +242,22 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
     return ToAnsi(text, badChar).has_value();
 }
 
-std::optional<QString> FromAnsi(const QByteArray& bytes) {
-    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
-        return QString::fromLatin1(bytes);
-    QString out;
+bool FromAnsiInto(QByteArrayView bytes, QString* out) {
+    if (QtPrivate::isAscii(QLatin1StringView(bytes))) {
+        out->resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), out->data());
+        return true;
+    }
     size_t failAt = 0;
-    if (!Decode(bytes.constData(), size_t(bytes.size()), out, &failAt))
+    if (Decode(bytes.data(), size_t(bytes.size()), *out, &failAt))
+        return true;
+    out->clear();
+    return false;
+}
+
+std::optional<QString> FromAnsi(const QByteArray& bytes) {
+    QString out;
+    if (!FromAnsiInto(bytes, &out))
         return std::nullopt;
     return out;
 }

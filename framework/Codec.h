@@ -17,6 +17,9 @@ bool AppendAnsi(QByteArray* out, QStringView text);
 bool IsAnsiEncodable(const QString& text, QString* badChar = nullptr);
 // Decodes GBK bytes. Gives nothing when the bytes are not valid GBK.
 std::optional<QString> FromAnsi(const QByteArray& bytes);
+// The same into *out, whose room is kept from call to call; false, with *out empty, when the
+// bytes are not valid GBK.
+bool FromAnsiInto(QByteArrayView bytes, QString* out);
 // Decodes GBK bytes, putting U+FFFD where the bytes are not valid GBK.
 QString FromAnsiLossy(const QByteArray& bytes);
 

@@ -666,6 +666,12 @@ ListModel::Row::Row(const QStringList& cells, qsizetype atLeast) {
     });
 }
 
+ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast) {
+    const qsizetype count = qsizetype(cells.size());
+    Assign(std::max(count, atLeast),
+           [&](qsizetype c) { return c < count ? cells[size_t(c)] : QStringView(); });
+}
+
 qsizetype ListModel::Row::Size() const {
     return data_.isEmpty() ? 0 : ReadSize(data_.constData());
 }

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vlt {
@@ -160,6 +161,7 @@ public:
         Row() = default;
         // The cells, followed by empty ones up to `atLeast`.
         explicit Row(const QStringList& cells, qsizetype atLeast = 0);
+        explicit Row(std::span<const QStringView> cells, qsizetype atLeast = 0);
 
         qsizetype Size() const;
         // The cell's text; empty beyond the last cell.

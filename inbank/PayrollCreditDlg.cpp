@@ -131,14 +131,14 @@ void CPayrollCreditDlg::SetField(int index, const QString& value) {
         CBatchPageDlg::SetField(index, value);
 }
 
-void CPayrollCreditDlg::RegisterLineFields(QStringList* fields) const {
+void CPayrollCreditDlg::RegisterLineFields(CellViews* fields) const {
     CBatchPageDlg::RegisterLineFields(fields);
     (*fields)[3] = IdTypeNameToCode((*fields)[3]);
 }
 
-void CPayrollCreditDlg::FillTextLineCells(QStringList* cells) {
+void CPayrollCreditDlg::FillTextLineCells(CellViews* cells) {
     FillRecordCells(cells);
-    if (kIdTypeColumn < cells->size())
+    if (size_t(kIdTypeColumn) < cells->size())
         (*cells)[kIdTypeColumn] = IdTypeNameToCode((*cells)[kIdTypeColumn]);
 }
 

@@ -26,9 +26,9 @@ protected:
     QWidget* CreateControl(const ControlTemplate& tmpl, QWidget* parent) override;
     int RunTextImport(CListCtrl* list, QString* count, QString* total) override;
     // Account, name, contract number, identity code, identity number.
-    void RegisterLineFields(QStringList* fields) const override;
+    void RegisterLineFields(CellViews* fields) const override;
     // The identity type as its two-digit code, as the text export writes it.
-    void FillTextLineCells(QStringList* cells) override;
+    void FillTextLineCells(CellViews* cells) override;
 };
 
 } // namespace vlt

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <cstdio>
 
 namespace vlt {
 
@@ -41,7 +42,12 @@ int ImportedRows::NextNumber() const {
 }
 
 bool ImportedRows::Store() {
-    const QString number = QString::number(NextNumber());
+    // Written into the same string row after row: the row takes a copy of its text.
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", NextNumber());
+    number_.resize(length);
+    std::copy(digits, digits + length, number_.data());
+    const QString& number = number_;
     ListModel::Row row = page_->RecordRow(number);
     if (row.Size() > 0) {
         waiting_.push_back(std::move(row));

@@ -66,10 +66,10 @@ public:
         (void)value;
     }
     // The same for a field of a line read from a record file, with the field's GBK bytes as the
-    // file holds them (valid only during the call).
-    virtual void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) {
+    // file holds them (the text and the bytes valid only during the call).
+    virtual void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
         (void)ansi;
-        SetField(index, value);
+        SetField(index, value.toString());
     }
     // An import is about to store at most `rows` rows: room can be made for them at once.
     virtual void ExpectImportRows(int rows) { (void)rows; }
@@ -156,6 +156,7 @@ private:
     CBaseDialog* page_;
     CListCtrl* list_;
     std::vector<ListModel::Row> waiting_;
+    QString number_;
 };
 // Rewrites column 0 of the rows from `from` to the end as their position plus one.
 void RenumberRows(CListCtrl* list, int from);

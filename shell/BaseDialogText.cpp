@@ -84,7 +84,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     RecordLineReader reader(&file);
     RecordLineSplitter splitter(page, fieldCount, lineHasNumberField);
     for (;;) {
-        QString line;
+        QStringView line;
         const RecordLine got = reader.Next(&line);
         if (got == RecordLine::End) {
             // The records end at the first empty line; what follows it is counted, not read.

@@ -24,13 +24,14 @@ const std::array<QString, IdTypeCodeTable.size()>& TypeNames() {
 }
 } // namespace
 
-QString IdTypeNameToCode(QStringView typeName) {
+const QString& IdTypeNameToCode(QStringView typeName) {
+    static const QString none;
     const auto& names = TypeNames();
     for (size_t i = 0; i < names.size(); ++i) {
         if (typeName == names[i])
             return Texts().codes[i];
     }
-    return QString();
+    return none;
 }
 
 QString IdCodeToTypeName(const QString& code) {

@@ -28,8 +28,9 @@ inline constexpr std::array<IdTypeCode, 13> IdTypeCodeTable = {{
     {"13", "其他"},
 }};
 
-// The code of a type text, compared exactly; empty when the text is none of the table's.
-QString IdTypeNameToCode(QStringView typeName);
+// The code of a type text, compared exactly; empty when the text is none of the table's. The
+// code is the table's own: it outlives every caller.
+const QString& IdTypeNameToCode(QStringView typeName);
 // The type text of a code, compared exactly; empty when the code is none of the table's.
 QString IdCodeToTypeName(const QString& code);
 

@@ -19,7 +19,7 @@ QStringList HeaderRow(const QStringList& headers, int from, int to) {
 // The rows of the list, each from column `firstColumn` to its last column, taken from the list
 // one at a time while the sheet is written. The sheet must not outlive the list.
 void StreamListRows(const CListCtrl& list, int firstColumn, WorkbookSheet& sheet,
-                    QString (*idTypeCode)(QStringView) = nullptr) {
+                    const QString& (*idTypeCode)(QStringView) = nullptr) {
     const int columns = list.GetColumnCount();
     sheet.streamedRowCount = list.GetItemCount();
     sheet.streamedRow = [&list, firstColumn, columns, idTypeCode](qsizetype r, QStringList& cells) {

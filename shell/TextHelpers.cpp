@@ -3,6 +3,7 @@
 #include "framework/Controls.h"
 
 #include <QDate>
+#include <cstring>
 
 namespace vlt {
 
@@ -58,9 +59,32 @@ QString FenText(__int128 fen) {
 
 } // namespace
 
-int CountBarFields(const QString& line) {
+int CountBarFields(QStringView line) {
     const int bars = static_cast<int>(line.count(QLatin1Char('|')));
     return bars == 0 ? 1 : bars;
+}
+
+void AssignText(QString* to, QStringView text) {
+    if (!to->isDetached() || to->capacity() < text.size()) {
+        *to = text.toString();
+        return;
+    }
+    // The text may be a part of *to itself: it is moved before the resize, which ends the
+    // string with a NUL that could fall within it. A longer text is no part of *to.
+    const qsizetype size = text.size();
+    if (size <= to->size()) {
+        std::memmove(to->data(), text.data(), size_t(size) * sizeof(QChar));
+        to->resize(size);
+    } else {
+        to->resize(size);
+        std::memcpy(to->data(), text.data(), size_t(size) * sizeof(QChar));
+    }
+}
+
+void TrimSpacesOf(QString* text) {
+    const QStringView trimmed = TrimSpaces(QStringView(*text));
+    if (trimmed.size() != text->size())
+        AssignText(text, trimmed);
 }
 
 QStringView TrimSpaces(QStringView text) {

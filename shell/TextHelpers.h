@@ -11,13 +11,18 @@ namespace vlt {
 class CListCtrl;
 
 // The number of "|" in a record line (its field count), but 1 when there is none.
-int CountBarFields(const QString& line);
+int CountBarFields(QStringView line);
 
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
-// full-width spaces stay. A text without blanks at its ends comes back as the very string, shared
-// (an import's checks tell an unchanged value by that).
+// full-width spaces stay. A text without blanks at its ends comes back as the very string, shared.
 QString TrimSpaces(const QString& text);
 QStringView TrimSpaces(QStringView text);
+// The same in place: a text without blanks at its ends is left as it is.
+void TrimSpacesOf(QString* text);
+// Makes *to the text, in the room *to has when it holds its text alone: once the room is there,
+// with no allocation and no reference count (a record's fields are put into the same strings,
+// line after line).
+void AssignText(QString* to, QStringView text);
 // The text without line-feed characters (carriage returns stay).
 QString StripNewlines(const QString& text);
 // The bytes without line-feed bytes (0x0A); carriage returns stay.

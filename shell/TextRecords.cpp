@@ -160,7 +160,9 @@ RecordLine ReadRecordLine(QIODevice* file, QString* line) {
 }
 
 RecordLineReader::RecordLineReader(QIODevice* file, qsizetype blockBytes)
-    : file_(file), blockBytes_(std::max<qsizetype>(blockBytes, 16)) {}
+    : file_(file), blockBytes_(std::max<qsizetype>(blockBytes, 16)) {
+    bytes_.reserve(2 * blockBytes_ + kRecordLineMaxBytes);
+}
 
 void RecordLineReader::Fill() {
     if (!file_) {
@@ -169,12 +171,15 @@ void RecordLineReader::Fill() {
     }
     // Only called once no CR LF follows pos_: the decoded block has been given out whole.
     if (pos_ > 0) {
-        bytes_.remove(0, pos_);
+        // Moved to the front of the buffer, which keeps its room: no block allocates.
+        const qsizetype rest = bytes_.size() - pos_;
+        std::memmove(bytes_.data(), bytes_.constData() + pos_, size_t(rest));
+        bytes_.truncate(rest);
         scan_ -= pos_;
         pos_ = 0;
         decodedBegin_ = decodedEnd_ = 0;
         blockDecoded_ = false;
-        text_.clear();
+        text_.truncate(0); // its room stays for the next block
         textPos_ = 0;
     }
     const qsizetype old = bytes_.size();
@@ -217,6 +222,14 @@ int RecordLineReader::NextBytes(qsizetype* begin, qsizetype* end) {
 }
 
 RecordLine RecordLineReader::Next(QString* line) {
+    QStringView view;
+    const RecordLine got = Next(&view);
+    if (got == RecordLine::Ok)
+        *line = view.toString();
+    return got;
+}
+
+RecordLine RecordLineReader::Next(QStringView* line) {
     qsizetype begin = 0;
     qsizetype end = 0;
     const int read = NextBytes(&begin, &end);
@@ -224,21 +237,20 @@ RecordLine RecordLineReader::Next(QString* line) {
         return RecordLine::ReadError;
     const bool endedByCrLf = pos_ - end == 2;
     if (endedByCrLf && begin >= decodedEnd_) {
-        // The lines from here to the block's last CR LF, decoded at once. GBK's second bytes are
-        // never CR or LF, so the decoded text breaks into the same lines as the bytes.
+        // The lines from here to the block's last CR LF, decoded at once into the text kept
+        // from block to block. GBK's second bytes are never CR or LF, so the decoded text breaks
+        // into the same lines as the bytes.
         decodedBegin_ = begin;
         decodedEnd_ = bytes_.lastIndexOf("\r\n") + 2;
-        std::optional<QString> block =
-            FromAnsi(QByteArray::fromRawData(bytes_.constData() + begin, decodedEnd_ - begin));
-        blockDecoded_ = block.has_value();
-        text_ = blockDecoded_ ? std::move(*block) : QString();
+        blockDecoded_ =
+            FromAnsiInto(QByteArrayView(bytes_.constData() + begin, decodedEnd_ - begin), &text_);
         textPos_ = 0;
     }
-    std::optional<QString> text;
+    std::optional<QStringView> text;
     if (endedByCrLf && blockDecoded_ && begin >= decodedBegin_ && pos_ <= decodedEnd_) {
         const qsizetype stop = IndexOfCrLf(text_, textPos_);
         if (stop >= 0) {
-            text = text_.mid(textPos_, stop - textPos_);
+            text = QStringView(text_).sliced(textPos_, stop - textPos_);
             textPos_ = stop + 2;
         }
     }
@@ -251,9 +263,16 @@ RecordLine RecordLineReader::Next(QString* line) {
     const QByteArray bytes = QByteArray::fromRawData(bytes_.constData() + begin, end - begin);
     if (HoldsLineBreakOrNulByte(bytes))
         return RecordLine::Malformed;
-    if (!text)
-        text = FromAnsi(bytes); // a block that did not decode whole, or the last line
-    return AcceptDecodedLine(std::move(text), line);
+    if (!text) {
+        // A block that did not decode whole, or the last line.
+        if (!FromAnsiInto(bytes, &lineText_))
+            return RecordLine::Malformed;
+        text = lineText_;
+    }
+    if (text->size() > kRecordLineMaxChars)
+        return RecordLine::Malformed;
+    *line = *text;
+    return RecordLine::Ok;
 }
 
 QByteArrayView RecordLineReader::LineBytes() const {
@@ -289,7 +308,7 @@ QStringList SplitRecordFields(const QString& line) {
     return fields;
 }
 
-bool SplitLineIntoRow(const QString& line, CBaseDialog* page, int fieldCount, bool hasNumberField) {
+bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField) {
     if (!page)
         return false;
     qsizetype from = 0;
@@ -297,7 +316,7 @@ bool SplitLineIntoRow(const QString& line, CBaseDialog* page, int fieldCount, bo
         const qsizetype bar = line.indexOf(QLatin1Char('|'), from);
         if (bar < 0)
             return false;
-        page->SetField(hasNumberField ? i - 1 : i, line.mid(from, bar - from));
+        page->SetField(hasNumberField ? i - 1 : i, line.sliced(from, bar - from).toString());
         from = bar + 1;
     }
     return true;
@@ -317,10 +336,9 @@ qsizetype CountNonAscii(QStringView text) {
 } // namespace
 
 RecordLineSplitter::RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField)
-    : page_(page), fieldCount_(std::max(fieldCount, 0)), hasNumberField_(hasNumberField),
-      above_(size_t(fieldCount_)) {}
+    : page_(page), fieldCount_(std::max(fieldCount, 0)), hasNumberField_(hasNumberField) {}
 
-bool RecordLineSplitter::Split(const QString& line, QByteArrayView ansi) {
+bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
     if (!page_)
         return false;
     // GBK gives ASCII one byte and every other character two, but for the euro sign's 0x80,
@@ -337,39 +355,35 @@ bool RecordLineSplitter::Split(const QString& line, QByteArrayView ansi) {
         const qsizetype bar = line.indexOf(QLatin1Char('|'), from);
         if (bar < 0)
             break;
-        const qsizetype size =
-            bar - from + CountNonAscii(QStringView(line).sliced(from, bar - from));
+        const qsizetype size = bar - from + CountNonAscii(line.sliced(from, bar - from));
         fields.append({bar, size});
         bytes += size + 1;
         from = bar + 1;
     }
-    bytes += line.size() - from + CountNonAscii(QStringView(line).sliced(from));
+    bytes += line.size() - from + CountNonAscii(line.sliced(from));
     if (fields.size() < fieldCount_ || bytes != ansi.size())
         return SplitLineIntoRow(line, page_, fieldCount_, hasNumberField_);
     from = 0;
     qsizetype byteFrom = 0;
     for (int i = 0; i < fieldCount_; ++i) {
         const Field& f = fields[i];
-        const QStringView text = QStringView(line).sliced(from, f.end - from);
-        QString& field = above_[size_t(i)];
-        if (field.isNull() || field != text)
-            field = line.mid(from, f.end - from);
-        page_->SetFieldFromFile(hasNumberField_ ? i - 1 : i, field, ansi.sliced(byteFrom, f.size));
+        page_->SetFieldFromFile(hasNumberField_ ? i - 1 : i, line.sliced(from, f.end - from),
+                                ansi.sliced(byteFrom, f.size));
         from = f.end + 1;
         byteFrom += f.size + 1;
     }
     return true;
 }
 
-bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
+bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
                       std::span<const QByteArray* const> ansi) {
     const qsizetype start = lines->size();
     qsizetype chars = 0;
     // A line of fields all given as bytes is copied in one go.
     qsizetype bytes = 0;
-    for (qsizetype f = 0; f < fields.size() && bytes >= 0; ++f) {
-        const QByteArray* known = size_t(f) < ansi.size() ? ansi[size_t(f)] : nullptr;
-        chars += fields.at(f).size() + 1;
+    for (size_t f = 0; f < fields.size() && bytes >= 0; ++f) {
+        const QByteArray* known = f < ansi.size() ? ansi[f] : nullptr;
+        chars += fields[f].size() + 1;
         bytes = known ? bytes + known->size() + 1 : -1;
     }
     if (bytes >= 0) {
@@ -377,8 +391,8 @@ bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
             return false;
         lines->resize(start + bytes + 2);
         char* p = lines->data() + start;
-        for (qsizetype f = 0; f < fields.size(); ++f) {
-            const QByteArray& known = *ansi[size_t(f)];
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const QByteArray& known = *ansi[f];
             p = std::copy(known.begin(), known.end(), p);
             *p++ = '|';
         }
@@ -387,10 +401,10 @@ bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
         return true;
     }
     chars = 0;
-    for (qsizetype f = 0; f < fields.size(); ++f) {
-        const QString& field = fields.at(f);
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const QStringView field = fields[f];
         chars += field.size() + 1;
-        const QByteArray* known = size_t(f) < ansi.size() ? ansi[size_t(f)] : nullptr;
+        const QByteArray* known = f < ansi.size() ? ansi[f] : nullptr;
         if (known) {
             lines->append(*known);
         } else if (field.contains(QLatin1Char('|')) || HoldsLineBreak(field) || HoldsNul(field) ||
@@ -572,7 +586,10 @@ Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QBy
         content.clear();
     if (!content.isEmpty() && !content.endsWith("\r\n"))
         content += "\r\n";
-    content += lines;
+    if (content.isEmpty())
+        content = lines; // a new register: the lines as they are, not copied
+    else
+        content += lines;
     if (!WriteFileAtomic(filePath, content)) {
         return Outcome::Failed(
             QStringLiteral("名册文件“%1”无法写入。").arg(RegisterFileLabel(filePath)), filePath);

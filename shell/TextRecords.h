@@ -62,6 +62,8 @@ class RecordLineReader {
 public:
     explicit RecordLineReader(QIODevice* file, qsizetype blockBytes = 64 * 1024);
     RecordLine Next(QString* line);
+    // The same as a view of the reader's own text, valid until the reader is used again.
+    RecordLine Next(QStringView* line);
     // The GBK bytes of the line Next gave last (without its CR LF), valid until the reader is
     // used again.
     QByteArrayView LineBytes() const;
@@ -91,6 +93,7 @@ private:
     // text_ from textPos_ on holds the lines from pos_ on.
     QString text_;
     qsizetype textPos_ = 0;
+    QString lineText_; // a line decoded on its own
     qsizetype decodedBegin_ = 0;
     qsizetype decodedEnd_ = 0;
     qsizetype lineBegin_ = 0; // the last line given: [lineBegin_, lineEnd_) of bytes_
@@ -104,22 +107,19 @@ QStringList SplitRecordFields(const QString& line);
 // Passes the first fieldCount fields of the line to the page's SetField, numbered from 0 (from
 // -1 with hasNumberField, so that the row-number field arrives as -1). False when the line has
 // fewer than fieldCount separators (the fields before the missing one have been passed).
-bool SplitLineIntoRow(const QString& line, CBaseDialog* page, int fieldCount, bool hasNumberField);
+bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField);
 // Splits the lines of a record file into a page's fields as SplitLineIntoRow does, each line
 // given with its GBK bytes: the fields go to the page's SetFieldFromFile with their own bytes
-// (to SetField alone should the bytes not match the text character for character). A field
-// with the text of the same field of the line before is passed as that field's string, not
-// copied again: a batch's summary, remark and identity type are mostly the same on every line.
+// (to SetField alone should the bytes not match the text character for character).
 class RecordLineSplitter {
 public:
     RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField);
-    bool Split(const QString& line, QByteArrayView ansi);
+    bool Split(QStringView line, QByteArrayView ansi);
 
 private:
     CBaseDialog* page_;
     int fieldCount_;
     bool hasNumberField_;
-    std::vector<QString> above_; // the fields of the line before
 };
 
 // Why a record cannot be written.
@@ -142,8 +142,13 @@ std::optional<QByteArray> EncodeRecords(const std::vector<ListModel::Row>& rows,
 // rules of EncodeRecords. A field with its GBK bytes in ansi (null: none), as it was read from a
 // record file, is taken as those bytes: such a field holds no "|" nor line break and is GBK.
 // False, with *lines as it was, when the line cannot be written.
-bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
+bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
                       std::span<const QByteArray* const> ansi);
+inline bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
+                             std::span<const QByteArray* const> ansi) {
+    const std::vector<QStringView> views(fields.begin(), fields.end());
+    return AppendRecordLine(lines, views, ansi);
+}
 // The message for a fault; fieldName names the field's column ("户名").
 QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName);
 

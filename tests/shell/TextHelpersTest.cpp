@@ -57,8 +57,42 @@ TEST(TextHelpers, TrimSpacesRemovesOnlyBlanksAtTheEnds) {
         {QStringLiteral("\u3000张三\u3000"), QStringLiteral("\u3000张三\u3000")},
         {QStringLiteral(" 张 三 "), QStringLiteral("张 三")},
     };
-    for (const TextCase& c : cases)
+    for (const TextCase& c : cases) {
         EXPECT_EQ(TrimSpaces(c.in), c.out) << c;
+        // In place, in a string of its own (written over in its room) and in a shared one.
+        QString own = QString(c.in.constData(), c.in.size());
+        own.reserve(64);
+        TrimSpacesOf(&own);
+        EXPECT_EQ(own, c.out) << c;
+        QString shared = c.in;
+        const QString other = shared;
+        TrimSpacesOf(&shared);
+        EXPECT_EQ(shared, c.out) << c;
+        EXPECT_EQ(other, c.in) << c;
+    }
+}
+
+TEST(TextHelpers, AssignTextPutsTheTextInTheStringsOwnRoom) {
+    QString to(40, QLatin1Char('x'));
+    const QChar* room = to.constData();
+    for (const QString& text : {QStringLiteral("6222"), QStringLiteral("张三李四王五"), QString(),
+                                QString(40, QChar(u'备'))}) {
+        AssignText(&to, text);
+        EXPECT_EQ(to, text);
+        EXPECT_EQ(to.constData(), room) << "no new string for a text that fits";
+    }
+    // A part of the string itself, from its middle and from its start.
+    to = QStringLiteral("0123456789");
+    AssignText(&to, QStringView(to).sliced(3, 4));
+    EXPECT_EQ(to, QStringLiteral("3456"));
+    AssignText(&to, QStringView(to).first(2));
+    EXPECT_EQ(to, QStringLiteral("34"));
+    // A string shared with another, or too small, is replaced and the other is left as it was.
+    QString shared = QStringLiteral("abc");
+    const QString other = shared;
+    AssignText(&shared, u"defgh");
+    EXPECT_EQ(shared, QStringLiteral("defgh"));
+    EXPECT_EQ(other, QStringLiteral("abc"));
 }
 
 TEST(TextHelpers, HelpersWorkOnTheWholeTextHoweverLong) {

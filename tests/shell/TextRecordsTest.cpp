@@ -331,8 +331,8 @@ public:
     void SetField(int index, const QString& value) override {
         fields.push_back({index, value, std::nullopt});
     }
-    void SetFieldFromFile(int index, const QString& value, QByteArrayView ansi) override {
-        fields.push_back({index, value, ansi.toByteArray()});
+    void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) override {
+        fields.push_back({index, value.toString(), ansi.toByteArray()});
     }
     struct Field {
         int index;
@@ -389,7 +389,7 @@ TEST(TextRecords, ASplitLinePassesEachFieldWithItsOwnBytes) {
     EXPECT_FALSE(RecordLineSplitter(nullptr, 1, false).Split(QStringLiteral("a|"), "a|"));
 }
 
-TEST(TextRecords, AFieldAsTheOneAboveItIsTheSameString) {
+TEST(TextRecords, LineAfterLineEachFieldArrivesWhole) {
     FieldLog page;
     RecordLineSplitter splitter(&page, 3, false);
     const QString lines[] = {QStringLiteral("张三|工资||"), QStringLiteral("李四|工资||"),
@@ -397,8 +397,9 @@ TEST(TextRecords, AFieldAsTheOneAboveItIsTheSameString) {
     for (const QString& line : lines)
         ASSERT_TRUE(splitter.Split(line, Gbk(line)));
     ASSERT_EQ(page.fields.size(), 9u);
-    EXPECT_FALSE(page.fields[3].value.isSharedWith(page.fields[0].value));
-    EXPECT_TRUE(page.fields[4].value.isSharedWith(page.fields[1].value));
+    EXPECT_EQ(page.fields[3].value, QStringLiteral("李四"));
+    EXPECT_EQ(page.fields[4].value, QStringLiteral("工资"));
+    EXPECT_EQ(page.fields[4].ansi, Gbk(QStringLiteral("工资")));
     EXPECT_EQ(page.fields[7].value, QStringLiteral("奖金"));
     EXPECT_EQ(page.fields[7].ansi, Gbk(QStringLiteral("奖金")));
     for (size_t f : {2u, 5u, 8u}) { // an empty field is an empty text, as a copy of it was
