@@ -1,10 +1,11 @@
 #include "shell/BaseDialog.h"
 
 #include "framework/Prompter.h"
+#include "shell/TextHelpers.h"
 
 #include <QKeyEvent>
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
 
 namespace vlt {
 
@@ -38,19 +39,29 @@ int ImportedRows::Count() const {
 }
 
 int ImportedRows::NextNumber() const {
-    return waiting_.empty() ? NextRowNumber(list_) : waiting_.back().Cell(0).toInt() + 1;
+    return waiting_.empty() ? NextRowNumber(list_) : lastNumber_ + 1;
 }
 
 bool ImportedRows::Store() {
     // Written into the same string row after row: the row takes a copy of its text.
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", NextNumber());
-    number_.resize(length);
-    std::copy(digits, digits + length, number_.data());
+    const int next = NextNumber();
+    char16_t digits[12];
+    char16_t* end = digits + std::size(digits);
+    char16_t* first = end;
+    // As QString::number writes it: a number after a row numbered below zero has its sign.
+    for (unsigned n = next < 0 ? 0u - unsigned(next) : unsigned(next);; n /= 10) {
+        *--first = char16_t(u'0' + n % 10);
+        if (n < 10)
+            break;
+    }
+    if (next < 0)
+        *--first = u'-';
+    AssignText(&number_, QStringView(first, end));
     const QString& number = number_;
     ListModel::Row row = page_->RecordRow(number);
     if (row.Size() > 0) {
         waiting_.push_back(std::move(row));
+        lastNumber_ = next;
         return true;
     }
     Flush();

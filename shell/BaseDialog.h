@@ -157,6 +157,7 @@ private:
     CListCtrl* list_;
     std::vector<ListModel::Row> waiting_;
     QString number_;
+    int lastNumber_ = 0; // of the last row waiting
 };
 // Rewrites column 0 of the rows from `from` to the end as their position plus one.
 void RenumberRows(CListCtrl* list, int from);
