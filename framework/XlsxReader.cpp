@@ -679,7 +679,7 @@ private:
     std::optional<SheetContent::TextRef> formulaText_, trueText_, falseText_;
 };
 
-WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
+WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits, SheetSink* sink) {
     Archive archive(path);
     if (!archive.get())
         Throw(WorkbookReadError::NotAWorkbook, QStringLiteral("not a zip archive"));
@@ -694,6 +694,7 @@ WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
     const auto bookRels = ReadRelationships(archive, bookName, budget);
 
     WorkbookReadResult result;
+    result.sheet.HandTo(sink);
     if (book.sheets.empty())
         Throw(WorkbookReadError::Damaged, QStringLiteral("workbook without sheets"));
     const size_t active = book.activeTab >= 0 && size_t(book.activeTab) < book.sheets.size()
@@ -720,9 +721,9 @@ WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
 
 } // namespace
 
-WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits) {
+WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits, SheetSink* sink) {
     try {
-        return Read(path, limits);
+        return Read(path, limits, sink);
     } catch (const ReadFailure& failure) {
         return Failure(failure.error, failure.detail);
     } catch (const std::bad_alloc&) {
