@@ -445,6 +445,22 @@ QStringList ListModel::Row::Texts(qsizetype atLeast) const {
 void ListModel::Row::SetCell(qsizetype col, QStringView text) {
     if (col < 0)
         return;
+    // Filling a row from left to right (a record stored cell by cell): the text goes at the end
+    // of the string, in place, and the cells after it stay empty.
+    const qsizetype count = Size();
+    if (col < count &&
+        (text.data() < data_.constData() || text.data() >= data_.constData() + data_.size())) {
+        const qsizetype head = 2 + 2 * count;
+        const qsizetype begin = col == 0 ? 0 : ReadSize(data_.constData() + 2 * col);
+        if (ReadSize(data_.constData() + 2 * count) == begin + Cell(col).size()) {
+            data_.resize(head + begin + text.size());
+            QChar* out = data_.data();
+            std::copy(text.begin(), text.end(), out + head + begin);
+            for (qsizetype c = col; c < count; ++c)
+                WriteSize(out + 2 + 2 * c, begin + text.size());
+            return;
+        }
+    }
     const Row old = *this; // its cells stay readable while the string is rebuilt
     Assign(std::max(old.Size(), col + 1),
            [&](qsizetype c) { return c == col ? text : old.Cell(c); });
@@ -465,7 +481,7 @@ void ListModel::Row::InsertCell(qsizetype col) {
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    return parent.isValid() ? 0 : told_ >= 0 ? told_ : static_cast<int>(rows.size());
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -473,7 +489,7 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     const Row& r = rows[static_cast<size_t>(index.row())];
     switch (role) {
@@ -527,6 +543,7 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
 void ListModel::InsertColumn(int col, const QString& heading, Qt::Alignment align) {
     if (col < 0 || col > static_cast<int>(headings.size()))
         col = static_cast<int>(headings.size());
+    TellHeldRows();
     beginInsertColumns(QModelIndex(), col, col);
     headings.insert(headings.begin() + col, heading);
     alignments.insert(alignments.begin() + col, align);
@@ -539,6 +556,11 @@ int ListModel::InsertRow(int row, const QString& first) {
     const int n = static_cast<int>(rows.size());
     if (row < 0 || row > n)
         row = n;
+    if (told_ >= 0 && row == n) {
+        rows.emplace_back(QStringList{first}, qsizetype(headings.size()));
+        return row;
+    }
+    TellHeldRows();
     beginInsertRows(QModelIndex(), row, row);
     rows.insert(rows.begin() + row, Row(QStringList{first}, qsizetype(headings.size())));
     endInsertRows();
@@ -556,6 +578,7 @@ void ListModel::AppendRows(std::vector<QStringList> newRows) {
 void ListModel::AppendRows(std::vector<Row> newRows) {
     if (newRows.empty())
         return;
+    TellHeldRows();
     const int n = static_cast<int>(rows.size());
     beginInsertRows(QModelIndex(), n, n + static_cast<int>(newRows.size()) - 1);
     for (Row& r : newRows)
@@ -572,6 +595,7 @@ void ListModel::AppendRows(std::vector<Row> newRows) {
 bool ListModel::RemoveRow(int row) {
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return false;
+    TellHeldRows();
     beginRemoveRows(QModelIndex(), row, row);
     rows.erase(rows.begin() + row);
     endRemoveRows();
@@ -580,12 +604,15 @@ bool ListModel::RemoveRow(int row) {
 
 void ListModel::Clear() {
     beginResetModel();
+    told_ = -1;
     rows.clear();
     endResetModel();
 }
 
 void ListModel::SetCell(int row, int col, const QString& text) {
     rows[static_cast<size_t>(row)].SetCell(col, text);
+    if (told_ >= 0 && row >= told_)
+        return; // told with its row
     QModelIndex i = index(row, col);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -593,6 +620,7 @@ void ListModel::SetCell(int row, int col, const QString& text) {
 void ListModel::SetChecked(int row, bool checked) {
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return;
+    TellHeldRows();
     Row& r = rows[static_cast<size_t>(row)];
     if (r.checked == checked)
         return;
@@ -604,8 +632,28 @@ void ListModel::SetChecked(int row, bool checked) {
 
 void ListModel::SetCheckBoxes(bool on) {
     beginResetModel();
+    told_ = -1;
     checkBoxes = on;
     endResetModel();
+}
+
+void ListModel::HoldRows() {
+    if (told_ < 0)
+        told_ = static_cast<int>(rows.size());
+}
+
+void ListModel::TellHeldRows() {
+    if (told_ < 0)
+        return;
+    const int from = told_;
+    const int n = static_cast<int>(rows.size());
+    if (n == from) {
+        told_ = -1;
+        return;
+    }
+    beginInsertRows(QModelIndex(), from, n - 1);
+    told_ = -1;
+    endInsertRows();
 }
 
 // ---------------------------------------------------------------- CGroupBox
@@ -859,6 +907,15 @@ void CListCtrl::DeleteAllItems() {
     model_->Clear();
 }
 
+void CListCtrl::HoldRowNotices(int rows) {
+    model_->rows.reserve(model_->rows.size() + size_t(std::max(rows, 0)));
+    model_->HoldRows();
+}
+
+void CListCtrl::TellHeldRows() {
+    model_->TellHeldRows();
+}
+
 int CListCtrl::GetFirstSelectedRow() const {
     std::vector<int> rows = GetSelectedRows();
     return rows.empty() ? -1 : rows.front();
@@ -873,6 +930,7 @@ std::vector<int> CListCtrl::GetSelectedRows() const {
 }
 
 void CListCtrl::SelectRow(int row, bool focus) {
+    model_->TellHeldRows();
     if (row < 0 || row >= GetItemCount()) {
         selectionModel()->clearSelection();
         return;
@@ -892,6 +950,7 @@ void CListCtrl::ClearSelection() {
 }
 
 void CListCtrl::EnsureVisible(int row) {
+    model_->TellHeldRows();
     if (row >= 0 && row < GetItemCount())
         scrollTo(model_->index(row, 0));
 }
