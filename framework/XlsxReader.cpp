@@ -98,6 +98,11 @@ private:
     unzFile zip_;
 };
 
+// Whether a name read from a part is `literal` (compared without a call, as the names are short).
+template <size_t N> bool Is(std::string_view name, const char (&literal)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 struct Attribute {
     std::string_view prefix;
     std::string_view name;
@@ -107,17 +112,17 @@ struct Attribute {
 // The attributes of the element being opened.
 class Attributes {
 public:
-    std::string_view Value(std::string_view name) const {
+    template <size_t N> std::string_view Value(const char (&name)[N]) const {
         for (const Attribute& a : list_)
-            if (a.name == name && a.prefix.empty())
+            if (Is(a.name, name) && a.prefix.empty())
                 return a.value;
         return {};
     }
-    QString Text(std::string_view name) const {
+    template <size_t N> QString Text(const char (&name)[N]) const {
         const std::string_view v = Value(name);
         return QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
-    int Int(std::string_view name) const {
+    template <size_t N> int Int(const char (&name)[N]) const {
         const std::string_view v = Value(name);
         int out = 0;
         std::from_chars(v.data(), v.data() + v.size(), out);
@@ -342,15 +347,15 @@ WorkbookPart ReadWorkbookPart(const Archive& archive, const QString& name, qint6
         WorkbookPart book;
         bool viewSeen = false;
         void Start(std::string_view element, const Attributes& a) {
-            if (element == "workbookView" && !viewSeen) {
+            if (Is(element, "workbookView") && !viewSeen) {
                 viewSeen = true;
                 book.activeTab = a.Int("activeTab");
-            } else if (element == "sheet") {
+            } else if (Is(element, "sheet")) {
                 // The relationship id: the "id" attribute of the relationships namespace, the
                 // only attribute of a sheet that carries a prefix.
                 QString relId;
                 for (const Attribute& attr : a.All())
-                    if (attr.name == "id" && !attr.prefix.empty())
+                    if (Is(attr.name, "id") && !attr.prefix.empty())
                         relId = FromUtf8(attr.value);
                 book.sheets.push_back({a.Text("name"), relId});
             }
@@ -374,21 +379,21 @@ std::vector<SheetContent::TextRef> ReadSharedStrings(const Archive& archive, con
         // Room for the texts at once: fewer units than the part has bytes.
         void SetPartBytes(qint64 bytes) { sheet.ReserveTexts(size_t(bytes / 2)); }
         void Start(std::string_view element, const Attributes&) {
-            if (element == "si")
+            if (Is(element, "si"))
                 current.clear();
-            else if (element == "rPh")
+            else if (Is(element, "rPh"))
                 ++phonetic;
-            else if (element == "t")
+            else if (Is(element, "t"))
                 inText = !phonetic;
         }
         void End(std::string_view element) {
-            if (element == "si") {
+            if (Is(element, "si")) {
                 if (qint64(strings.size()) >= maxStrings)
                     Throw(WorkbookReadError::TooLarge, QStringLiteral("too many strings"));
                 strings.push_back(AddEscapedText(sheet, current));
-            } else if (element == "rPh") {
+            } else if (Is(element, "rPh")) {
                 --phonetic;
-            } else if (element == "t") {
+            } else if (Is(element, "t")) {
                 inText = false;
             }
         }
@@ -408,15 +413,15 @@ std::vector<bool> ReadDateFormats(const Archive& archive, const QString& name, q
         std::vector<int> formatIds;
         bool inCellFormats = false;
         void Start(std::string_view element, const Attributes& a) {
-            if (element == "numFmt")
+            if (Is(element, "numFmt"))
                 codes[a.Int("numFmtId")] = a.Text("formatCode");
-            else if (element == "cellXfs")
+            else if (Is(element, "cellXfs"))
                 inCellFormats = true;
-            else if (inCellFormats && element == "xf")
+            else if (inCellFormats && Is(element, "xf"))
                 formatIds.push_back(a.Int("numFmtId"));
         }
         void End(std::string_view element) {
-            if (element == "cellXfs")
+            if (Is(element, "cellXfs"))
                 inCellFormats = false;
         }
         void Text(std::string_view) {}
@@ -464,19 +469,19 @@ std::string_view Trimmed(std::string_view text) {
 class SheetParser {
     enum class Type { Number, Shared, Inline, FormulaText, Boolean, Error, Date, Unknown };
     static Type TypeOf(std::string_view t) {
-        if (t.empty() || t == "n")
+        if (t.empty() || Is(t, "n"))
             return Type::Number;
-        if (t == "s")
+        if (Is(t, "s"))
             return Type::Shared;
-        if (t == "inlineStr")
+        if (Is(t, "inlineStr"))
             return Type::Inline;
-        if (t == "str")
+        if (Is(t, "str"))
             return Type::FormulaText;
-        if (t == "b")
+        if (Is(t, "b"))
             return Type::Boolean;
-        if (t == "e")
+        if (Is(t, "e"))
             return Type::Error;
-        if (t == "d")
+        if (Is(t, "d"))
             return Type::Date;
         return Type::Unknown;
     }
@@ -496,9 +501,9 @@ public:
     void Start(std::string_view name, const Attributes& a) {
         if (done_)
             return;
-        if (name == "dimension") {
+        if (Is(name, "dimension")) {
             ReserveFor(a.Value("ref"));
-        } else if (name == "row") {
+        } else if (Is(name, "row")) {
             const std::string_view at = a.Value("r");
             int row = row_ + 1;
             if (!at.empty()) {
@@ -510,7 +515,7 @@ public:
                 Throw(WorkbookReadError::Damaged, QStringLiteral("bad row number"));
             row_ = row;
             col_ = 0;
-        } else if (name == "c") {
+        } else if (Is(name, "c")) {
             const std::string_view ref = a.Value("r");
             int row = row_;
             int col = col_ + 1;
@@ -526,15 +531,15 @@ public:
             hasFormula_ = hasValue_ = false;
             value_.clear();
             inline_.clear();
-        } else if (name == "v") {
+        } else if (Is(name, "v")) {
             inValue_ = hasValue_ = true;
-        } else if (name == "f") {
+        } else if (Is(name, "f")) {
             hasFormula_ = true;
-        } else if (name == "is") {
+        } else if (Is(name, "is")) {
             hasValue_ = true;
-        } else if (name == "t") {
+        } else if (Is(name, "t")) {
             inInlineText_ = true;
-        } else if (name == "rPh") {
+        } else if (Is(name, "rPh")) {
             inPhonetic_ = true;
         }
     }
@@ -542,15 +547,15 @@ public:
     void End(std::string_view name) {
         if (done_)
             return;
-        if (name == "v")
+        if (Is(name, "v"))
             inValue_ = false;
-        else if (name == "t")
+        else if (Is(name, "t"))
             inInlineText_ = false;
-        else if (name == "rPh")
+        else if (Is(name, "rPh"))
             inPhonetic_ = false;
-        else if (name == "c")
+        else if (Is(name, "c"))
             Store();
-        else if (name == "sheetData")
+        else if (Is(name, "sheetData"))
             done_ = true; // nothing after the cells is needed
     }
 
@@ -624,7 +629,8 @@ private:
                 break;
             case Type::Boolean:
                 kind = CellKind::Boolean;
-                text = value == "1" ? Constant(trueText_, u"TRUE") : Constant(falseText_, u"FALSE");
+                text =
+                    Is(value, "1") ? Constant(trueText_, u"TRUE") : Constant(falseText_, u"FALSE");
                 break;
             case Type::Error:
                 kind = CellKind::Error;
