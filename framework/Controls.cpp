@@ -557,7 +557,11 @@ int ListModel::InsertRow(int row, const QString& first) {
     if (row < 0 || row > n)
         row = n;
     if (told_ >= 0 && row == n) {
-        rows.emplace_back(QStringList{first}, qsizetype(headings.size()));
+        // The rows of one import are alike: room for as much as the row before holds.
+        Row added(QStringList{first}, qsizetype(headings.size()));
+        if (n > 0)
+            added.ReserveLike(rows.back());
+        rows.push_back(std::move(added));
         return row;
     }
     TellHeldRows();

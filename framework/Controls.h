@@ -168,6 +168,8 @@ public:
         void PadTo(qsizetype count);
         // Inserts an empty cell before `col` (at most Size()).
         void InsertCell(qsizetype col);
+        // Room for the cells of a row as large as `other`, to be filled in place.
+        void ReserveLike(const Row& other) { data_.reserve(other.data_.size()); }
 
         bool checked = false;
 
