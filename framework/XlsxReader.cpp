@@ -20,6 +20,8 @@
 #include <orcus/sax_parser.hpp>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vlt::workbook {
 
@@ -30,6 +32,24 @@ constexpr int kMaxCol = 16384;
 constexpr int kChunk = 64 * 1024;
 // What ParsePart adds after a part's bytes.
 constexpr qsizetype kTailRoom = 4 + 64;
+
+// A part's buffer is fresh memory, whose pages the system gives one fault at a time as they are
+// first written: thousands for a sheet of tens of mebibytes. They are asked for this many bytes
+// ahead of the inflating instead, in one call each; where the system cannot, they come as before.
+constexpr qsizetype kPagesAhead = qsizetype(1) << 20;
+
+void MakePresent(char* from, char* to) {
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
 
 // Thrown inside this file only, caught by ReadXlsx.
 struct ReadFailure {
@@ -69,10 +89,18 @@ public:
             data.reserve(qsizetype(std::min<quint64>(info.uncompressed_size,
                                                      quint64(std::max<qint64>(budget, 0)))) +
                          kChunk + kTailRoom);
+        qsizetype present = 0; // the buffer's bytes whose pages were asked for
         for (;;) {
             const qsizetype at = data.size();
-            if (data.capacity() - at < kChunk + kTailRoom)
+            if (data.capacity() - at < kChunk + kTailRoom) {
                 data.reserve(std::max(data.capacity() * 2, at + kChunk + kTailRoom));
+                present = at; // the buffer may have moved
+            }
+            if (at + kChunk > present) {
+                const qsizetype upTo = std::min(data.capacity(), at + kPagesAhead);
+                MakePresent(data.data() + present, data.data() + upTo);
+                present = upTo;
+            }
             data.resize(at + kChunk);
             const int got = unzReadCurrentFile(zip_, data.data() + at, kChunk);
             data.resize(at + std::max(got, 0));
