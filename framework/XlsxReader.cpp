@@ -464,6 +464,23 @@ std::vector<bool> ReadDateFormats(const Archive& archive, const QString& name, q
     return dates;
 }
 
+// The number of a row of the sheet, given in digits only (leading zeros allowed); false for any
+// other text. A digit at a time: the library's general number reading costs more than these.
+bool RowNumber(std::string_view digits, int& row) {
+    int r = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        r = r * 10 + (c - '0');
+        if (r > kMaxRow)
+            return false;
+    }
+    if (r < 1)
+        return false;
+    row = r;
+    return true;
+}
+
 // "B12" -> row 12, column 2; false when it is not a cell reference inside the sheet's bounds.
 bool ParseCellRef(std::string_view ref, int& row, int& col) {
     size_t i = 0;
@@ -477,11 +494,8 @@ bool ParseCellRef(std::string_view ref, int& row, int& col) {
     }
     if (i == 0 || i == ref.size())
         return false;
-    int r = 0;
-    const auto [end, err] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-    if (err != std::errc() || end != ref.data() + ref.size() || r < 1 || r > kMaxRow)
+    if (!RowNumber(ref.substr(i), row))
         return false;
-    row = r;
     col = c;
     return true;
 }
@@ -534,12 +548,7 @@ public:
         } else if (Is(name, "row")) {
             const std::string_view at = a.Value("r");
             int row = row_ + 1;
-            if (!at.empty()) {
-                const auto [end, err] = std::from_chars(at.data(), at.data() + at.size(), row);
-                if (err != std::errc() || end != at.data() + at.size())
-                    row = 0;
-            }
-            if (row < 1 || row > kMaxRow)
+            if (at.empty() ? row > kMaxRow : !RowNumber(at, row))
                 Throw(WorkbookReadError::Damaged, QStringLiteral("bad row number"));
             row_ = row;
             col_ = 0;
