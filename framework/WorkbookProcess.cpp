@@ -102,6 +102,11 @@ private:
         if (timedOut_ || oversized_ || ended_)
             return ended_ ? 0 : -1;
         for (;;) {
+            const qint64 left = deadline_ - NowMs();
+            if (left <= 0) {
+                timedOut_ = true;
+                return -1;
+            }
             const ssize_t got = read(fd_, data, size);
             if (got > 0) {
                 left_ -= got;
@@ -120,11 +125,6 @@ private:
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 ended_ = true;
                 return 0;
-            }
-            const qint64 left = deadline_ - NowMs();
-            if (left <= 0) {
-                timedOut_ = true;
-                return -1;
             }
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, int(std::min<qint64>(left, 1000))) < 0 && errno != EINTR) {
@@ -222,9 +222,18 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     AnswerPipe pipe(answer[0], NowMs() + qint64(std::max(limits.maxReaderSeconds, 1)) * 1000,
                     limits.maxReaderMemoryBytes);
     WorkbookReadResult result;
-    bool answered = workbook::ReadAnswer(
-        [&](void* data, size_t size) { return pipe.Fill(static_cast<char*>(data), size); },
-        limits.maxCells, &result);
+    bool answered = false;
+    try {
+        answered = workbook::ReadAnswer(
+            [&](void* data, size_t size) { return pipe.Fill(static_cast<char*>(data), size); },
+            limits.maxCells, &result);
+    } catch (...) { // no memory here for what it sent: the child ends before this does
+        close(answer[0]);
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw;
+    }
     answered = pipe.ReadToEnd() && answered;
     const bool timedOut = pipe.TimedOut();
     const bool oversized = pipe.Oversized();
