@@ -153,6 +153,9 @@ public:
     template <size_t N> int Int(const char (&name)[N]) const {
         const std::string_view v = Value(name);
         int out = 0;
+        // A style number is a digit or two: read at once. Anything else as from_chars reads it.
+        if (v.size() == 1 && v[0] >= '0' && v[0] <= '9')
+            return v[0] - '0';
         std::from_chars(v.data(), v.data() + v.size(), out);
         return out;
     }
