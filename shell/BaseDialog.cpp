@@ -23,7 +23,7 @@ int NextRowNumber(const CListCtrl* list) {
     if (n == 0)
         return 1;
     bool ok = false;
-    const int last = list->GetItemText(n - 1, 0).trimmed().toInt(&ok);
+    const int last = list->GetItemTextView(n - 1, 0).trimmed().toInt(&ok);
     return ok ? last + 1 : n + 1;
 }
 
