@@ -700,6 +700,22 @@ QStringList ListModel::Row::Texts(qsizetype atLeast) const {
 void ListModel::Row::SetCell(qsizetype col, QStringView text) {
     if (col < 0)
         return;
+    // Filling a row from left to right (a record stored cell by cell): the text goes at the end
+    // of the string, in place, and the cells after it stay empty.
+    const qsizetype count = Size();
+    if (col < count &&
+        (text.data() < data_.constData() || text.data() >= data_.constData() + data_.size())) {
+        const qsizetype head = 2 + 2 * count;
+        const qsizetype begin = col == 0 ? 0 : ReadSize(data_.constData() + 2 * col);
+        if (ReadSize(data_.constData() + 2 * count) == begin + Cell(col).size()) {
+            data_.resize(head + begin + text.size());
+            QChar* out = data_.data();
+            std::copy(text.begin(), text.end(), out + head + begin);
+            for (qsizetype c = col; c < count; ++c)
+                WriteSize(out + 2 + 2 * c, begin + text.size());
+            return;
+        }
+    }
     const Row old = *this; // its cells stay readable while the string is rebuilt
     Assign(std::max(old.Size(), col + 1),
            [&](qsizetype c) { return c == col ? text : old.Cell(c); });
@@ -720,7 +736,7 @@ void ListModel::Row::InsertCell(qsizetype col) {
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    return parent.isValid() ? 0 : told_ >= 0 ? told_ : static_cast<int>(rows.size());
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -728,7 +744,7 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     const Row& r = rows[static_cast<size_t>(index.row())];
     switch (role) {
@@ -782,6 +798,7 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
 void ListModel::InsertColumn(int col, const QString& heading, Qt::Alignment align) {
     if (col < 0 || col > static_cast<int>(headings.size()))
         col = static_cast<int>(headings.size());
+    TellHeldRows();
     beginInsertColumns(QModelIndex(), col, col);
     headings.insert(headings.begin() + col, heading);
     alignments.insert(alignments.begin() + col, align);
@@ -794,6 +811,15 @@ int ListModel::InsertRow(int row, const QString& first) {
     const int n = static_cast<int>(rows.size());
     if (row < 0 || row > n)
         row = n;
+    if (told_ >= 0 && row == n) {
+        // The rows of one import are alike: room for as much as the row before holds.
+        Row added(QStringList{first}, qsizetype(headings.size()));
+        if (n > 0)
+            added.ReserveLike(rows.back());
+        rows.push_back(std::move(added));
+        return row;
+    }
+    TellHeldRows();
     beginInsertRows(QModelIndex(), row, row);
     rows.insert(rows.begin() + row, Row(QStringList{first}, qsizetype(headings.size())));
     endInsertRows();
@@ -811,6 +837,7 @@ void ListModel::AppendRows(std::vector<QStringList> newRows) {
 void ListModel::AppendRows(std::vector<Row> newRows) {
     if (newRows.empty())
         return;
+    TellHeldRows();
     const int n = static_cast<int>(rows.size());
     beginInsertRows(QModelIndex(), n, n + static_cast<int>(newRows.size()) - 1);
     for (Row& r : newRows)
@@ -827,6 +854,7 @@ void ListModel::AppendRows(std::vector<Row> newRows) {
 bool ListModel::RemoveRow(int row) {
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return false;
+    TellHeldRows();
     beginRemoveRows(QModelIndex(), row, row);
     rows.erase(rows.begin() + row);
     endRemoveRows();
@@ -835,12 +863,15 @@ bool ListModel::RemoveRow(int row) {
 
 void ListModel::Clear() {
     beginResetModel();
+    told_ = -1;
     rows.clear();
     endResetModel();
 }
 
 void ListModel::SetCell(int row, int col, const QString& text) {
     rows[static_cast<size_t>(row)].SetCell(col, text);
+    if (told_ >= 0 && row >= told_)
+        return; // told with its row
     QModelIndex i = index(row, col);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -848,6 +879,7 @@ void ListModel::SetCell(int row, int col, const QString& text) {
 void ListModel::SetChecked(int row, bool checked) {
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return;
+    TellHeldRows();
     Row& r = rows[static_cast<size_t>(row)];
     if (r.checked == checked)
         return;
@@ -859,8 +891,28 @@ void ListModel::SetChecked(int row, bool checked) {
 
 void ListModel::SetCheckBoxes(bool on) {
     beginResetModel();
+    told_ = -1;
     checkBoxes = on;
     endResetModel();
+}
+
+void ListModel::HoldRows() {
+    if (told_ < 0)
+        told_ = static_cast<int>(rows.size());
+}
+
+void ListModel::TellHeldRows() {
+    if (told_ < 0)
+        return;
+    const int from = told_;
+    const int n = static_cast<int>(rows.size());
+    if (n == from) {
+        told_ = -1;
+        return;
+    }
+    beginInsertRows(QModelIndex(), from, n - 1);
+    told_ = -1;
+    endInsertRows();
 }
 
 // ---------------------------------------------------------------- CGroupBox
@@ -1114,6 +1166,15 @@ void CListCtrl::DeleteAllItems() {
     model_->Clear();
 }
 
+void CListCtrl::HoldRowNotices(int rows) {
+    model_->rows.reserve(model_->rows.size() + size_t(std::max(rows, 0)));
+    model_->HoldRows();
+}
+
+void CListCtrl::TellHeldRows() {
+    model_->TellHeldRows();
+}
+
 int CListCtrl::GetFirstSelectedRow() const {
     std::vector<int> rows = GetSelectedRows();
     return rows.empty() ? -1 : rows.front();
@@ -1128,6 +1189,7 @@ std::vector<int> CListCtrl::GetSelectedRows() const {
 }
 
 void CListCtrl::SelectRow(int row, bool focus) {
+    model_->TellHeldRows();
     if (row < 0 || row >= GetItemCount()) {
         selectionModel()->clearSelection();
         return;
@@ -1147,6 +1209,7 @@ void CListCtrl::ClearSelection() {
 }
 
 void CListCtrl::EnsureVisible(int row) {
+    model_->TellHeldRows();
     if (row >= 0 && row < GetItemCount())
         scrollTo(model_->index(row, 0));
 }

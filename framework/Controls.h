@@ -174,6 +174,8 @@ public:
         void PadTo(qsizetype count);
         // Inserts an empty cell before `col` (at most Size()).
         void InsertCell(qsizetype col);
+        // Room for the cells of a row as large as `other`, to be filled in place.
+        void ReserveLike(const Row& other) { data_.reserve(other.data_.size()); }
 
         bool checked = false;
 
@@ -211,9 +213,18 @@ public:
     void SetCell(int row, int col, const QString& text);
     void SetChecked(int row, bool checked);
     void SetCheckBoxes(bool on);
+    // From HoldRows on, rows inserted at the end, and the cells set in them, are not told to the
+    // views one by one: TellHeldRows tells them all at once, as does anything else done to the
+    // rows. Until then the views do not show them; everything else counts them.
+    void HoldRows();
+    void TellHeldRows();
 
 signals:
     void checkChanged(int row, bool checked);
+
+private:
+    // While rows are held: how many rows the views know of; -1 otherwise.
+    int told_ = -1;
 };
 
 // The heading row of a report list: a heading too wide for its column shows its start, cut
@@ -272,6 +283,10 @@ public:
     void AppendRows(std::vector<ListModel::Row> rows);
     bool DeleteItem(int row);
     void DeleteAllItems();
+    // An import storing up to `rows` rows one at a time: room is made for them, and the views
+    // are told of them at once when TellHeldRows comes (see ListModel::HoldRows).
+    void HoldRowNotices(int rows);
+    void TellHeldRows();
 
     // The first selected row, or -1.
     int GetFirstSelectedRow() const;

@@ -5,14 +5,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace vlt::workbook {
 
 // Office Open XML (.xlsx): a zip archive of XML parts.
-WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits);
+// With a sink, the sheet's cells are handed to it as they are read.
+WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits,
+                            SheetSink* sink = nullptr);
 // Excel 97-2003 (.xls): BIFF records in a compound file, whose bytes are given.
 WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
-                           const WorkbookLimits& limits);
+                           const WorkbookLimits& limits, SheetSink* sink = nullptr);
 // What the .xls reader checks of the file before FreeXL reads it (the container, the records,
 // the sheets and their size): a result without cells, or why the file is refused.
 WorkbookReadResult CheckXls(const QByteArray& file, const WorkbookLimits& limits);
@@ -21,14 +26,39 @@ WorkbookReadResult CheckXls(const QByteArray& file, const WorkbookLimits& limits
 // format code when the workbook defines one).
 bool IsDateFormat(int formatId, const QString& formatCode);
 
-// A read result as the reader process sends it and the caller takes it back: every cell's kind,
-// text and number exactly (numbers bit for bit), the cells and the texts as the sheet holds them,
-// so that a text many cells share is sent once.
+// The reader process's answer as it is written: the cells of the sheet as the sheet hands them
+// on (HandTo), then the result. Every cell's kind, text and number go exactly (numbers bit for
+// bit), and a text many cells share goes once.
+class AnswerWriter : public SheetSink {
+public:
+    // To a descriptor, or with -1 into Bytes().
+    explicit AnswerWriter(int fd);
+    void Take(const SheetEntry* cells, size_t count, const char16_t* texts, size_t units,
+              quint64 expectedCells) override;
+    // The end of the answer: the cells the result's sheet still holds, its error, detail and
+    // name. False when anything of the answer could not be written whole.
+    bool End(const WorkbookReadResult& result);
+    const QByteArray& Bytes() const { return bytes_; }
+
+private:
+    bool Put(std::initializer_list<std::pair<const void*, size_t>> parts);
+
+    int fd_;
+    QByteArray bytes_;
+    bool begun_ = false;
+    bool failed_ = false;
+    quint64 cells_ = 0;
+    quint64 units_ = 0;
+};
+
+// The whole answer for a read result.
 QByteArray EncodeReadResult(const WorkbookReadResult& result);
-// The same answer written to a descriptor, the cells and texts straight from the sheet; false
-// when it cannot be written whole.
-bool WriteReadResult(int fd, const WorkbookReadResult& result);
-// False when the bytes are not a whole answer, or hold more than maxCells cells.
+// Takes an answer back from `fill`, which gives exactly the bytes asked for or false; the cells
+// are taken in place as they come, then ordered and settled. False when the answer does not hold
+// together, or holds more than maxCells cells.
+bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
+                WorkbookReadResult* result);
+// The same from bytes, which must hold one whole answer and nothing more.
 bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result);
 
 // What the reader process gets on its command line and how it ends.

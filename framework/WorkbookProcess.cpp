@@ -66,6 +66,82 @@ std::vector<std::string> ChildEnvironment(const WorkbookLimits& limits) {
     return env;
 }
 
+// The reading end of the answer's pipe (not blocking): the bytes asked for as they come, until
+// the deadline, and no more in all than `maxBytes`.
+class AnswerPipe {
+public:
+    AnswerPipe(int fd, qint64 deadlineMs, qint64 maxBytes)
+        : fd_(fd), deadline_(deadlineMs), left_(maxBytes) {
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    }
+    // Exactly `size` bytes; false at the end of the answer, the deadline or beyond the limit.
+    bool Fill(char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t got = Read(data, size);
+            if (got <= 0)
+                return false;
+            data += got;
+            size -= size_t(got);
+        }
+        return true;
+    }
+    // Reads on until the child closes the pipe; true when nothing more came.
+    bool ReadToEnd() {
+        char rest[1 << 12];
+        bool nothing = true;
+        while (Read(rest, sizeof rest) > 0)
+            nothing = false;
+        return nothing;
+    }
+    bool TimedOut() const { return timedOut_; }
+    bool Oversized() const { return oversized_; }
+
+private:
+    // Some bytes, 0 at the end, -1 at the deadline, beyond the limit or on an error.
+    ssize_t Read(char* data, size_t size) {
+        if (timedOut_ || oversized_ || ended_)
+            return ended_ ? 0 : -1;
+        for (;;) {
+            const qint64 left = deadline_ - NowMs();
+            if (left <= 0) {
+                timedOut_ = true;
+                return -1;
+            }
+            const ssize_t got = read(fd_, data, size);
+            if (got > 0) {
+                left_ -= got;
+                if (left_ < 0) {
+                    oversized_ = true;
+                    return -1;
+                }
+                return got;
+            }
+            if (got == 0) {
+                ended_ = true;
+                return 0;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                ended_ = true;
+                return 0;
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, int(std::min<qint64>(left, 1000))) < 0 && errno != EINTR) {
+                ended_ = true;
+                return 0;
+            }
+        }
+    }
+
+    int fd_;
+    qint64 deadline_;
+    qint64 left_;
+    bool timedOut_ = false;
+    bool oversized_ = false;
+    bool ended_ = false;
+};
+
 } // namespace
 
 QString WorkbookReaderProgram() {
@@ -139,42 +215,28 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
                        QStringLiteral("fork: ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
 
-    // Read the answer until the child closes the pipe, the deadline passes, or it says more than
-    // its memory could hold.
-    const qint64 deadline = NowMs() + qint64(std::max(limits.maxReaderSeconds, 1)) * 1000;
-    // The answer is read straight into its buffer, which doubles as it fills.
-    QByteArray bytes;
-    bool timedOut = false;
-    bool oversized = false;
-    constexpr qsizetype kLeastRead = 1 << 16;
-    for (;;) {
-        const qint64 left = deadline - NowMs();
-        if (left <= 0) {
-            timedOut = true;
-            break;
+    // Take the answer in as it comes, each piece straight into the sheet, until the child closes
+    // the pipe, the deadline passes, or it says more than its memory could hold. An answer that
+    // breaks off or does not hold together is read on to its end, so that how the child ended
+    // tells what happened.
+    AnswerPipe pipe(answer[0], NowMs() + qint64(std::max(limits.maxReaderSeconds, 1)) * 1000,
+                    limits.maxReaderMemoryBytes);
+    WorkbookReadResult result;
+    bool answered = false;
+    try {
+        answered = workbook::ReadAnswer(
+            [&](void* data, size_t size) { return pipe.Fill(static_cast<char*>(data), size); },
+            limits.maxCells, &result);
+    } catch (...) { // no memory here for what it sent: the child ends before this does
+        close(answer[0]);
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
-        pollfd p{answer[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(std::min<qint64>(left, 1000)));
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready <= 0)
-            continue;
-        const qsizetype at = bytes.size();
-        if (bytes.capacity() - at < kLeastRead)
-            bytes.reserve(std::max(bytes.capacity() * 2, at + kLeastRead));
-        bytes.resize(bytes.capacity());
-        const ssize_t got = read(answer[0], bytes.data() + at, size_t(bytes.size() - at));
-        const int readError = errno;
-        bytes.resize(at + std::max<qsizetype>(got, 0));
-        if (got < 0 && readError == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        if (bytes.size() > limits.maxReaderMemoryBytes) {
-            oversized = true;
-            break;
-        }
+        throw;
     }
+    answered = pipe.ReadToEnd() && answered;
+    const bool timedOut = pipe.TimedOut();
+    const bool oversized = pipe.Oversized();
     close(answer[0]);
     if (timedOut || oversized)
         kill(pid, SIGKILL);
@@ -204,8 +266,7 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
         return Failure(WorkbookReadError::ReaderMissing, QStringLiteral("reader cannot be run"));
     if (code != 0)
         return Failure(WorkbookReadError::ReaderCrashed, QStringLiteral("exit code %1").arg(code));
-    WorkbookReadResult result;
-    if (!workbook::DecodeReadResult(bytes, limits.maxCells, &result))
+    if (!answered)
         return Failure(WorkbookReadError::ReaderCrashed, QStringLiteral("answer unreadable"));
     return result;
 }

@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace vlt {
 
@@ -23,56 +26,84 @@ const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 SheetCellView SheetContent::CellView(int row, int col) const {
     if (row < firstRow_ || row > lastRow_ || rowStart_.empty())
         return {};
-    const auto begin = cells_.begin() + rowStart_[size_t(row - firstRow_)];
-    const auto end = cells_.begin() + rowStart_[size_t(row - firstRow_) + 1];
-    auto it = std::lower_bound(begin, end, col, [](const Entry& e, int at) { return e.col < at; });
+    const Entry* begin = cells_.begin() + rowStart_[size_t(row - firstRow_)];
+    const Entry* end = cells_.begin() + rowStart_[size_t(row - firstRow_) + 1];
+    const Entry* it =
+        std::lower_bound(begin, end, col, [](const Entry& e, int at) { return e.col < at; });
     if (it != end && it->col == col)
         return ViewOf(*it);
     return {};
 }
 
-SheetContent::TextBlock& SheetContent::TextBlock::operator=(const TextBlock& other) {
+template <typename T>
+SheetContent::Block<T>& SheetContent::Block<T>::operator=(const Block& other) {
     if (this != &other) {
         size_ = 0;
         if (other.size_)
-            std::memcpy(Grow(other.size_), other.data_, other.size_ * sizeof(char16_t));
+            std::memcpy(Grow(other.size_), other.data_, other.size_ * sizeof(T));
     }
     return *this;
 }
 
-SheetContent::TextBlock& SheetContent::TextBlock::operator=(TextBlock&& other) noexcept {
+template <typename T>
+SheetContent::Block<T>& SheetContent::Block<T>::operator=(Block&& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
     return *this;
 }
 
-void SheetContent::TextBlock::Reserve(size_t units) {
-    if (units <= capacity_)
+template <typename T> void SheetContent::Block<T>::Reserve(size_t count) {
+    if (count <= capacity_)
         return;
-    // More text than any workbook within the limits holds: its places no longer fit a cell.
-    if (units > std::numeric_limits<quint32>::max())
+    // More than any workbook within the limits holds: its places no longer fit a cell.
+    if (count > std::numeric_limits<quint32>::max())
         throw std::bad_alloc();
-    void* grown = std::realloc(data_, units * sizeof(char16_t));
+    void* grown = std::realloc(data_, count * sizeof(T));
     if (!grown)
         throw std::bad_alloc();
-    data_ = static_cast<char16_t*>(grown);
-    capacity_ = units;
+    data_ = static_cast<T*>(grown);
+    capacity_ = count;
 }
 
-char16_t* SheetContent::TextBlock::Grow(size_t units) {
-    if (size_ + units > capacity_)
-        Reserve(std::max(size_ + units, capacity_ * 2));
-    char16_t* at = data_ + size_;
-    size_ += units;
+template <typename T> T* SheetContent::Block<T>::Grow(size_t count) {
+    if (size_ + count > capacity_)
+        Reserve(std::max(size_ + count, capacity_ * 2));
+    T* at = data_ + size_;
+    size_ += count;
     return at;
 }
+
+template class SheetContent::Block<SheetEntry>;
+template class SheetContent::Block<char16_t>;
+
+namespace {
+
+// While a sheet hands its cells on, it holds at most about this many cells, or units of text,
+// before it does.
+constexpr size_t kHandCells = 8192;
+constexpr size_t kHandUnits = 32768;
+
+} // namespace
 
 SheetContent::TextRef SheetContent::AddText(QStringView text) {
     const size_t at = texts_.size();
     if (!text.isEmpty())
         std::memcpy(texts_.Grow(size_t(text.size())), text.utf16(), size_t(text.size()) * 2);
-    return {quint32(at), quint32(text.size())};
+    return {quint32(handedUnits_ + at), quint32(text.size())};
+}
+
+void SheetContent::ReserveTexts(size_t units) {
+    texts_.Reserve(texts_.size() + (sink_ ? std::min(units, kHandUnits) : units));
+}
+
+void SheetContent::Reserve(qsizetype cells) {
+    if (sink_) {
+        expectedCells_ = quint64(std::max<qsizetype>(cells, 0));
+        cells_.Reserve(std::min(size_t(expectedCells_), kHandCells));
+    } else {
+        cells_.Reserve(cells_.size() + size_t(std::max<qsizetype>(cells, 0)));
+    }
 }
 
 namespace {
@@ -128,18 +159,27 @@ SheetContent::TextRef SheetContent::AddUtf8(std::string_view text) {
         size = size_t(decoder.appendToBuffer(first, QByteArrayView(text)) - first);
     }
     texts_.Truncate(at + size);
-    return {quint32(at), quint32(size)};
+    return {quint32(handedUnits_ + at), quint32(size)};
 }
 
 SheetContent::TextRef SheetContent::ShortenLast(TextRef ref, quint32 size) {
-    texts_.Truncate(size_t(ref.at) + size);
+    texts_.Truncate(size_t(ref.at) - handedUnits_ + size);
     return {ref.at, size};
 }
 
 void SheetContent::Set(int row, int col, CellKind kind, TextRef text, double number) {
     if (row < 1 || row > int(kMaxSheetRow) || col < 1 || col > std::numeric_limits<quint16>::max())
         return; // no sheet has such a place
-    cells_.push_back({quint32(row), quint16(col), quint8(kind), 0, text.at, text.size, number});
+    *cells_.Grow(1) = {quint32(row), quint16(col), quint8(kind), 0, text.at, text.size, number};
+    if (sink_ && (cells_.size() >= kHandCells || texts_.size() >= kHandUnits))
+        Hand();
+}
+
+void SheetContent::Hand() {
+    sink_->Take(cells_.data(), cells_.size(), texts_.data(), texts_.size(), expectedCells_);
+    handedUnits_ += texts_.size();
+    cells_.Truncate(0);
+    texts_.Truncate(0);
 }
 
 void SheetContent::Set(int row, int col, const SheetCell& cell) {
@@ -147,58 +187,54 @@ void SheetContent::Set(int row, int col, const SheetCell& cell) {
 }
 
 void SheetContent::Finish() {
+    if (sink_) {
+        if (!cells_.empty() || !texts_.empty())
+            Hand();
+        return;
+    }
     auto before = [](const Entry& a, const Entry& b) {
         return a.row < b.row || (a.row == b.row && a.col < b.col);
     };
     if (!std::is_sorted(cells_.begin(), cells_.end(), before))
         std::stable_sort(cells_.begin(), cells_.end(), before);
     // Of two cells at one place the later one counts; empty cells are dropped.
+    Entry* cells = cells_.data();
+    const size_t count = cells_.size();
     size_t kept = 0;
-    for (size_t i = 0; i < cells_.size(); ++i) {
-        const bool replaced = i + 1 < cells_.size() && cells_[i + 1].row == cells_[i].row &&
-                              cells_[i + 1].col == cells_[i].col;
-        if (!replaced && cells_[i].kind != quint8(CellKind::Empty)) {
+    for (size_t i = 0; i < count; ++i) {
+        const bool replaced =
+            i + 1 < count && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col;
+        if (!replaced && cells[i].kind != quint8(CellKind::Empty)) {
             if (kept != i)
-                cells_[kept] = cells_[i];
+                cells[kept] = cells[i];
             ++kept;
         }
     }
-    cells_.resize(kept);
-    firstRow_ = cells_.empty() ? 0 : int(cells_.front().row);
-    lastRow_ = cells_.empty() ? 0 : int(cells_.back().row);
+    cells_.Truncate(kept);
+    firstRow_ = kept == 0 ? 0 : int(cells[0].row);
+    lastRow_ = kept == 0 ? 0 : int(cells[kept - 1].row);
     rowStart_.clear();
     if (cells_.empty())
         return;
     rowStart_.reserve(size_t(lastRow_ - firstRow_) + 2);
-    for (size_t i = 0; i < cells_.size(); ++i)
-        while (rowStart_.size() <= size_t(int(cells_[i].row) - firstRow_))
+    for (size_t i = 0; i < kept; ++i)
+        while (rowStart_.size() <= size_t(int(cells[i].row) - firstRow_))
             rowStart_.push_back(quint32(i));
-    rowStart_.push_back(quint32(cells_.size()));
+    rowStart_.push_back(quint32(kept));
 }
 
-bool SheetContent::Adopt(std::vector<Entry> cells, QByteArrayView texts) {
-    const size_t units = size_t(texts.size()) / sizeof(char16_t);
-    quint32 lastRow = 0;
-    quint16 lastCol = 0;
-    for (const Entry& e : cells) {
-        // Cells come once each, in order, and none is empty.
-        if (e.row < 1 || e.col < 1 || e.zero != 0 || e.kind == quint8(CellKind::Empty) ||
-            e.kind > quint8(CellKind::Error) || e.row < lastRow ||
-            (e.row == lastRow && e.col <= lastCol) || quint64(e.textAt) + e.textSize > units ||
-            e.row > kMaxSheetRow)
+bool SheetContent::CellsHoldFrom(size_t first) const {
+    const size_t units = texts_.size();
+    for (const Entry* e = cells_.begin() + first; e < cells_.end(); ++e) {
+        if (e->row < 1 || e->row > kMaxSheetRow || e->col < 1 || e->zero != 0 ||
+            e->kind > quint8(CellKind::Error) || quint64(e->textAt) + e->textSize > units)
             return false;
-        lastRow = e.row;
-        lastCol = e.col;
     }
-    cells_ = std::move(cells);
-    texts_ = TextBlock();
-    if (units)
-        std::memcpy(texts_.Grow(units), texts.data(), units * sizeof(char16_t));
-    Finish();
     return true;
 }
 
-WorkbookReadResult ReadActiveSheetInProcess(const QString& path, const WorkbookLimits& limits) {
+WorkbookReadResult ReadActiveSheetInProcess(const QString& path, const WorkbookLimits& limits,
+                                            SheetSink* sink) {
     using workbook::Failure;
     const bool etFile =
         QFileInfo(path).suffix().compare(QLatin1String("et"), Qt::CaseInsensitive) == 0;
@@ -214,13 +250,13 @@ WorkbookReadResult ReadActiveSheetInProcess(const QString& path, const WorkbookL
         const QByteArray bytes = file.read(file.size() + 1);
         if (bytes.size() > limits.maxFileBytes)
             return Failure(WorkbookReadError::TooLarge, QStringLiteral("file grew while read"));
-        return workbook::ReadXls(path, bytes, limits);
+        return workbook::ReadXls(path, bytes, limits, sink);
     }
     if (etFile)
         return Failure(WorkbookReadError::EtNotXls, QStringLiteral(".et not in the .xls format"));
     if (head.startsWith(kZipMagic)) {
         file.close();
-        return workbook::ReadXlsx(path, limits);
+        return workbook::ReadXlsx(path, limits, sink);
     }
     return Failure(WorkbookReadError::NotAWorkbook, QStringLiteral("unknown file format"));
 }
@@ -229,132 +265,194 @@ namespace workbook {
 
 namespace {
 
-// The answer: a header, the error and its detail, the sheet's name (each a count of UTF-16 units,
-// then the units), the number of cells and of the units of the sheet's texts, the cells as the
-// sheet holds them, its texts, and an end mark. The cells and the texts are taken back in place.
-constexpr char kAnswerMagic[8] = {'V', 'L', 'T', 'W', 'B', 'K', '0', '2'};
+// The answer: a header, then pieces of cells, each with the texts added before its cells, then
+// the end: the error and its detail, the sheet's name (each a count of UTF-16 units, then the
+// units), the number of cells and of units of text sent in all, and an end mark. A cell names its
+// text by its place among all the texts sent; the cells come as the reader set them, and the
+// caller orders and settles them as the reader in its own process does.
+constexpr char kAnswerMagic[8] = {'V', 'L', 'T', 'W', 'B', 'K', '0', '3'};
+constexpr quint32 kPieceTag = 0x4C4C4543; // "CELL"
+constexpr quint32 kEndTag = 0x454E4F44;   // "DONE"
 constexpr char kAnswerEnd[4] = {'E', 'N', 'D', '.'};
 
-class Writer {
-public:
-    explicit Writer(qsizetype size) { out_.reserve(size); }
-    void Bytes(const void* data, size_t size) {
-        out_.append(static_cast<const char*>(data), qsizetype(size));
-    }
-    template <typename T> void Value(T value) { Bytes(&value, sizeof value); }
-    void Text(const QString& text) {
-        Value<quint32>(quint32(text.size()));
-        Bytes(text.constData(), size_t(text.size()) * sizeof(QChar));
-    }
-    QByteArray Take() { return std::move(out_); }
-
-private:
-    QByteArray out_;
+struct PieceHead {
+    quint32 tag;
+    quint32 cells;
+    quint32 units;
+    quint32 zero; // always 0
+    quint64 expectedCells;
 };
-
-class Reader {
-public:
-    explicit Reader(const QByteArray& in) : in_(in) {}
-    bool Bytes(void* data, size_t size) {
-        if (size > size_t(in_.size() - at_))
-            return false;
-        std::memcpy(data, in_.constData() + at_, size);
-        at_ += qsizetype(size);
-        return true;
-    }
-    template <typename T> bool Value(T& value) { return Bytes(&value, sizeof value); }
-    // The next bytes where they stand.
-    bool View(QByteArrayView& view, size_t size) {
-        if (size > size_t(in_.size() - at_))
-            return false;
-        view = QByteArrayView(in_.constData() + at_, qsizetype(size));
-        at_ += qsizetype(size);
-        return true;
-    }
-    bool Text(QString& text) {
-        quint32 size = 0;
-        if (!Value(size) || qint64(size) * qint64(sizeof(QChar)) > Left())
-            return false;
-        text.resize(qsizetype(size));
-        return Bytes(text.data(), size_t(size) * sizeof(QChar));
-    }
-    bool AtEnd() const { return at_ == in_.size(); }
-    qsizetype Left() const { return in_.size() - at_; }
-
-private:
-    const QByteArray& in_;
-    qsizetype at_ = 0;
-};
+static_assert(sizeof(PieceHead) == 24);
 
 using Entry = SheetContent::Entry;
 
-// The answer up to its cells.
-QByteArray AnswerHead(const WorkbookReadResult& result, qsizetype room) {
-    Writer w(qsizetype(sizeof kAnswerMagic + 4 + 4 + 4 + 8 + 8) +
-             (result.detail.size() + result.sheet.name.size()) * 2 + room);
-    w.Bytes(kAnswerMagic, sizeof kAnswerMagic);
-    w.Value<qint32>(qint32(result.error));
-    w.Text(result.detail);
-    w.Text(result.sheet.name);
-    w.Value<quint64>(quint64(result.sheet.Entries().size()));
-    w.Value<quint64>(quint64(result.sheet.Texts().size()));
-    return w.Take();
+// Writes every byte of the parts, going on after a short write or an interruption.
+bool WriteAllVectors(int fd, iovec* parts, int count) {
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, parts, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        size_t done = size_t(n);
+        while (count > 0 && done >= parts->iov_len) {
+            done -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + done;
+            parts->iov_len -= done;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
-QByteArray EncodeReadResult(const WorkbookReadResult& result) {
-    const std::vector<Entry>& cells = result.sheet.Entries();
-    const QStringView texts = result.sheet.Texts();
-    QByteArray out = AnswerHead(result, qsizetype(cells.size() * sizeof(Entry)) + texts.size() * 2 +
-                                            qsizetype(sizeof kAnswerEnd));
-    out.append(reinterpret_cast<const char*>(cells.data()),
-               qsizetype(cells.size() * sizeof(Entry)));
-    out.append(reinterpret_cast<const char*>(texts.utf16()),
-               texts.size() * qsizetype(sizeof(char16_t)));
-    out.append(kAnswerEnd, sizeof kAnswerEnd);
-    return out;
+AnswerWriter::AnswerWriter(int fd) : fd_(fd) {}
+
+bool AnswerWriter::Put(std::initializer_list<std::pair<const void*, size_t>> parts) {
+    if (failed_)
+        return false;
+    iovec iov[8];
+    int n = 0;
+    if (!begun_) {
+        iov[n++] = {const_cast<char*>(kAnswerMagic), sizeof kAnswerMagic};
+        begun_ = true;
+    }
+    for (const auto& [data, size] : parts)
+        if (size)
+            iov[n++] = {const_cast<void*>(data), size};
+    if (fd_ < 0) {
+        for (int i = 0; i < n; ++i)
+            bytes_.append(static_cast<const char*>(iov[i].iov_base), qsizetype(iov[i].iov_len));
+        return true;
+    }
+    failed_ = !WriteAllVectors(fd_, iov, n);
+    return !failed_;
 }
 
-bool WriteReadResult(int fd, const WorkbookReadResult& result) {
-    const std::vector<Entry>& cells = result.sheet.Entries();
-    const QStringView texts = result.sheet.Texts();
-    const QByteArray head = AnswerHead(result, 0);
-    return WriteAll(fd, head.constData(), head.size()) &&
-           WriteAll(fd, reinterpret_cast<const char*>(cells.data()),
-                    qsizetype(cells.size() * sizeof(Entry))) &&
-           WriteAll(fd, reinterpret_cast<const char*>(texts.utf16()),
-                    texts.size() * qsizetype(sizeof(char16_t))) &&
-           WriteAll(fd, kAnswerEnd, sizeof kAnswerEnd);
+void AnswerWriter::Take(const SheetEntry* cells, size_t count, const char16_t* texts, size_t units,
+                        quint64 expectedCells) {
+    const PieceHead head{kPieceTag, quint32(count), quint32(units), 0, expectedCells};
+    Put({{&head, sizeof head},
+         {texts, units * sizeof(char16_t)},
+         {cells, count * sizeof(SheetEntry)}});
+    cells_ += count;
+    units_ += units;
+}
+
+bool AnswerWriter::End(const WorkbookReadResult& result) {
+    // Cells the sheet still holds (one that hands nothing on) go first, as one piece.
+    const SheetContent& sheet = result.sheet;
+    const QStringView texts = sheet.Texts();
+    if (sheet.CellCount() > 0 || !texts.isEmpty())
+        Take(sheet.Entries(), size_t(sheet.CellCount()), texts.utf16(), size_t(texts.size()), 0);
+    const qint32 error = qint32(result.error);
+    const quint32 detail = quint32(result.detail.size());
+    const quint32 name = quint32(sheet.name.size());
+    const quint64 totals[2] = {cells_, units_};
+    return Put({{&kEndTag, sizeof kEndTag},
+                {&error, sizeof error},
+                {&detail, sizeof detail},
+                {result.detail.constData(), size_t(detail) * sizeof(QChar)},
+                {&name, sizeof name},
+                {sheet.name.constData(), size_t(name) * sizeof(QChar)},
+                {totals, sizeof totals},
+                {kAnswerEnd, sizeof kAnswerEnd}});
+}
+
+QByteArray EncodeReadResult(const WorkbookReadResult& result) {
+    AnswerWriter writer(-1);
+    writer.End(result);
+    return writer.Bytes();
+}
+
+bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
+                WorkbookReadResult* result) {
+    char magic[sizeof kAnswerMagic];
+    if (!fill(magic, sizeof magic) || std::memcmp(magic, kAnswerMagic, sizeof magic) != 0)
+        return false;
+    WorkbookReadResult out;
+    SheetContent& sheet = out.sheet;
+    quint64 cells = 0;
+    quint64 units = 0;
+    // What a piece claims is taken as it comes, never made room for at once beyond what came
+    // (a cell promised by a stated range within the limit is made room for).
+    constexpr size_t kLeastStep = size_t(1) << 20;
+    for (;;) {
+        quint32 tag = 0;
+        if (!fill(&tag, sizeof tag))
+            return false;
+        if (tag == kEndTag)
+            break;
+        PieceHead head{};
+        if (tag != kPieceTag || !fill(&head.cells, sizeof head - sizeof tag) || head.zero != 0)
+            return false;
+        if (head.expectedCells <= quint64(std::max<qint64>(maxCells, 0)))
+            sheet.ReserveCells(size_t(head.expectedCells));
+        for (size_t left = head.units; left > 0;) {
+            const size_t step = std::min(left, std::max(kLeastStep, size_t(units)));
+            if (!fill(sheet.TextRoom(step), step * sizeof(char16_t)))
+                return false;
+            left -= step;
+            units += step;
+        }
+        for (size_t left = head.cells; left > 0;) {
+            const size_t step = std::min(left, std::max(kLeastStep / sizeof(Entry), size_t(cells)));
+            if (!fill(sheet.CellRoom(step), step * sizeof(Entry)) || !sheet.CellsHoldFrom(cells))
+                return false;
+            left -= step;
+            cells += step;
+        }
+    }
+    qint32 error = 0;
+    quint64 totals[2] = {};
+    char end[sizeof kAnswerEnd];
+    auto text = [&](QString& into) {
+        quint32 size = 0;
+        if (!fill(&size, sizeof size))
+            return false;
+        for (qsizetype left = qsizetype(size); left > 0;) {
+            const qsizetype step = std::min(left, std::max<qsizetype>(into.size(), 1 << 16));
+            into.resize(into.size() + step);
+            if (!fill(into.data() + into.size() - step, size_t(step) * sizeof(QChar)))
+                return false;
+            left -= step;
+        }
+        return true;
+    };
+    if (!fill(&error, sizeof error) || error < 0 || error > qint32(WorkbookReadError::Damaged) ||
+        !text(out.detail) || !text(sheet.name) || !fill(totals, sizeof totals) ||
+        totals[0] != cells || totals[1] != units || !fill(end, sizeof end) ||
+        std::memcmp(end, kAnswerEnd, sizeof end) != 0)
+        return false;
+    out.error = WorkbookReadError(error);
+    if (out.Ok()) {
+        sheet.Finish();
+        if (sheet.CellCount() > maxCells)
+            return false;
+    } else {
+        // A reader that failed part way may have sent cells before it did: none counts.
+        out = Failure(out.error, out.detail);
+    }
+    *result = std::move(out);
+    return true;
 }
 
 bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result) {
-    Reader r(bytes);
-    char magic[sizeof kAnswerMagic];
-    if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kAnswerMagic, sizeof magic) != 0)
-        return false;
-    qint32 error = 0;
-    if (!r.Value(error) || error < 0 || error > qint32(WorkbookReadError::Damaged))
-        return false;
-    WorkbookReadResult out;
-    out.error = WorkbookReadError(error);
-    quint64 cellCount = 0;
-    quint64 textUnits = 0;
-    if (!r.Text(out.detail) || !r.Text(out.sheet.name) || !r.Value(cellCount) ||
-        !r.Value(textUnits) || cellCount > quint64(std::max<qint64>(maxCells, 0)) ||
-        cellCount > quint64(r.Left()) / sizeof(Entry) ||
-        textUnits > (quint64(r.Left()) - cellCount * sizeof(Entry)) / sizeof(QChar))
-        return false;
-    std::vector<Entry> cells(static_cast<size_t>(cellCount));
-    QByteArrayView texts;
-    char end[sizeof kAnswerEnd];
-    if (!r.Bytes(cells.data(), cells.size() * sizeof(Entry)) ||
-        !r.View(texts, size_t(textUnits) * sizeof(char16_t)) || !r.Bytes(end, sizeof end) ||
-        std::memcmp(end, kAnswerEnd, sizeof end) != 0 || !r.AtEnd() ||
-        !out.sheet.Adopt(std::move(cells), texts))
-        return false;
-    *result = std::move(out);
-    return true;
+    qsizetype at = 0;
+    const bool read = ReadAnswer(
+        [&](void* data, size_t size) {
+            if (size > size_t(bytes.size() - at))
+                return false;
+            std::memcpy(data, bytes.constData() + at, size);
+            at += qsizetype(size);
+            return true;
+        },
+        maxCells, result);
+    return read && at == bytes.size();
 }
 
 } // namespace workbook

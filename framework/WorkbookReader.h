@@ -43,6 +43,30 @@ struct SheetCellView {
     SheetCell ToCell() const { return {kind, text.toString(), number}; }
 };
 
+// A cell as the reader process sends it: its place, kind and number, and its text as where it
+// starts among the sheet's texts and how long it is.
+struct SheetEntry {
+    quint32 row;
+    quint16 col;
+    quint8 kind;
+    quint8 zero; // always 0
+    quint32 textAt;
+    quint32 textSize;
+    double number;
+};
+static_assert(sizeof(SheetEntry) == 24, "an entry has no padding of its own");
+
+// Where a sheet being built hands on its cells as it goes, so that it holds only a few thousand
+// at a time (the reader process sends them on as it reads).
+class SheetSink {
+public:
+    virtual ~SheetSink() = default;
+    // Cells, and the texts added since the last call (the cells name texts by their place among
+    // all the texts handed on); `expectedCells` is what the sheet's stated range promises, or 0.
+    virtual void Take(const SheetEntry* cells, size_t count, const char16_t* texts, size_t units,
+                      quint64 expectedCells) = 0;
+};
+
 // The cells of one sheet. Rows and columns count from 1.
 //
 // The cells are kept in one array of fixed size, their texts laid end to end in one block of
@@ -81,67 +105,84 @@ public:
     TextRef AddUtf8(std::string_view text);
     // The text last added, cut to its first `size` units (a text made shorter in place).
     TextRef ShortenLast(TextRef ref, quint32 size);
-    QStringView TextOf(TextRef ref) const { return QStringView(texts_.data() + ref.at, ref.size); }
+    // A text added since the last cell was set (any text, when the cells are not handed on).
+    QStringView TextOf(TextRef ref) const {
+        return QStringView(texts_.data() + (ref.at - handedUnits_), ref.size);
+    }
     // Writable units of a text just added, to rewrite it in place.
-    char16_t* TextData(TextRef ref) { return texts_.data() + ref.at; }
+    char16_t* TextData(TextRef ref) { return texts_.data() + (ref.at - handedUnits_); }
     // Room for `units` more units of text.
-    void ReserveTexts(size_t units) { texts_.Reserve(texts_.size() + units); }
+    void ReserveTexts(size_t units);
     void Set(int row, int col, CellKind kind, TextRef text, double number = 0);
     // Room for `cells` more cells.
-    void Reserve(qsizetype cells) { cells_.reserve(cells_.size() + size_t(cells)); }
+    void Reserve(qsizetype cells);
     void Finish();
 
+    // From now on the cells are handed to `sink` a few thousand at a time, with the texts added
+    // before them; Finish hands on the rest, and the sheet is left without cells. Cells are
+    // handed on as they were set, neither ordered nor settled: the receiving sheet does that.
+    void HandTo(SheetSink* sink) { sink_ = sink; }
+
     // The cells and texts as the reader process sends them (see EncodeReadResult).
-    struct Entry {
-        quint32 row;
-        quint16 col;
-        quint8 kind;
-        quint8 zero; // always 0
-        quint32 textAt;
-        quint32 textSize;
-        double number;
-    };
-    static_assert(sizeof(Entry) == 24, "an entry has no padding of its own");
-    const std::vector<Entry>& Entries() const { return cells_; }
+    using Entry = SheetEntry;
+    const Entry* Entries() const { return cells_.data(); }
     QStringView Texts() const { return QStringView(texts_.data(), qsizetype(texts_.size())); }
-    // Takes cells and texts as sent; false when they do not hold together (a cell out of order,
-    // repeated or empty, a kind unknown, a text beyond the texts).
-    bool Adopt(std::vector<Entry> cells, QByteArrayView texts);
+
+    // Taking cells and texts as sent, in pieces: room for `count` more cells (or units of text),
+    // written in place by the caller; ReserveCells makes room at once for what a piece promises.
+    Entry* CellRoom(size_t count) { return cells_.Grow(count); }
+    char16_t* TextRoom(size_t units) { return texts_.Grow(units); }
+    void ReserveCells(size_t cells) { cells_.Reserve(cells); }
+    // Whether the cells from `first` on hold together: each at a place a sheet has, of a kind
+    // known, its text within the texts taken so far.
+    bool CellsHoldFrom(size_t first) const;
 
 private:
     SheetCellView ViewOf(const Entry& e) const {
         return {CellKind(e.kind), QStringView(texts_.data() + e.textAt, e.textSize), e.number};
     }
+    // Hands the cells and texts held to the sink.
+    void Hand();
 
-    std::vector<Entry> cells_;
-    // UTF-16 units grown without being cleared first, and in place where the allocator can.
-    class TextBlock {
+    // Plain values grown without being cleared first, and in place where the allocator can.
+    template <typename T> class Block {
     public:
-        TextBlock() = default;
-        TextBlock(const TextBlock& other) { *this = other; }
-        TextBlock& operator=(const TextBlock& other);
-        TextBlock(TextBlock&& other) noexcept { *this = std::move(other); }
-        TextBlock& operator=(TextBlock&& other) noexcept;
-        ~TextBlock() { std::free(data_); }
-        char16_t* data() { return data_; }
-        const char16_t* data() const { return data_; }
+        Block() = default;
+        Block(const Block& other) { *this = other; }
+        Block& operator=(const Block& other);
+        Block(Block&& other) noexcept { *this = std::move(other); }
+        Block& operator=(Block&& other) noexcept;
+        ~Block() { std::free(data_); }
+        T* data() { return data_; }
+        const T* data() const { return data_; }
+        const T* begin() const { return data_; }
+        const T* end() const { return data_ + size_; }
+        T* begin() { return data_; }
+        T* end() { return data_ + size_; }
         size_t size() const { return size_; }
-        void Reserve(size_t units);
-        // Units added at the end, not cleared: as many as given.
-        char16_t* Grow(size_t units);
-        void Truncate(size_t units) { size_ = std::min(size_, units); }
+        bool empty() const { return size_ == 0; }
+        void Reserve(size_t count);
+        // Values added at the end, not cleared: as many as given.
+        T* Grow(size_t count);
+        void Truncate(size_t count) { size_ = std::min(size_, count); }
 
     private:
-        char16_t* data_ = nullptr;
+        T* data_ = nullptr;
         size_t size_ = 0;
         size_t capacity_ = 0;
     };
-    TextBlock texts_;
+    Block<Entry> cells_;
+    Block<char16_t> texts_;
     // Where the cells of each row from firstRow_ to lastRow_ begin in cells_, and one past the
     // last row's end.
     std::vector<quint32> rowStart_;
     int firstRow_ = 0;
     int lastRow_ = 0;
+    // While the cells are handed on: where to, the units of text handed on before those held,
+    // and the cells the sheet's stated range promises.
+    SheetSink* sink_ = nullptr;
+    size_t handedUnits_ = 0;
+    quint64 expectedCells_ = 0;
 };
 
 struct WorkbookLimits {
@@ -182,8 +223,11 @@ struct WorkbookReadResult {
 // the file's content; a file named ".et" is read only when it is in the .xls format.
 WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits = {});
 
-// The same in this process: what the reader process runs (and the fuzz targets).
-WorkbookReadResult ReadActiveSheetInProcess(const QString& path, const WorkbookLimits& limits = {});
+// The same in this process: what the reader process runs (and the fuzz targets). With a sink, the
+// sheet's cells are handed to it as they are read (SheetContent::HandTo), and the result holds
+// none of them.
+WorkbookReadResult ReadActiveSheetInProcess(const QString& path, const WorkbookLimits& limits = {},
+                                            SheetSink* sink = nullptr);
 
 // The reader process's program: "veltrane-workbook-reader" in the running executable's folder.
 QString WorkbookReaderProgram();

@@ -469,7 +469,7 @@ WorkbookReadResult CheckXls(const QByteArray& file, const WorkbookLimits& limits
 }
 
 WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
-                           const WorkbookLimits& limits) {
+                           const WorkbookLimits& limits, SheetSink* sink) {
     WorkbookReadResult refusal;
     const std::optional<Scan> scan = Prescan(file, limits, refusal);
     if (!scan)
@@ -493,6 +493,7 @@ WorkbookReadResult ReadXls(const QString& path, const QByteArray& file,
         return Failure(WorkbookReadError::TooLarge, QStringLiteral("sheet too large"));
 
     WorkbookReadResult result;
+    result.sheet.HandTo(sink);
     // FreeXL gives a shared string by the same pointer wherever it stands: one text for all.
     QHash<const char*, SheetContent::TextRef> sharedTexts;
     const char* name = nullptr;

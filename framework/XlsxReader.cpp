@@ -20,6 +20,8 @@
 #include <orcus/sax_parser.hpp>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vlt::workbook {
 
@@ -30,6 +32,24 @@ constexpr int kMaxCol = 16384;
 constexpr int kChunk = 64 * 1024;
 // What ParsePart adds after a part's bytes.
 constexpr qsizetype kTailRoom = 4 + 64;
+
+// A part's buffer is fresh memory, whose pages the system gives one fault at a time as they are
+// first written: thousands for a sheet of tens of mebibytes. They are asked for this many bytes
+// ahead of the inflating instead, in one call each; where the system cannot, they come as before.
+constexpr qsizetype kPagesAhead = qsizetype(1) << 20;
+
+void MakePresent(char* from, char* to) {
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
 
 // Thrown inside this file only, caught by ReadXlsx.
 struct ReadFailure {
@@ -69,10 +89,18 @@ public:
             data.reserve(qsizetype(std::min<quint64>(info.uncompressed_size,
                                                      quint64(std::max<qint64>(budget, 0)))) +
                          kChunk + kTailRoom);
+        qsizetype present = 0; // the buffer's bytes whose pages were asked for
         for (;;) {
             const qsizetype at = data.size();
-            if (data.capacity() - at < kChunk + kTailRoom)
+            if (data.capacity() - at < kChunk + kTailRoom) {
                 data.reserve(std::max(data.capacity() * 2, at + kChunk + kTailRoom));
+                present = at; // the buffer may have moved
+            }
+            if (at + kChunk > present) {
+                const qsizetype upTo = std::min(data.capacity(), at + kPagesAhead);
+                MakePresent(data.data() + present, data.data() + upTo);
+                present = upTo;
+            }
             data.resize(at + kChunk);
             const int got = unzReadCurrentFile(zip_, data.data() + at, kChunk);
             data.resize(at + std::max(got, 0));
@@ -98,6 +126,11 @@ private:
     unzFile zip_;
 };
 
+// Whether a name read from a part is `literal` (compared without a call, as the names are short).
+template <size_t N> bool Is(std::string_view name, const char (&literal)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 struct Attribute {
     std::string_view prefix;
     std::string_view name;
@@ -107,19 +140,22 @@ struct Attribute {
 // The attributes of the element being opened.
 class Attributes {
 public:
-    std::string_view Value(std::string_view name) const {
+    template <size_t N> std::string_view Value(const char (&name)[N]) const {
         for (const Attribute& a : list_)
-            if (a.name == name && a.prefix.empty())
+            if (Is(a.name, name) && a.prefix.empty())
                 return a.value;
         return {};
     }
-    QString Text(std::string_view name) const {
+    template <size_t N> QString Text(const char (&name)[N]) const {
         const std::string_view v = Value(name);
         return QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
-    int Int(std::string_view name) const {
+    template <size_t N> int Int(const char (&name)[N]) const {
         const std::string_view v = Value(name);
         int out = 0;
+        // A style number is a digit or two: read at once. Anything else as from_chars reads it.
+        if (v.size() == 1 && v[0] >= '0' && v[0] <= '9')
+            return v[0] - '0';
         std::from_chars(v.data(), v.data() + v.size(), out);
         return out;
     }
@@ -342,15 +378,15 @@ WorkbookPart ReadWorkbookPart(const Archive& archive, const QString& name, qint6
         WorkbookPart book;
         bool viewSeen = false;
         void Start(std::string_view element, const Attributes& a) {
-            if (element == "workbookView" && !viewSeen) {
+            if (Is(element, "workbookView") && !viewSeen) {
                 viewSeen = true;
                 book.activeTab = a.Int("activeTab");
-            } else if (element == "sheet") {
+            } else if (Is(element, "sheet")) {
                 // The relationship id: the "id" attribute of the relationships namespace, the
                 // only attribute of a sheet that carries a prefix.
                 QString relId;
                 for (const Attribute& attr : a.All())
-                    if (attr.name == "id" && !attr.prefix.empty())
+                    if (Is(attr.name, "id") && !attr.prefix.empty())
                         relId = FromUtf8(attr.value);
                 book.sheets.push_back({a.Text("name"), relId});
             }
@@ -374,21 +410,21 @@ std::vector<SheetContent::TextRef> ReadSharedStrings(const Archive& archive, con
         // Room for the texts at once: fewer units than the part has bytes.
         void SetPartBytes(qint64 bytes) { sheet.ReserveTexts(size_t(bytes / 2)); }
         void Start(std::string_view element, const Attributes&) {
-            if (element == "si")
+            if (Is(element, "si"))
                 current.clear();
-            else if (element == "rPh")
+            else if (Is(element, "rPh"))
                 ++phonetic;
-            else if (element == "t")
+            else if (Is(element, "t"))
                 inText = !phonetic;
         }
         void End(std::string_view element) {
-            if (element == "si") {
+            if (Is(element, "si")) {
                 if (qint64(strings.size()) >= maxStrings)
                     Throw(WorkbookReadError::TooLarge, QStringLiteral("too many strings"));
                 strings.push_back(AddEscapedText(sheet, current));
-            } else if (element == "rPh") {
+            } else if (Is(element, "rPh")) {
                 --phonetic;
-            } else if (element == "t") {
+            } else if (Is(element, "t")) {
                 inText = false;
             }
         }
@@ -408,15 +444,15 @@ std::vector<bool> ReadDateFormats(const Archive& archive, const QString& name, q
         std::vector<int> formatIds;
         bool inCellFormats = false;
         void Start(std::string_view element, const Attributes& a) {
-            if (element == "numFmt")
+            if (Is(element, "numFmt"))
                 codes[a.Int("numFmtId")] = a.Text("formatCode");
-            else if (element == "cellXfs")
+            else if (Is(element, "cellXfs"))
                 inCellFormats = true;
-            else if (inCellFormats && element == "xf")
+            else if (inCellFormats && Is(element, "xf"))
                 formatIds.push_back(a.Int("numFmtId"));
         }
         void End(std::string_view element) {
-            if (element == "cellXfs")
+            if (Is(element, "cellXfs"))
                 inCellFormats = false;
         }
         void Text(std::string_view) {}
@@ -429,6 +465,23 @@ std::vector<bool> ReadDateFormats(const Archive& archive, const QString& name, q
         dates.push_back(IsDateFormat(id, code == visitor.codes.end() ? QString() : code->second));
     }
     return dates;
+}
+
+// The number of a row of the sheet, given in digits only (leading zeros allowed); false for any
+// other text. A digit at a time: the library's general number reading costs more than these.
+bool RowNumber(std::string_view digits, int& row) {
+    int r = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        r = r * 10 + (c - '0');
+        if (r > kMaxRow)
+            return false;
+    }
+    if (r < 1)
+        return false;
+    row = r;
+    return true;
 }
 
 // "B12" -> row 12, column 2; false when it is not a cell reference inside the sheet's bounds.
@@ -444,11 +497,8 @@ bool ParseCellRef(std::string_view ref, int& row, int& col) {
     }
     if (i == 0 || i == ref.size())
         return false;
-    int r = 0;
-    const auto [end, err] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-    if (err != std::errc() || end != ref.data() + ref.size() || r < 1 || r > kMaxRow)
+    if (!RowNumber(ref.substr(i), row))
         return false;
-    row = r;
     col = c;
     return true;
 }
@@ -464,19 +514,19 @@ std::string_view Trimmed(std::string_view text) {
 class SheetParser {
     enum class Type { Number, Shared, Inline, FormulaText, Boolean, Error, Date, Unknown };
     static Type TypeOf(std::string_view t) {
-        if (t.empty() || t == "n")
+        if (t.empty() || Is(t, "n"))
             return Type::Number;
-        if (t == "s")
+        if (Is(t, "s"))
             return Type::Shared;
-        if (t == "inlineStr")
+        if (Is(t, "inlineStr"))
             return Type::Inline;
-        if (t == "str")
+        if (Is(t, "str"))
             return Type::FormulaText;
-        if (t == "b")
+        if (Is(t, "b"))
             return Type::Boolean;
-        if (t == "e")
+        if (Is(t, "e"))
             return Type::Error;
-        if (t == "d")
+        if (Is(t, "d"))
             return Type::Date;
         return Type::Unknown;
     }
@@ -496,21 +546,16 @@ public:
     void Start(std::string_view name, const Attributes& a) {
         if (done_)
             return;
-        if (name == "dimension") {
+        if (Is(name, "dimension")) {
             ReserveFor(a.Value("ref"));
-        } else if (name == "row") {
+        } else if (Is(name, "row")) {
             const std::string_view at = a.Value("r");
             int row = row_ + 1;
-            if (!at.empty()) {
-                const auto [end, err] = std::from_chars(at.data(), at.data() + at.size(), row);
-                if (err != std::errc() || end != at.data() + at.size())
-                    row = 0;
-            }
-            if (row < 1 || row > kMaxRow)
+            if (at.empty() ? row > kMaxRow : !RowNumber(at, row))
                 Throw(WorkbookReadError::Damaged, QStringLiteral("bad row number"));
             row_ = row;
             col_ = 0;
-        } else if (name == "c") {
+        } else if (Is(name, "c")) {
             const std::string_view ref = a.Value("r");
             int row = row_;
             int col = col_ + 1;
@@ -526,15 +571,15 @@ public:
             hasFormula_ = hasValue_ = false;
             value_.clear();
             inline_.clear();
-        } else if (name == "v") {
+        } else if (Is(name, "v")) {
             inValue_ = hasValue_ = true;
-        } else if (name == "f") {
+        } else if (Is(name, "f")) {
             hasFormula_ = true;
-        } else if (name == "is") {
+        } else if (Is(name, "is")) {
             hasValue_ = true;
-        } else if (name == "t") {
+        } else if (Is(name, "t")) {
             inInlineText_ = true;
-        } else if (name == "rPh") {
+        } else if (Is(name, "rPh")) {
             inPhonetic_ = true;
         }
     }
@@ -542,15 +587,15 @@ public:
     void End(std::string_view name) {
         if (done_)
             return;
-        if (name == "v")
+        if (Is(name, "v"))
             inValue_ = false;
-        else if (name == "t")
+        else if (Is(name, "t"))
             inInlineText_ = false;
-        else if (name == "rPh")
+        else if (Is(name, "rPh"))
             inPhonetic_ = false;
-        else if (name == "c")
+        else if (Is(name, "c"))
             Store();
-        else if (name == "sheetData")
+        else if (Is(name, "sheetData"))
             done_ = true; // nothing after the cells is needed
     }
 
@@ -624,7 +669,8 @@ private:
                 break;
             case Type::Boolean:
                 kind = CellKind::Boolean;
-                text = value == "1" ? Constant(trueText_, u"TRUE") : Constant(falseText_, u"FALSE");
+                text =
+                    Is(value, "1") ? Constant(trueText_, u"TRUE") : Constant(falseText_, u"FALSE");
                 break;
             case Type::Error:
                 kind = CellKind::Error;
@@ -679,7 +725,7 @@ private:
     std::optional<SheetContent::TextRef> formulaText_, trueText_, falseText_;
 };
 
-WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
+WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits, SheetSink* sink) {
     Archive archive(path);
     if (!archive.get())
         Throw(WorkbookReadError::NotAWorkbook, QStringLiteral("not a zip archive"));
@@ -694,6 +740,7 @@ WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
     const auto bookRels = ReadRelationships(archive, bookName, budget);
 
     WorkbookReadResult result;
+    result.sheet.HandTo(sink);
     if (book.sheets.empty())
         Throw(WorkbookReadError::Damaged, QStringLiteral("workbook without sheets"));
     const size_t active = book.activeTab >= 0 && size_t(book.activeTab) < book.sheets.size()
@@ -720,9 +767,9 @@ WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits) {
 
 } // namespace
 
-WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits) {
+WorkbookReadResult ReadXlsx(const QString& path, const WorkbookLimits& limits, SheetSink* sink) {
     try {
-        return Read(path, limits);
+        return Read(path, limits, sink);
     } catch (const ReadFailure& failure) {
         return Failure(failure.error, failure.detail);
     } catch (const std::bad_alloc&) {

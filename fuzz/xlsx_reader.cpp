@@ -73,10 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const WorkbookReadResult read = workbook::ReadXlsx(path, limits);
     if (read.Ok() && read.sheet.CellCount() > limits.maxCells)
         __builtin_trap();
-    // What the reader process would send back reads back the same.
+    // What the reader process sends back, the cells handed on as they are read, reads back as
+    // the sheet read here.
+    workbook::AnswerWriter answer(-1);
+    answer.End(workbook::ReadXlsx(path, limits, &answer));
     WorkbookReadResult back;
-    if (!workbook::DecodeReadResult(workbook::EncodeReadResult(read), limits.maxCells, &back) ||
-        back.sheet.CellCount() != read.sheet.CellCount())
+    if (!workbook::DecodeReadResult(answer.Bytes(), limits.maxCells, &back) ||
+        back.error != read.error || back.detail != read.detail ||
+        workbook::EncodeReadResult(back) != workbook::EncodeReadResult(read))
         __builtin_trap();
     return 0;
 }

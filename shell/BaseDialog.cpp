@@ -25,13 +25,13 @@ int NextRowNumber(const CListCtrl* list) {
     if (n == 0)
         return 1;
     bool ok = false;
-    const int last = list->GetItemText(n - 1, 0).trimmed().toInt(&ok);
+    const int last = list->GetItemTextView(n - 1, 0).trimmed().toInt(&ok);
     return ok ? last + 1 : n + 1;
 }
 
 ImportedRows::ImportedRows(CBaseDialog* page, CListCtrl* list, int expected)
-    : page_(page), list_(list) {
-    waiting_.reserve(size_t(std::max(expected, 0)));
+    : page_(page), list_(list), expected_(std::max(expected, 0)) {
+    waiting_.reserve(size_t(expected_));
 }
 
 int ImportedRows::Count() const {
@@ -64,7 +64,15 @@ bool ImportedRows::Store() {
         lastNumber_ = next;
         return true;
     }
-    Flush();
+    if (!waiting_.empty()) {
+        list_->AppendRows(std::move(waiting_));
+        waiting_.clear();
+    }
+    // Stored one at a time into the list, which tells its views of them at once at Flush.
+    if (!holding_) {
+        list_->HoldRowNotices(expected_);
+        holding_ = true;
+    }
     const int before = list_->GetItemCount();
     page_->StoreRecordInRow(list_, list_->InsertItem(before, number));
     return list_->GetItemCount() > before;
@@ -81,6 +89,10 @@ bool ImportedRows::Holds(int column, QStringView text) const {
 }
 
 void ImportedRows::Flush() {
+    if (holding_) {
+        list_->TellHeldRows();
+        holding_ = false;
+    }
     if (waiting_.empty())
         return;
     list_->AppendRows(std::move(waiting_));

@@ -133,7 +133,8 @@ int NextRowNumber(const CListCtrl* list);
 
 // The rows an import stores into a list. Rows the page gives as texts (RecordRow) wait here and
 // go into the list at once, which is then told of them once, not of every cell; each waits as
-// the list will hold it. A page that stores its rows one at a time stores them as they come.
+// the list will hold it. A page that stores its rows one at a time stores them into the list as
+// they come, and the list tells its views of them at once at Flush.
 class ImportedRows {
 public:
     ImportedRows(CBaseDialog* page, CListCtrl* list, int expected);
@@ -155,6 +156,8 @@ private:
 
     CBaseDialog* page_;
     CListCtrl* list_;
+    int expected_;
+    bool holding_ = false; // rows stored one at a time, not yet told to the list's views
     std::vector<ListModel::Row> waiting_;
     QString number_;
     int lastNumber_ = 0; // of the last row waiting

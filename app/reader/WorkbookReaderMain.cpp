@@ -1,10 +1,10 @@
 // veltrane-workbook-reader: reads the active sheet of one workbook and writes the answer to the
-// pipe its parent gave it (descriptor 3). The parent limits its memory and time; whatever the
-// file does to the libraries here ends this process only.
+// pipe its parent gave it (descriptor 3), the cells as they are read, a few thousand at a time.
+// The parent limits its memory and time; whatever the file does to the libraries here ends this
+// process only.
 //
 //   veltrane-workbook-reader <max file bytes> <max unpacked bytes> <max cells> <path>
 
-#include "framework/FileUtil.h"
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
@@ -49,9 +49,10 @@ int main(int argc, char** argv) {
         !Number(argv[2], &limits.maxUnpackedBytes) || !Number(argv[3], &limits.maxCells))
         return workbook::kReaderExitUsage;
     try {
+        workbook::AnswerWriter answer(workbook::kReaderAnswerFd);
         const WorkbookReadResult result =
-            ReadActiveSheetInProcess(QFile::decodeName(argv[4]), limits);
-        return workbook::WriteReadResult(workbook::kReaderAnswerFd, result) ? 0 : 1;
+            ReadActiveSheetInProcess(QFile::decodeName(argv[4]), limits, &answer);
+        return answer.End(result) ? 0 : 1;
     } catch (const std::bad_alloc&) {
         return workbook::kReaderExitOutOfMemory;
     }

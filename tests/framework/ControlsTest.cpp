@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -180,6 +181,18 @@ TEST(CListCtrl, EveryCellKeepsItsTextThroughEditsOfTheRow) {
     list.SetItemText(0, 1, QStringLiteral("钱七"));
     EXPECT_EQ(list.GetRowTexts(0), QStringList({"1", "钱七", longCell}));
 
+    // A row stored cell by cell from the left, as a page stores a record, a cell written again
+    // shorter on the way; a copy of the row taken meanwhile keeps its texts.
+    const int added = list.InsertItem(list.GetItemCount(), QStringLiteral("6"));
+    list.SetItemText(added, 1, QStringLiteral("孙八孙八"));
+    const ListModel::Row copy = list.GetRow(added);
+    list.SetItemText(added, 1, QStringLiteral("孙"));
+    list.SetItemText(added, 2, QStringLiteral("9.00"));
+    EXPECT_EQ(list.GetRowTexts(added), QStringList({"6", "孙", "9.00"}));
+    EXPECT_EQ(copy.Cell(1), QStringLiteral("孙八孙八"));
+    EXPECT_TRUE(copy.Cell(2).isEmpty());
+    list.DeleteItem(added);
+
     // A column inserted in the middle is empty in every row; the cells after it move along.
     list.SetCheckBoxes(true);
     list.SetCheck(3, true);
@@ -192,6 +205,70 @@ TEST(CListCtrl, EveryCellKeepsItsTextThroughEditsOfTheRow) {
     EXPECT_EQ(list.GetRowTexts(0), QStringList({"2", "", "赵六赵六赵六", ""}));
     EXPECT_TRUE(list.GetCheck(2));
     EXPECT_EQ(list.GetItemText(3, 2), QStringLiteral("王五"));
+}
+
+TEST(CListCtrl, RowsStoredOneAtATimeAreToldToTheViewAtOnce) {
+    CListCtrl list;
+    list.InsertColumn(0, QStringLiteral("序号"), 40);
+    list.InsertColumn(1, QStringLiteral("户名"), 80);
+    list.AppendRows(std::vector<QStringList>{{"1", "甲"}});
+    const QAbstractItemModel* shown = list.Model();
+    std::vector<std::pair<int, int>> inserted;
+    int changed = 0;
+    QObject::connect(
+        shown, &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
+    QObject::connect(shown, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    auto shownTexts = [&] {
+        std::vector<QStringList> rows;
+        for (int r = 0; r < shown->rowCount(); ++r)
+            rows.push_back(
+                {shown->index(r, 0).data().toString(), shown->index(r, 1).data().toString()});
+        return rows;
+    };
+
+    // Held: the list counts and reads the rows, the view hears of them once, when told.
+    list.HoldRowNotices(2);
+    list.SetItemText(list.InsertItem(list.GetItemCount(), QStringLiteral("2")), 1,
+                     QStringLiteral("乙"));
+    list.InsertItem(list.GetItemCount(), QStringLiteral("3"));
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("乙"));
+    EXPECT_EQ(shown->rowCount(), 1);
+    EXPECT_TRUE(inserted.empty());
+    list.TellHeldRows();
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(shownTexts(), (std::vector<QStringList>{{"1", "甲"}, {"2", "乙"}, {"3", ""}}));
+
+    // Anything else done to the list tells the held rows first: a selection, a deletion, a row
+    // put before the end, a cell of a row already shown.
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<QStringList> after;
+    };
+    const std::vector<Case> cases = {
+        {"select", [&] { list.SelectRow(3); }, {{"1", "甲"}, {"2", "乙"}, {"3", ""}, {"4", ""}}},
+        {"delete", [&] { list.DeleteItem(0); }, {{"2", "乙"}, {"3", ""}, {"4", ""}, {"4", ""}}},
+        {"insert before",
+         [&] { list.InsertItem(0, QStringLiteral("0")); },
+         {{"0", ""}, {"2", "乙"}, {"3", ""}, {"4", ""}, {"4", ""}, {"4", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.HoldRowNotices(1);
+        list.InsertItem(list.GetItemCount(), QStringLiteral("4"));
+        c.act();
+        EXPECT_EQ(shown->rowCount(), list.GetItemCount());
+        EXPECT_EQ(shownTexts(), c.after);
+    }
+    EXPECT_EQ(list.GetFirstSelectedRow(), 3);
+    changed = 0;
+    list.HoldRowNotices(1);
+    list.SetItemText(1, 1, QStringLiteral("丙"));
+    EXPECT_EQ(changed, 1);
+    list.TellHeldRows();
 }
 
 namespace {

@@ -342,6 +342,10 @@ TEST(WorkbookReader, RefusesAWorkbookBeyondTheLimits) {
     for (int i = 1; i <= 20; ++i)
         cells += QStringLiteral(R"(<row r="%1"><c r="A%1"><v>%1</v></c></row>)").arg(i).toUtf8();
     const QString twenty = file.Write(XlsxParts(cells), QStringLiteral("twenty.xlsx"));
+    cells.clear();
+    for (int i = 1; i <= 20000; ++i)
+        cells += QStringLiteral(R"(<row r="%1"><c r="A%1"><v>%1</v></c></row>)").arg(i).toUtf8();
+    const QString twentyThousand = file.Write(XlsxParts(cells), QStringLiteral("20000.xlsx"));
     QByteArray strings;
     for (int i = 0; i < 21; ++i)
         strings += "<si><t>s</t></si>";
@@ -365,6 +369,13 @@ TEST(WorkbookReader, RefusesAWorkbookBeyondTheLimits) {
     const std::vector<Case> cases = {
         {"cells at the limit", twenty, twentyCells, true},
         {"one cell too many", twenty, nineteenCells, false},
+        {"one cell too many, found after thousands were sent", twentyThousand,
+         [] {
+             WorkbookLimits l;
+             l.maxCells = 19999;
+             return l;
+         }(),
+         false},
         {"shared strings beyond the cell limit", manyStrings, twentyCells, false},
         {"file too large", twenty, smallFile, false},
         {"parts unpack beyond the limit", twenty, tinyUnpacked, false},
@@ -390,6 +401,7 @@ TEST(WorkbookReader, RefusesAWorkbookBeyondTheLimits) {
         EXPECT_EQ(read.Ok(), c.ok) << read.detail.toStdString();
         if (!c.ok) {
             EXPECT_EQ(read.error, WorkbookReadError::TooLarge);
+            EXPECT_EQ(read.sheet.CellCount(), 0);
         }
     }
 }
@@ -618,6 +630,29 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     QTemporaryDir dir;
     const QString text = WriteBytes(dir, QStringLiteral("t.xls"), "account|name|\r\n");
     ExpectSameSheet(ReadActiveSheet(text), ReadActiveSheetInProcess(text));
+
+    // A sheet the reader sends in many pieces: shared strings named from every piece, a row
+    // out of order, and a place set again far below, the later cell counting.
+    QByteArray cells;
+    for (int row = 2; row <= 9000; ++row)
+        cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c>)"
+                                R"(<c r="B%1" t="inlineStr"><is><t>名%1</t></is></c>)"
+                                R"(<c r="C%1"><v>%1.25</v></c><c r="D%1" t="b"><v>1</v></c></row>)")
+                     .arg(row)
+                     .arg(row % 3)
+                     .toUtf8();
+    cells +=
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>表头</t></is></c><c r="C1"><v>1</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="inlineStr"><is><t>又一次</t></is></c></row>)";
+    const QString many = dir.filePath(QStringLiteral("many.xlsx"));
+    ASSERT_TRUE(WriteXlsx(many, XlsxParts(cells, "<si><t>甲</t></si><si><t>乙</t></si>"
+                                                 "<si><t>丙</t></si>")));
+    const WorkbookReadResult here = ReadActiveSheetInProcess(many);
+    ASSERT_TRUE(here.Ok()) << here.detail.toStdString();
+    ASSERT_EQ(here.sheet.CellCount(), 4 * 8999 + 2);
+    EXPECT_EQ(here.sheet.Cell(2, 1).text, QStringLiteral("又一次"));
+    EXPECT_EQ(here.sheet.Cell(8999, 1).text, QStringLiteral("丙"));
+    ExpectSameSheet(ReadActiveSheet(many), here);
 }
 
 TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
@@ -645,9 +680,22 @@ TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
     for (const auto& [row, col, cell] : cells)
         result.sheet.Set(row, col, cell);
     result.sheet.Finish();
-    const QByteArray answer = workbook::EncodeReadResult(result);
+    // Sent in two pieces, the later cells first, all the texts with them.
+    const SheetContent::Entry* entries = result.sheet.Entries();
+    const size_t half = size_t(result.sheet.CellCount()) / 2;
+    const QStringView texts = result.sheet.Texts();
+    workbook::AnswerWriter writer(-1);
+    writer.Take(entries + half, size_t(result.sheet.CellCount()) - half, texts.utf16(),
+                size_t(texts.size()), 0);
+    writer.Take(entries, half, nullptr, 0, 0);
+    WorkbookReadResult end;
+    end.sheet.name = result.sheet.name;
+    ASSERT_TRUE(writer.End(end));
+    const QByteArray answer = writer.Bytes();
     WorkbookReadResult back;
     ASSERT_TRUE(workbook::DecodeReadResult(answer, 1000, &back));
+    ExpectSameSheet(back, result);
+    ASSERT_TRUE(workbook::DecodeReadResult(workbook::EncodeReadResult(result), 1000, &back));
     ExpectSameSheet(back, result);
 
     // Anything but the whole answer is refused: every cut, a byte more, too many cells.

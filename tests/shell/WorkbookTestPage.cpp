@@ -69,9 +69,15 @@ void WorkbookTestPage::AddRows(const std::vector<QStringList>& rows) {
 }
 
 std::vector<QStringList> WorkbookTestPage::Rows() const {
+    // As the list's view shows them: every row the list holds, and none it does not.
+    const QAbstractItemModel* shown = list->Model();
     std::vector<QStringList> rows;
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        rows.push_back(list->GetRowTexts(r));
+    for (int r = 0; r < std::max(shown->rowCount(), list->GetItemCount()); ++r) {
+        QStringList row;
+        for (int c = 0; c < shown->columnCount(); ++c)
+            row << shown->index(r, c).data().toString();
+        rows.push_back(row);
+    }
     return rows;
 }
 

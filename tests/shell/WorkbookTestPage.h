@@ -26,7 +26,7 @@ protected:
 public:
     // Appends rows of field texts (columns 1 on), numbered 1, 2, ...
     void AddRows(const std::vector<QStringList>& rows);
-    // The texts of columns 0 to n-1 of every row.
+    // The texts of columns 0 to n-1 of every row, as the list's view shows them.
     std::vector<QStringList> Rows() const;
     using CBaseDialog::EnterSearchView;
 
