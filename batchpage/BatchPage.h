@@ -16,7 +16,6 @@
 #include <memory>
 #include <set>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace vlt {
@@ -249,12 +248,7 @@ private:
     struct FileField {
         QString value;
         QByteArray ansi;
-        bool Holds(const QString& text) const { return value == text; }
-        // A view of this value's own text, or an equal text.
-        bool Holds(QStringView text) const {
-            return (text.data() == value.constData() && text.size() == value.size()) ||
-                   value == text;
-        }
+        bool Holds(QStringView text) const { return value == text; }
     };
     std::vector<FileField> fileFields_;
     QString otherFileField_;               // a field of a line that no input field holds
@@ -272,7 +266,7 @@ private:
     ListModel::Row KeptRegisterFields(std::span<const QStringView> fields) const;
     ListModel::Row KeptRegisterFields(const QStringList& fields) const;
     // The account of a register line's fields.
-    QString RegisterKey(std::span<const QStringView> fields) const;
+    QStringView RegisterKey(std::span<const QStringView> fields) const;
     std::unique_ptr<CPayeeBlock> payee_;
     std::unique_ptr<CBankFields> bankFields_;
     bool holdRegisterLines_ = false;

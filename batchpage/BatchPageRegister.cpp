@@ -92,17 +92,9 @@ void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
     }
 }
 
-QString CBatchPageDlg::RegisterKey(std::span<const QStringView> fields) const {
+QStringView CBatchPageDlg::RegisterKey(std::span<const QStringView> fields) const {
     const size_t key = size_t(spec_.payeeRegister.keyField - 1);
-    if (key >= fields.size())
-        return QString();
-    // The input value itself when the key is a view of it: shared, not copied.
-    const int id = spec_.payeeRegister.fields[key];
-    if (const auto it = values_.find(id); it != values_.end() &&
-                                          it->second.constData() == fields[key].data() &&
-                                          it->second.size() == fields[key].size())
-        return it->second;
-    return fields[key].toString();
+    return key < fields.size() ? fields[key] : QStringView();
 }
 
 bool CBatchPageDlg::AppendsRowsToRegister() const {
@@ -115,13 +107,13 @@ void CBatchPageDlg::AppendRegisterIfNew() {
         return;
     RegisterLineFields(&registerLineCells_);
     const CellViews& fields = registerLineCells_;
-    const QString account = RegisterKey(fields);
+    const QStringView account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.
     AccountMap::Key key;
     if (account.isEmpty() || !registerRecords_.Insert(account, KeptRegisterFields(fields), &key))
         return;
     if (payee_)
-        payee_->OnPayeeAppended(account);
+        payee_->OnPayeeAppended(account.toString());
     // Encoded now, while the fields that came from a file have their bytes at hand: those are
     // the line's text as they stand. A line that cannot be written is left out when the lines
     // are written, its payee unknown again.
@@ -172,7 +164,7 @@ void CBatchPageDlg::OnBnClickedAddToRegister() {
     UpdateData(true);
     CellViews views;
     RegisterLineFields(&views);
-    const QString account = RegisterKey(views);
+    const QString account = RegisterKey(views).toString();
     if (account.isEmpty())
         return;
     QStringList fields;

@@ -1,10 +1,10 @@
 #include "shell/BaseDialog.h"
 
 #include "framework/Prompter.h"
-#include "shell/TextHelpers.h"
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace vlt {
@@ -45,18 +45,10 @@ int ImportedRows::NextNumber() const {
 bool ImportedRows::Store() {
     // Written into the same string row after row: the row takes a copy of its text.
     const int next = NextNumber();
-    char16_t digits[12];
-    char16_t* end = digits + std::size(digits);
-    char16_t* first = end;
-    // As QString::number writes it: a number after a row numbered below zero has its sign.
-    for (unsigned n = next < 0 ? 0u - unsigned(next) : unsigned(next);; n /= 10) {
-        *--first = char16_t(u'0' + n % 10);
-        if (n < 10)
-            break;
-    }
-    if (next < 0)
-        *--first = u'-';
-    AssignText(&number_, QStringView(first, end));
+    char digits[12];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), next).ptr;
+    number_.resize(end - digits);
+    std::copy(static_cast<const char*>(digits), end, number_.data());
     const QString& number = number_;
     ListModel::Row row = page_->RecordRow(number);
     if (row.Size() > 0) {
