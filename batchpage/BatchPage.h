@@ -258,6 +258,9 @@ private:
     // Cells kept from record to record, so that building a row, its text line or its register
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
+    // Where the rows and register fields that records are stored as are placed: a batch of
+    // thousands of rows takes a few blocks, not an allocation each.
+    mutable RowPool rowPool_;
 
     // The register map: account to its line's fields; of two lines the first wins. Each line's
     // fields are held in one string, and only on pages whose payee block reads them back

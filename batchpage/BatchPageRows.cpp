@@ -279,7 +279,7 @@ ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
     if (!cells.empty())
         cells[0] = first;
     FillRecordCells(&cells);
-    ListModel::Row row(cells, columns);
+    ListModel::Row row(cells, columns, &rowPool_);
     MarkRowsUnsaved();
     AppendRegisterIfNew();
     return row;

@@ -1,6 +1,7 @@
 #include "framework/Controls.h"
 
 #include "framework/DialogTemplate.h"
+#include "framework/Pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -637,7 +638,55 @@ void WriteSize(QChar* at, qsizetype value) {
 
 } // namespace
 
-template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cellAt) {
+namespace {
+
+// Units of a pool's block: about a thousand rows of a payroll batch.
+constexpr qsizetype kPoolBlockUnits = qsizetype(1) << 17;
+
+} // namespace
+
+RowPool::~RowPool() {
+    for (const Block& block : blocks_)
+        if (!block.header->deref())
+            QTypedArrayData<char16_t>::deallocate(block.header);
+}
+
+void RowPool::NextBlock() {
+    // A block none of whose strings is left holds only the pool's share.
+    for (size_t b = 0; b < blocks_.size(); ++b)
+        if (!blocks_[b].header->isShared()) {
+            current_ = b;
+            used_ = 0;
+            return;
+        }
+    auto [header, data] = QTypedArrayData<char16_t>::allocate(kPoolBlockUnits);
+    if (!header)
+        throw std::bad_alloc();
+    MakePagesPresent(data, data + kPoolBlockUnits);
+    blocks_.push_back({header, data});
+    current_ = blocks_.size() - 1;
+    used_ = 0;
+}
+
+QChar* RowPool::Place(qsizetype size, QString* text) {
+    const qsizetype units = size + 1; // and a terminator, as every string has
+    if (units > kPoolBlockUnits)
+        return nullptr;
+    if (!blocks_.empty() && !blocks_[current_].header->isShared())
+        used_ = 0; // every string of the block is gone
+    if (blocks_.empty() || used_ + units > kPoolBlockUnits)
+        NextBlock();
+    Block& block = blocks_[current_];
+    char16_t* at = block.data + used_;
+    used_ += units;
+    at[size] = u'\0';
+    block.header->ref();
+    *text = QString(
+        QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(block.header), at, size));
+    return reinterpret_cast<QChar*>(at);
+}
+
+template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cellAt, RowPool* pool) {
     if (count == 0) {
         data_.clear();
         return;
@@ -646,8 +695,12 @@ template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cell
     for (qsizetype c = 0; c < count; ++c)
         chars += cellAt(c).size();
     const qsizetype head = 2 + 2 * count;
-    QString data(head + chars, Qt::Uninitialized);
-    QChar* out = data.data();
+    QString data;
+    QChar* out = pool ? pool->Place(head + chars, &data) : nullptr;
+    if (!out) {
+        data = QString(head + chars, Qt::Uninitialized);
+        out = data.data();
+    }
     WriteSize(out, count);
     QChar* text = out + head;
     qsizetype end = 0;
@@ -666,10 +719,11 @@ ListModel::Row::Row(const QStringList& cells, qsizetype atLeast) {
     });
 }
 
-ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast) {
+ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast, RowPool* pool) {
     const qsizetype count = qsizetype(cells.size());
-    Assign(std::max(count, atLeast),
-           [&](qsizetype c) { return c < count ? cells[size_t(c)] : QStringView(); });
+    Assign(
+        std::max(count, atLeast),
+        [&](qsizetype c) { return c < count ? cells[size_t(c)] : QStringView(); }, pool);
 }
 
 qsizetype ListModel::Row::Size() const {

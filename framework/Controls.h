@@ -150,6 +150,34 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// Room for the strings of many rows in a few large blocks, for imports that store rows by the
+// thousand. A string placed here shares its block as a copy of a string shares its text, so it
+// takes no allocation of its own and stays valid for as long as it lives, the pool gone or not.
+// The pool keeps a share of each block: a string placed here that is changed later gets room of
+// its own first, and a block whose strings are all gone is filled again from its start.
+class RowPool {
+public:
+    RowPool() = default;
+    RowPool(const RowPool&) = delete;
+    RowPool& operator=(const RowPool&) = delete;
+    ~RowPool();
+    // A string of `size` units in a block, whose units are to be written through the pointer
+    // given back before anything reads them. Null, and *text untouched, for a string longer
+    // than a block.
+    QChar* Place(qsizetype size, QString* text);
+
+private:
+    struct Block {
+        QArrayData* header;
+        char16_t* data;
+    };
+    void NextBlock();
+
+    std::vector<Block> blocks_;
+    size_t current_ = 0;
+    qsizetype used_ = 0; // units of the current block given out
+};
+
 // The model behind CListCtrl: rows of texts with a check state each.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -161,7 +189,8 @@ public:
         Row() = default;
         // The cells, followed by empty ones up to `atLeast`.
         explicit Row(const QStringList& cells, qsizetype atLeast = 0);
-        explicit Row(std::span<const QStringView> cells, qsizetype atLeast = 0);
+        explicit Row(std::span<const QStringView> cells, qsizetype atLeast = 0,
+                     RowPool* pool = nullptr);
 
         qsizetype Size() const;
         // The cell's text; empty beyond the last cell.
@@ -181,7 +210,8 @@ public:
 
     private:
         // Rebuilds the string from `count` cells, the text of cell c being cellAt(c).
-        template <class CellAt> void Assign(qsizetype count, CellAt cellAt);
+        template <class CellAt>
+        void Assign(qsizetype count, CellAt cellAt, RowPool* pool = nullptr);
 
         // Two units hold the cell count, two each the end of one cell within the texts (from
         // the first text on); an empty string is a row without cells.

@@ -3,6 +3,7 @@
 // orcus. (The orcus import filter itself is not used: it tells no workbook's active sheet, and it
 // inflates parts to the sizes their headers claim, with no bound of ours.)
 
+#include "framework/Pages.h"
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
@@ -20,8 +21,6 @@
 #include <orcus/sax_parser.hpp>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace vlt::workbook {
 
@@ -33,23 +32,9 @@ constexpr int kChunk = 64 * 1024;
 // What ParsePart adds after a part's bytes.
 constexpr qsizetype kTailRoom = 4 + 64;
 
-// A part's buffer is fresh memory, whose pages the system gives one fault at a time as they are
-// first written: thousands for a sheet of tens of mebibytes. They are asked for this many bytes
-// ahead of the inflating instead, in one call each; where the system cannot, they come as before.
+// A part's buffer is fresh memory: its pages are asked for this many bytes ahead of the
+// inflating, in one call each.
 constexpr qsizetype kPagesAhead = qsizetype(1) << 20;
-
-void MakePresent(char* from, char* to) {
-#ifdef MADV_POPULATE_WRITE
-    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)from;
-    (void)to;
-#endif
-}
 
 // Thrown inside this file only, caught by ReadXlsx.
 struct ReadFailure {
@@ -98,7 +83,7 @@ public:
             }
             if (at + kChunk > present) {
                 const qsizetype upTo = std::min(data.capacity(), at + kPagesAhead);
-                MakePresent(data.data() + present, data.data() + upTo);
+                MakePagesPresent(data.data() + present, data.data() + upTo);
                 present = upTo;
             }
             data.resize(at + kChunk);
