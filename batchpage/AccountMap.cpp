@@ -21,6 +21,11 @@ size_t AccountMap::SlotOf(QStringView account, size_t hash) const {
     }
 }
 
+void AccountMap::Prefetch(QStringView account) const {
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[Hash(account) & (slots_.size() - 1)]);
+}
+
 const ListModel::Row* AccountMap::Find(QStringView account) const {
     if (entries_.empty())
         return nullptr;

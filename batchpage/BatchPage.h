@@ -217,6 +217,10 @@ private:
     // Builds the register line from the input values and appends it when the map does not know
     // its account.
     void AppendRegisterIfNew();
+    // The same in two steps, with other work between them: the line is built and the map
+    // readied for its account; then the line is appended when new.
+    void PrepareRegisterLine();
+    void AppendPreparedRegisterLine();
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
     void OnBnClickedAddToRegister();
@@ -258,9 +262,10 @@ private:
     // Cells kept from record to record, so that building a row, its text line or its register
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
-    // Where the rows and register fields that records are stored as are placed: a batch of
-    // thousands of rows takes a few blocks, not an allocation each.
-    mutable RowPool rowPool_;
+    // Where the rows that records are stored as, and the fields the register map keeps, are
+    // placed: a batch of thousands takes a few blocks, not an allocation each. Apart, so that
+    // the list's blocks come free when its rows go, whatever the map keeps.
+    mutable RowPool rowPool_, registerPool_;
 
     // The register map: account to its line's fields; of two lines the first wins. Each line's
     // fields are held in one string, and only on pages whose payee block reads them back

@@ -31,7 +31,7 @@ QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
 ListModel::Row CBatchPageDlg::KeptRegisterFields(std::span<const QStringView> fields) const {
     // Only the payee block reads a payee's fields back; without it the map answers only whether
     // an account is known, and a batch of new payees does not hold their lines twice.
-    return payee_ ? ListModel::Row(fields, 0, &rowPool_) : ListModel::Row();
+    return payee_ ? ListModel::Row(fields, 0, &registerPool_) : ListModel::Row();
 }
 
 ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {
@@ -103,9 +103,20 @@ bool CBatchPageDlg::AppendsRowsToRegister() const {
 }
 
 void CBatchPageDlg::AppendRegisterIfNew() {
+    PrepareRegisterLine();
+    AppendPreparedRegisterLine();
+}
+
+void CBatchPageDlg::PrepareRegisterLine() {
     if (!AppendsRowsToRegister())
         return;
     RegisterLineFields(&registerLineCells_);
+    registerRecords_.Prefetch(RegisterKey(registerLineCells_));
+}
+
+void CBatchPageDlg::AppendPreparedRegisterLine() {
+    if (!AppendsRowsToRegister())
+        return;
     const CellViews& fields = registerLineCells_;
     const QStringView account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.

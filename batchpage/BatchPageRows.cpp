@@ -274,6 +274,9 @@ void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
 }
 
 ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
+    // The register's look for the payee is readied first, so that building the row overlaps
+    // it: an import stores thousands of rows one after another.
+    PrepareRegisterLine();
     const qsizetype columns = ShownList()->GetColumnCount();
     CellViews& cells = CellsFor(&rowCells_, columns);
     if (!cells.empty())
@@ -281,7 +284,7 @@ ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
     FillRecordCells(&cells);
     ListModel::Row row(cells, columns, &rowPool_);
     MarkRowsUnsaved();
-    AppendRegisterIfNew();
+    AppendPreparedRegisterLine();
     return row;
 }
 
