@@ -57,7 +57,7 @@ public:
     bool ValidateRecord(int lineNo, bool fromImport) final;
     // The input record into row `row` of `list`, with all else storing a row does.
     void StoreRecordInRow(CListCtrl* list, int row) final;
-    ListModel::Row RecordRow(const QString& first) final;
+    ListModel::Row RecordRow(const QString& first, RowPool* pool) final;
     void SetField(int index, const QString& value) override;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
@@ -262,10 +262,9 @@ private:
     // Cells kept from record to record, so that building a row, its text line or its register
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
-    // Where the rows that records are stored as, and the fields the register map keeps, are
-    // placed: a batch of thousands takes a few blocks, not an allocation each. Apart, so that
-    // the list's blocks come free when its rows go, whatever the map keeps.
-    mutable RowPool rowPool_, registerPool_;
+    // Where the fields the register map keeps are placed: thousands of new payees take a few
+    // blocks, not an allocation each.
+    mutable RowPool registerPool_;
 
     // The register map: account to its line's fields; of two lines the first wins. Each line's
     // fields are held in one string, and only on pages whose payee block reads them back

@@ -273,7 +273,7 @@ void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
     AppendRegisterIfNew();
 }
 
-ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
+ListModel::Row CBatchPageDlg::RecordRow(const QString& first, RowPool* pool) {
     // The register's look for the payee is readied first, so that building the row overlaps
     // it: an import stores thousands of rows one after another.
     PrepareRegisterLine();
@@ -282,7 +282,7 @@ ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
     if (!cells.empty())
         cells[0] = first;
     FillRecordCells(&cells);
-    ListModel::Row row(cells, columns, &rowPool_);
+    ListModel::Row row(cells, columns, pool);
     MarkRowsUnsaved();
     AppendPreparedRegisterLine();
     return row;

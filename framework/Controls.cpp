@@ -726,6 +726,14 @@ ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast, RowPo
         [&](qsizetype c) { return c < count ? cells[size_t(c)] : QStringView(); }, pool);
 }
 
+void ListModel::Row::PlaceIn(RowPool* pool) {
+    QString placed;
+    if (QChar* out = pool->Place(data_.size(), &placed)) {
+        std::copy(data_.cbegin(), data_.cend(), out);
+        data_ = std::move(placed);
+    }
+}
+
 qsizetype ListModel::Row::Size() const {
     return data_.isEmpty() ? 0 : ReadSize(data_.constData());
 }

@@ -205,6 +205,8 @@ public:
         void InsertCell(qsizetype col);
         // Room for the cells of a row as large as `other`, to be filled in place.
         void ReserveLike(const Row& other) { data_.reserve(other.data_.size()); }
+        // The texts moved into a block of the pool, where there is room.
+        void PlaceIn(RowPool* pool);
 
         bool checked = false;
 
@@ -232,6 +234,8 @@ public:
     std::vector<QString> headings;
     std::vector<Qt::Alignment> alignments;
     std::vector<Row> rows;
+    // Where imports place the rows they store.
+    RowPool pool;
 
     void InsertColumn(int col, const QString& heading, Qt::Alignment align);
     int InsertRow(int row, const QString& first);

@@ -1,6 +1,7 @@
 #include "framework/WorkbookReader.h"
 
 #include "framework/FileUtil.h"
+#include "framework/Pages.h"
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
@@ -381,6 +382,19 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
     // What a piece claims is taken as it comes, never made room for at once beyond what came
     // (a cell promised by a stated range within the limit is made room for).
     constexpr size_t kLeastStep = size_t(1) << 20;
+    // The room's pages are asked for a mebibyte at a time, just before the answer comes into
+    // them, rather than taken one fault at a time as it does.
+    auto fillRoom = [&](void* room, size_t bytes) {
+        char* at = static_cast<char*>(room);
+        for (size_t done = 0; done < bytes;) {
+            const size_t part = std::min(bytes - done, kLeastStep);
+            MakePagesPresent(at + done, at + done + part);
+            if (!fill(at + done, part))
+                return false;
+            done += part;
+        }
+        return true;
+    };
     for (;;) {
         quint32 tag = 0;
         if (!fill(&tag, sizeof tag))
@@ -394,14 +408,15 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
             sheet.ReserveCells(size_t(head.expectedCells));
         for (size_t left = head.units; left > 0;) {
             const size_t step = std::min(left, std::max(kLeastStep, size_t(units)));
-            if (!fill(sheet.TextRoom(step), step * sizeof(char16_t)))
+            if (!fillRoom(sheet.TextRoom(step), step * sizeof(char16_t)))
                 return false;
             left -= step;
             units += step;
         }
         for (size_t left = head.cells; left > 0;) {
             const size_t step = std::min(left, std::max(kLeastStep / sizeof(Entry), size_t(cells)));
-            if (!fill(sheet.CellRoom(step), step * sizeof(Entry)) || !sheet.CellsHoldFrom(cells))
+            if (!fillRoom(sheet.CellRoom(step), step * sizeof(Entry)) ||
+                !sheet.CellsHoldFrom(cells))
                 return false;
             left -= step;
             cells += step;

@@ -50,7 +50,8 @@ bool ImportedRows::Store() {
     number_.resize(end - digits);
     std::copy(static_cast<const char*>(digits), end, number_.data());
     const QString& number = number_;
-    ListModel::Row row = page_->RecordRow(number);
+    RowPool* pool = &list_->Model()->pool;
+    ListModel::Row row = page_->RecordRow(number, pool);
     if (row.Size() > 0) {
         waiting_.push_back(std::move(row));
         lastNumber_ = next;
@@ -67,7 +68,11 @@ bool ImportedRows::Store() {
     }
     const int before = list_->GetItemCount();
     page_->StoreRecordInRow(list_, list_->InsertItem(before, number));
-    return list_->GetItemCount() > before;
+    if (list_->GetItemCount() <= before)
+        return false;
+    // Filled cell by cell in a string of its own, which the next row's string takes again.
+    list_->Model()->rows[size_t(before)].PlaceIn(pool);
+    return true;
 }
 
 bool ImportedRows::Holds(int column, QStringView text) const {
