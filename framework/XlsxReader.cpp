@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <list>
@@ -51,6 +52,60 @@ void MakePresent(char* from, char* to) {
 #endif
 }
 
+// Even made present ahead, the small pages of a large part cost the system more than the
+// inflating does (each is cleared, mapped and later unmapped on its own). A buffer of this size
+// or more is laid on this boundary, in whole steps of it, and asked for in large pages, which
+// the system gives where it can: a 27 MB sheet is then 14 pages rather than 6,700.
+constexpr size_t kLargePage = size_t(2) << 20;
+
+// The unpacked bytes of a part: plain bytes, not cleared, grown by copying.
+class PartBuffer {
+public:
+    PartBuffer() = default;
+    ~PartBuffer() { std::free(data_); }
+    PartBuffer(const PartBuffer&) = delete;
+    PartBuffer& operator=(const PartBuffer&) = delete;
+    char* data() { return data_; }
+    qsizetype size() const { return size_; }
+    qsizetype capacity() const { return capacity_; }
+    // Within the capacity.
+    void resize(qsizetype size) { size_ = size; }
+    void append(const char* bytes, qsizetype count) {
+        reserve(size_ + count);
+        std::memcpy(data_ + size_, bytes, size_t(count));
+        size_ += count;
+    }
+    void reserve(qsizetype bytes) {
+        if (bytes <= capacity_)
+            return;
+        size_t room = size_t(bytes);
+        void* grown = nullptr;
+        if (room >= kLargePage) {
+            room = (room + kLargePage - 1) & ~(kLargePage - 1);
+            if (posix_memalign(&grown, kLargePage, room) != 0)
+                grown = nullptr;
+#ifdef MADV_HUGEPAGE
+            else
+                madvise(grown, room, MADV_HUGEPAGE);
+#endif
+        } else {
+            grown = std::malloc(room);
+        }
+        if (!grown)
+            throw std::bad_alloc();
+        if (size_)
+            std::memcpy(grown, data_, size_t(size_));
+        std::free(data_);
+        data_ = static_cast<char*>(grown);
+        capacity_ = qsizetype(room);
+    }
+
+private:
+    char* data_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
+
 // Thrown inside this file only, caught by ReadXlsx.
 struct ReadFailure {
     WorkbookReadError error;
@@ -77,13 +132,12 @@ public:
 
     // The inflated bytes of a part, chunk by chunk; every byte is charged to the shared budget
     // as it comes out, whatever size the archive claims for the part.
-    QByteArray Inflate(const QString& name, qint64& budget) const {
+    void Inflate(const QString& name, qint64& budget, PartBuffer& data) const {
         if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK ||
             unzOpenCurrentFile(zip_) != UNZ_OK)
             Throw(WorkbookReadError::Damaged, QStringLiteral("cannot open part ") + name);
         // Read straight into the part's buffer, which is not cleared first: room for the size
         // the archive claims (within the budget) and the parser's tail, grown if it lies.
-        QByteArray data;
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
             data.reserve(qsizetype(std::min<quint64>(info.uncompressed_size,
@@ -119,7 +173,6 @@ public:
         }
         if (unzCloseCurrentFile(zip_) != UNZ_OK)
             Throw(WorkbookReadError::Damaged, QStringLiteral("checksum of ") + name);
-        return data;
     }
 
 private:
@@ -214,7 +267,8 @@ private:
 
 template <typename Visitor>
 void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
-    QByteArray data = archive.Inflate(name, budget);
+    PartBuffer data;
+    archive.Inflate(name, budget, data);
     if constexpr (requires { visitor.SetPartBytes(qint64()); })
         visitor.SetPartBytes(qint64(data.size()));
     // orcus's parser can step past the end it is given, and once past it reads on through
@@ -229,8 +283,9 @@ void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visi
     static constexpr std::string_view kTail = "\"'\" ";
     data.append(kTail.data(), qsizetype(kTail.size()));
     const size_t size = size_t(data.size());
-    data.resize(data.size() + 64);
+    data.reserve(data.size() + 64);
     std::memset(data.data() + size, 0, 64);
+    data.resize(data.size() + 64);
     SaxHandler<Visitor> handler(visitor, name);
     try {
         orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), size, handler);

@@ -632,9 +632,10 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     ExpectSameSheet(ReadActiveSheet(text), ReadActiveSheetInProcess(text));
 
     // A sheet the reader sends in many pieces: shared strings named from every piece, a row
-    // out of order, and a place set again far below, the later cell counting.
+    // out of order, and a place set again far below, the later cell counting. Its part unpacks
+    // to more than the 2 MiB from which a part's buffer is laid out in large pages.
     QByteArray cells;
-    for (int row = 2; row <= 9000; ++row)
+    for (int row = 2; row <= 14000; ++row)
         cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c>)"
                                 R"(<c r="B%1" t="inlineStr"><is><t>名%1</t></is></c>)"
                                 R"(<c r="C%1"><v>%1.25</v></c><c r="D%1" t="b"><v>1</v></c></row>)")
@@ -649,9 +650,11 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
                                                  "<si><t>丙</t></si>")));
     const WorkbookReadResult here = ReadActiveSheetInProcess(many);
     ASSERT_TRUE(here.Ok()) << here.detail.toStdString();
-    ASSERT_EQ(here.sheet.CellCount(), 4 * 8999 + 2);
+    ASSERT_GT(cells.size(), 2 << 20);
+    ASSERT_EQ(here.sheet.CellCount(), 4 * 13999 + 2);
     EXPECT_EQ(here.sheet.Cell(2, 1).text, QStringLiteral("又一次"));
-    EXPECT_EQ(here.sheet.Cell(8999, 1).text, QStringLiteral("丙"));
+    EXPECT_EQ(here.sheet.Cell(13999, 1).text, QStringLiteral("乙"));
+    EXPECT_EQ(here.sheet.Cell(14000, 2).text, QStringLiteral("名14000"));
     ExpectSameSheet(ReadActiveSheet(many), here);
 }
 
