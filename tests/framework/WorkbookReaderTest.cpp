@@ -165,6 +165,42 @@ TEST(WorkbookReader, ReadsTheTextForms) {
                              {3, 2, CellKind::Number, "5"}});
 }
 
+// The parser hands on a text in pieces around a comment or a section of character data, and a
+// text or attribute value holding a reference decoded into a buffer of its own, which the next
+// decoded value reuses.
+TEST(WorkbookReader, ReadsTextsAndAttributesGivenInPiecesOrWithReferences) {
+    WorkbookFile file;
+    const QByteArray strings = R"(<si><t>s1<!-- a comment -->s2</t></si>)"
+                               R"(<si><t>&lt;x&gt;</t><t>&amp;y</t></si>)";
+    const QString path = file.Write(
+        XlsxParts(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a&amp;b</t></is></c>)"
+                  R"(<c r="B1" t="inlineStr"><is><t>x<!-- -->y<![CDATA[<z>]]></t></is></c>)"
+                  R"(<c r="C1" t="inlineStr"><is><t>&#x5F20;&#x4E09;<!-- -->p&lt;q</t></is></c>)"
+                  R"(<c r="D1"><v>1<!-- -->2</v></c><c r="E1" t="s"><v> 1 </v></c>)"
+                  R"(<c r="F1" t="s"><v>0</v></c></row>)"
+                  // References in the attributes a cell is read by.
+                  R"(<row r="&#50;"><c r="&#66;2" t="&#105;nlineStr"><is><t>ref</t></is></c>)"
+                  R"(<c r="C&#50;" t="&#115;"><v>&#49;</v></c><c t="b"><v>1</v></c></row>)"
+                  // A prefixed attribute is another attribute; the name with no prefix counts.
+                  R"(<row r="3"><c x:r="Z9" r="A3" y:t="s" t="inlineStr"><is><t>own</t></is></c>)"
+                  R"(</row>)",
+                  strings));
+    const WorkbookReadResult read = ReadActiveSheet(path);
+    ASSERT_TRUE(read.Ok()) << read.detail.toStdString();
+    ExpectCells(read.sheet, {{1, 1, CellKind::Text, "a&b"},
+                             {1, 2, CellKind::Text, "xy<z>"},
+                             {1, 3, CellKind::Text, "张三p<q"},
+                             {1, 4, CellKind::Number, "12"},
+                             {1, 5, CellKind::Text, "<x>&y"},
+                             {1, 6, CellKind::Text, "s1s2"},
+                             {2, 2, CellKind::Text, "ref"},
+                             {2, 3, CellKind::Text, "<x>&y"},
+                             {2, 4, CellKind::Boolean, "TRUE"},
+                             {3, 1, CellKind::Text, "own"}});
+    EXPECT_EQ(read.sheet.CellCount(), 10);
+    EXPECT_EQ(ReadActiveSheetInProcess(path).sheet.Cell(1, 3).text, QStringLiteral("张三p<q"));
+}
+
 TEST(WorkbookReader, ReadsBackWhatTheWriterWrote) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("back.xlsx"));
