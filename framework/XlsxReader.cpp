@@ -364,7 +364,8 @@ quint32 UnescapeInPlace(char16_t* text, quint32 size) {
 // The UTF-8 text added to the sheet's texts, its escapes taken out.
 SheetContent::TextRef AddEscapedText(SheetContent& sheet, std::string_view text) {
     const SheetContent::TextRef ref = sheet.AddUtf8(text);
-    if (text.find("_x") == std::string_view::npos)
+    // An escape takes seven bytes: most of a sheet's texts are shorter than one.
+    if (text.size() < 7 || text.find("_x") == std::string_view::npos)
         return ref;
     return sheet.ShortenLast(ref, UnescapeInPlace(sheet.TextData(ref), ref.size));
 }

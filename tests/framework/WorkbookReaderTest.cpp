@@ -145,7 +145,9 @@ TEST(WorkbookReader, ReadsTheTextForms) {
         XlsxParts(R"(<row r="2"><c r="A2" t="s"><v>0</v></c><c r="B2" t="s"><v>1</v></c>)"
                   R"(<c r="C2" t="s"><v>2</v></c><c r="D2" t="s"><v>3</v></c>)"
                   R"(<c r="E2" t="inlineStr"><is><t>inline 1E5</t></is></c>)"
-                  R"(<c r="F2" t="d"><v>2011-03-15T00:00:00</v></c><c r="G2" s="0"/></row>)"
+                  R"(<c r="F2" t="d"><v>2011-03-15T00:00:00</v></c><c r="G2" s="0"/>)"
+                  // An escape and nothing else, as short as a text holding one can be.
+                  R"(<c r="H2" t="inlineStr"><is><t>_x0041_</t></is></c></row>)"
                   // Cells and rows without a reference follow the one before.
                   R"(<row><c t="inlineStr"><is><t>x</t></is></c><c><v>5</v></c></row>)",
                   strings));
@@ -161,6 +163,7 @@ TEST(WorkbookReader, ReadsTheTextForms) {
                              {2, 5, CellKind::Text, "inline 1E5"},
                              {2, 6, CellKind::Date, "2011-03-15T00:00:00"},
                              {2, 7, CellKind::Empty, ""},
+                             {2, 8, CellKind::Text, "A"},
                              {3, 1, CellKind::Text, "x"},
                              {3, 2, CellKind::Number, "5"}});
 }
