@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <list>
@@ -21,6 +22,8 @@
 #include <orcus/sax_parser.hpp>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <utility>
 
 namespace vlt::workbook {
 
@@ -35,6 +38,60 @@ constexpr qsizetype kTailRoom = 4 + 64;
 // A part's buffer is fresh memory: its pages are asked for this many bytes ahead of the
 // inflating, in one call each.
 constexpr qsizetype kPagesAhead = qsizetype(1) << 20;
+
+// Even made present ahead, the small pages of a large part cost the system more than the
+// inflating does (each is cleared, mapped and later unmapped on its own). A buffer of this size
+// or more is laid on this boundary, in whole steps of it, and asked for in large pages, which
+// the system gives where it can: a 27 MB sheet is then 14 pages rather than 6,700.
+constexpr size_t kLargePage = size_t(2) << 20;
+
+// The unpacked bytes of a part: plain bytes, not cleared, grown by copying.
+class PartBuffer {
+public:
+    PartBuffer() = default;
+    ~PartBuffer() { std::free(data_); }
+    PartBuffer(const PartBuffer&) = delete;
+    PartBuffer& operator=(const PartBuffer&) = delete;
+    char* data() { return data_; }
+    qsizetype size() const { return size_; }
+    qsizetype capacity() const { return capacity_; }
+    // Within the capacity.
+    void resize(qsizetype size) { size_ = size; }
+    void append(const char* bytes, qsizetype count) {
+        reserve(size_ + count);
+        std::memcpy(data_ + size_, bytes, size_t(count));
+        size_ += count;
+    }
+    void reserve(qsizetype bytes) {
+        if (bytes <= capacity_)
+            return;
+        size_t room = size_t(bytes);
+        void* grown = nullptr;
+        if (room >= kLargePage) {
+            room = (room + kLargePage - 1) & ~(kLargePage - 1);
+            if (posix_memalign(&grown, kLargePage, room) != 0)
+                grown = nullptr;
+#ifdef MADV_HUGEPAGE
+            else
+                madvise(grown, room, MADV_HUGEPAGE);
+#endif
+        } else {
+            grown = std::malloc(room);
+        }
+        if (!grown)
+            throw std::bad_alloc();
+        if (size_)
+            std::memcpy(grown, data_, size_t(size_));
+        std::free(data_);
+        data_ = static_cast<char*>(grown);
+        capacity_ = qsizetype(room);
+    }
+
+private:
+    char* data_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
 
 // Thrown inside this file only, caught by ReadXlsx.
 struct ReadFailure {
@@ -62,13 +119,12 @@ public:
 
     // The inflated bytes of a part, chunk by chunk; every byte is charged to the shared budget
     // as it comes out, whatever size the archive claims for the part.
-    QByteArray Inflate(const QString& name, qint64& budget) const {
+    void Inflate(const QString& name, qint64& budget, PartBuffer& data) const {
         if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK ||
             unzOpenCurrentFile(zip_) != UNZ_OK)
             Throw(WorkbookReadError::Damaged, QStringLiteral("cannot open part ") + name);
         // Read straight into the part's buffer, which is not cleared first: room for the size
         // the archive claims (within the budget) and the parser's tail, grown if it lies.
-        QByteArray data;
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
             data.reserve(qsizetype(std::min<quint64>(info.uncompressed_size,
@@ -104,7 +160,6 @@ public:
         }
         if (unzCloseCurrentFile(zip_) != UNZ_OK)
             Throw(WorkbookReadError::Damaged, QStringLiteral("checksum of ") + name);
-        return data;
     }
 
 private:
@@ -122,6 +177,16 @@ struct Attribute {
     std::string_view value;
 };
 
+// An attribute's value as a number: 0 unless it starts with digits.
+int IntOf(std::string_view v) {
+    // A style number is a digit or two: read at once. Anything else as from_chars reads it.
+    if (v.size() == 1 && v[0] >= '0' && v[0] <= '9')
+        return v[0] - '0';
+    int out = 0;
+    std::from_chars(v.data(), v.data() + v.size(), out);
+    return out;
+}
+
 // The attributes of the element being opened.
 class Attributes {
 public:
@@ -135,20 +200,13 @@ public:
         const std::string_view v = Value(name);
         return QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
-    template <size_t N> int Int(const char (&name)[N]) const {
-        const std::string_view v = Value(name);
-        int out = 0;
-        // A style number is a digit or two: read at once. Anything else as from_chars reads it.
-        if (v.size() == 1 && v[0] >= '0' && v[0] <= '9')
-            return v[0] - '0';
-        std::from_chars(v.data(), v.data() + v.size(), out);
-        return out;
-    }
+    template <size_t N> int Int(const char (&name)[N]) const { return IntOf(Value(name)); }
     const std::vector<Attribute>& All() const { return list_; }
 
     void Clear() {
         list_.clear();
-        held_.clear();
+        if (!held_.empty())
+            held_.clear();
     }
     void Add(const orcus::sax::parser_attribute& a) {
         std::string_view value = a.value;
@@ -165,26 +223,42 @@ private:
 };
 
 // Parses a part with the SAX parser of orcus, handing elements and text to `visitor`:
-// Start(name, attributes), End(name) and Text(text), names without their prefixes. A document
-// type declaration (and with it any entity of its own) is refused.
+// Start(name, attributes), End(name) and Text(text, transient), names without their prefixes; a
+// transient text lasts only for the call, any other as long as the part. A visitor that picks
+// the attributes it wants as they come has Attribute(attribute), called for each attribute of an
+// element before Start(name) for it. A document type declaration (and with it any entity of its
+// own) is refused.
 template <typename Visitor> class SaxHandler : public orcus::sax_handler {
+    static constexpr bool kPicks = requires(Visitor & v, const orcus::sax::parser_attribute& a) {
+        v.Attribute(a);
+    };
+
 public:
     SaxHandler(Visitor& visitor, const QString& part) : visitor_(visitor), part_(part) {}
     void doctype(const orcus::sax::doctype_declaration&) {
         Throw(WorkbookReadError::Damaged, QStringLiteral("document type in ") + part_);
     }
-    void attribute(const orcus::sax::parser_attribute& a) { attributes_.Add(a); }
+    void attribute(const orcus::sax::parser_attribute& a) {
+        if constexpr (kPicks)
+            visitor_.Attribute(a);
+        else
+            attributes_.Add(a);
+    }
     void start_element(const orcus::sax::parser_element& e) {
         ++depth_;
-        visitor_.Start(e.name, attributes_);
-        attributes_.Clear();
+        if constexpr (kPicks) {
+            visitor_.Start(e.name);
+        } else {
+            visitor_.Start(e.name, attributes_);
+            attributes_.Clear();
+        }
     }
     void end_element(const orcus::sax::parser_element& e) {
         if (depth_ > 0 && --depth_ == 0)
             rootClosed_ = true;
         visitor_.End(e.name);
     }
-    void characters(std::string_view text, bool) { visitor_.Text(text); }
+    void characters(std::string_view text, bool transient) { visitor_.Text(text, transient); }
     // Whether the root element was closed; orcus stops there, and otherwise ends without an
     // error wherever the text ends.
     bool RootClosed() const { return rootClosed_; }
@@ -199,7 +273,8 @@ private:
 
 template <typename Visitor>
 void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visitor& visitor) {
-    QByteArray data = archive.Inflate(name, budget);
+    PartBuffer data;
+    archive.Inflate(name, budget, data);
     if constexpr (requires { visitor.SetPartBytes(qint64()); })
         visitor.SetPartBytes(qint64(data.size()));
     // orcus's parser can step past the end it is given, and once past it reads on through
@@ -214,8 +289,9 @@ void ParsePart(const Archive& archive, const QString& name, qint64& budget, Visi
     static constexpr std::string_view kTail = "\"'\" ";
     data.append(kTail.data(), qsizetype(kTail.size()));
     const size_t size = size_t(data.size());
-    data.resize(data.size() + 64);
+    data.reserve(data.size() + 64);
     std::memset(data.data() + size, 0, 64);
+    data.resize(data.size() + 64);
     SaxHandler<Visitor> handler(visitor, name);
     try {
         orcus::sax_parser<SaxHandler<Visitor>> parser(data.data(), size, handler);
@@ -274,10 +350,39 @@ quint32 UnescapeInPlace(char16_t* text, quint32 size) {
 // The UTF-8 text added to the sheet's texts, its escapes taken out.
 SheetContent::TextRef AddEscapedText(SheetContent& sheet, std::string_view text) {
     const SheetContent::TextRef ref = sheet.AddUtf8(text);
-    if (text.find("_x") == std::string_view::npos)
+    // An escape takes seven bytes: most of a sheet's texts are shorter than one.
+    if (text.size() < 7 || text.find("_x") == std::string_view::npos)
         return ref;
     return sheet.ShortenLast(ref, UnescapeInPlace(sheet.TextData(ref), ref.size));
 }
+
+// The text of an element, which the parser may hand on in several pieces: one piece that lasts is
+// kept as a view into the part, and only more pieces, or one that does not last, are copied.
+class GatheredText {
+public:
+    void Clear() {
+        view_ = {};
+        copied_ = false;
+    }
+    void Add(std::string_view text, bool transient) {
+        if (!copied_ && view_.empty() && !transient) {
+            view_ = text;
+            return;
+        }
+        if (!copied_) {
+            held_.assign(view_);
+            copied_ = true;
+        }
+        held_ += text;
+        view_ = held_;
+    }
+    std::string_view View() const { return view_; }
+
+private:
+    std::string_view view_;
+    std::string held_;
+    bool copied_ = false;
+};
 
 struct Relationship {
     QString type;
@@ -312,7 +417,7 @@ QString ResolveTarget(const QString& sourceFolder, const QString& target) {
 
 // Collects the elements of a part that a reader wants; the rest is passed over.
 struct NoText {
-    void Text(std::string_view) {}
+    void Text(std::string_view, bool) {}
     void End(std::string_view) {}
 };
 
@@ -388,7 +493,7 @@ std::vector<SheetContent::TextRef> ReadSharedStrings(const Archive& archive, con
     struct Visitor {
         SheetContent& sheet;
         std::vector<SheetContent::TextRef> strings;
-        std::string current;
+        GatheredText current;
         int phonetic = 0; // inside a phonetic run, whose text is not part of the string
         bool inText = false;
         qint64 maxStrings;
@@ -396,7 +501,7 @@ std::vector<SheetContent::TextRef> ReadSharedStrings(const Archive& archive, con
         void SetPartBytes(qint64 bytes) { sheet.ReserveTexts(size_t(bytes / 2)); }
         void Start(std::string_view element, const Attributes&) {
             if (Is(element, "si"))
-                current.clear();
+                current.Clear();
             else if (Is(element, "rPh"))
                 ++phonetic;
             else if (Is(element, "t"))
@@ -406,16 +511,16 @@ std::vector<SheetContent::TextRef> ReadSharedStrings(const Archive& archive, con
             if (Is(element, "si")) {
                 if (qint64(strings.size()) >= maxStrings)
                     Throw(WorkbookReadError::TooLarge, QStringLiteral("too many strings"));
-                strings.push_back(AddEscapedText(sheet, current));
+                strings.push_back(AddEscapedText(sheet, current.View()));
             } else if (Is(element, "rPh")) {
                 --phonetic;
             } else if (Is(element, "t")) {
                 inText = false;
             }
         }
-        void Text(std::string_view text) {
+        void Text(std::string_view text, bool transient) {
             if (inText)
-                current += text;
+                current.Add(text, transient);
         }
     } visitor{sheet, {}, {}, 0, false, maxStrings};
     ParsePart(archive, name, budget, visitor);
@@ -440,7 +545,7 @@ std::vector<bool> ReadDateFormats(const Archive& archive, const QString& name, q
             if (Is(element, "cellXfs"))
                 inCellFormats = false;
         }
-        void Text(std::string_view) {}
+        void Text(std::string_view, bool) {}
     } visitor;
     ParsePart(archive, name, budget, visitor);
     std::vector<bool> dates;
@@ -471,18 +576,16 @@ bool RowNumber(std::string_view digits, int& row) {
 
 // "B12" -> row 12, column 2; false when it is not a cell reference inside the sheet's bounds.
 bool ParseCellRef(std::string_view ref, int& row, int& col) {
-    size_t i = 0;
+    const char* p = ref.data();
+    const char* const end = p + ref.size();
     int c = 0;
-    while (i < ref.size() &&
-           ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
-        c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
+    // A letter of either case: its place in the alphabet below 26 (no other byte gets there).
+    for (unsigned letter; p < end && (letter = unsigned((*p | 0x20) - 'a')) < 26; ++p) {
+        c = c * 26 + int(letter) + 1;
         if (c > kMaxCol)
             return false;
-        ++i;
     }
-    if (i == 0 || i == ref.size())
-        return false;
-    if (!RowNumber(ref.substr(i), row))
+    if (p == ref.data() || p == end || !RowNumber(std::string_view(p, size_t(end - p)), row))
         return false;
     col = c;
     return true;
@@ -528,67 +631,136 @@ public:
         sheet_.ReserveTexts(size_t(bytes / 4));
     }
 
-    void Start(std::string_view name, const Attributes& a) {
+    // The attributes the sheet reads, picked as they come: each the first of its name without a
+    // prefix, for the element about to start.
+    void Attribute(const orcus::sax::parser_attribute& a) {
+        if (done_ || !a.ns.empty())
+            return;
+        Picked which;
+        if (a.name.size() == 1) {
+            switch (a.name[0]) {
+            case 'r':
+                which = Picked::R;
+                break;
+            case 't':
+                which = Picked::T;
+                break;
+            case 's':
+                which = Picked::S;
+                break;
+            default:
+                return;
+            }
+        } else if (Is(a.name, "ref")) {
+            which = Picked::Ref;
+        } else {
+            return;
+        }
+        const unsigned bit = 1u << unsigned(which);
+        if (picked_ & bit)
+            return;
+        picked_ |= bit;
+        std::string_view& value = pickedValue_[size_t(which)];
+        if (a.transient) { // decoded into a buffer of the parser's: keep a copy
+            std::string& copy = pickedCopy_[size_t(which)];
+            copy.assign(a.value);
+            value = copy;
+        } else {
+            value = a.value;
+        }
+    }
+
+    void Start(std::string_view name) {
         if (done_)
             return;
-        if (Is(name, "dimension")) {
-            ReserveFor(a.Value("ref"));
-        } else if (Is(name, "row")) {
-            const std::string_view at = a.Value("r");
-            int row = row_ + 1;
-            if (at.empty() ? row > kMaxRow : !RowNumber(at, row))
-                Throw(WorkbookReadError::Damaged, QStringLiteral("bad row number"));
-            row_ = row;
-            col_ = 0;
-        } else if (Is(name, "c")) {
-            const std::string_view ref = a.Value("r");
-            int row = row_;
-            int col = col_ + 1;
-            if (!ref.empty() && !ParseCellRef(ref, row, col))
-                Throw(WorkbookReadError::Damaged, QStringLiteral("bad cell reference"));
-            if (row < 1 || col > kMaxCol)
-                Throw(WorkbookReadError::Damaged, QStringLiteral("cell outside the sheet"));
-            inCell_ = true;
-            cellRow_ = row;
-            cellCol_ = col_ = col;
-            type_ = TypeOf(a.Value("t"));
-            style_ = a.Int("s");
-            hasFormula_ = hasValue_ = false;
-            value_.clear();
-            inline_.clear();
-        } else if (Is(name, "v")) {
-            inValue_ = hasValue_ = true;
-        } else if (Is(name, "f")) {
-            hasFormula_ = true;
-        } else if (Is(name, "is")) {
-            hasValue_ = true;
-        } else if (Is(name, "t")) {
-            inInlineText_ = true;
-        } else if (Is(name, "rPh")) {
-            inPhonetic_ = true;
+        const unsigned picked = std::exchange(picked_, 0u);
+        auto value = [&](Picked which) {
+            return picked & (1u << unsigned(which)) ? pickedValue_[size_t(which)]
+                                                    : std::string_view();
+        };
+        switch (name.size()) {
+        case 1:
+            switch (name[0]) {
+            case 'c': {
+                const std::string_view ref = value(Picked::R);
+                int row = row_;
+                int col = col_ + 1;
+                if (!ref.empty() && !ParseCellRef(ref, row, col))
+                    Throw(WorkbookReadError::Damaged, QStringLiteral("bad cell reference"));
+                if (row < 1 || col > kMaxCol)
+                    Throw(WorkbookReadError::Damaged, QStringLiteral("cell outside the sheet"));
+                inCell_ = true;
+                cellRow_ = row;
+                cellCol_ = col_ = col;
+                type_ = TypeOf(value(Picked::T));
+                style_ = IntOf(value(Picked::S));
+                hasFormula_ = hasValue_ = false;
+                value_.Clear();
+                inline_.Clear();
+                break;
+            }
+            case 'v':
+                inValue_ = hasValue_ = true;
+                break;
+            case 'f':
+                hasFormula_ = true;
+                break;
+            case 't':
+                inInlineText_ = true;
+                break;
+            }
+            break;
+        case 2:
+            if (Is(name, "is"))
+                hasValue_ = true;
+            break;
+        case 3:
+            if (Is(name, "row")) {
+                const std::string_view at = value(Picked::R);
+                int row = row_ + 1;
+                if (at.empty() ? row > kMaxRow : !RowNumber(at, row))
+                    Throw(WorkbookReadError::Damaged, QStringLiteral("bad row number"));
+                row_ = row;
+                col_ = 0;
+            } else if (Is(name, "rPh")) {
+                inPhonetic_ = true;
+            }
+            break;
+        case 9:
+            if (Is(name, "dimension"))
+                ReserveFor(value(Picked::Ref));
+            break;
         }
     }
 
     void End(std::string_view name) {
         if (done_)
             return;
-        if (Is(name, "v"))
-            inValue_ = false;
-        else if (Is(name, "t"))
-            inInlineText_ = false;
-        else if (Is(name, "rPh"))
-            inPhonetic_ = false;
-        else if (Is(name, "c"))
-            Store();
-        else if (Is(name, "sheetData"))
-            done_ = true; // nothing after the cells is needed
+        switch (name.size()) {
+        case 1:
+            if (name[0] == 'c')
+                Store();
+            else if (name[0] == 'v')
+                inValue_ = false;
+            else if (name[0] == 't')
+                inInlineText_ = false;
+            break;
+        case 3:
+            if (Is(name, "rPh"))
+                inPhonetic_ = false;
+            break;
+        case 9:
+            if (Is(name, "sheetData"))
+                done_ = true; // nothing after the cells is needed
+            break;
+        }
     }
 
-    void Text(std::string_view text) {
+    void Text(std::string_view text, bool transient) {
         if (inValue_)
-            value_ += text;
+            value_.Add(text, transient);
         else if (inInlineText_ && !inPhonetic_)
-            inline_ += text;
+            inline_.Add(text, transient);
     }
 
 private:
@@ -623,7 +795,7 @@ private:
         CellKind kind = CellKind::Empty;
         SheetContent::TextRef text;
         double number = 0;
-        const std::string_view value = Trimmed(value_);
+        const std::string_view value = Trimmed(value_.View());
         const bool numeric = type_ == Type::Number;
         if (!hasValue_ || (numeric && value.empty())) {
             if (!hasFormula_)
@@ -646,11 +818,11 @@ private:
             }
             case Type::Inline:
                 kind = CellKind::Text;
-                text = AddEscapedText(sheet_, inline_);
+                text = AddEscapedText(sheet_, inline_.View());
                 break;
             case Type::FormulaText:
                 kind = CellKind::Text;
-                text = AddEscapedText(sheet_, value_);
+                text = AddEscapedText(sheet_, value_.View());
                 break;
             case Type::Boolean:
                 kind = CellKind::Boolean;
@@ -705,8 +877,14 @@ private:
     bool inValue_ = false;
     bool inInlineText_ = false;
     bool inPhonetic_ = false;
-    std::string value_;
-    std::string inline_;
+    GatheredText value_;
+    GatheredText inline_;
+    // The attributes picked for the element about to start: which (bits of Picked), and their
+    // values, copied where the parser's would not last.
+    enum class Picked { R, T, S, Ref, Count };
+    unsigned picked_ = 0;
+    std::string_view pickedValue_[size_t(Picked::Count)];
+    std::string pickedCopy_[size_t(Picked::Count)];
     std::optional<SheetContent::TextRef> formulaText_, trueText_, falseText_;
 };
 

@@ -145,7 +145,9 @@ TEST(WorkbookReader, ReadsTheTextForms) {
         XlsxParts(R"(<row r="2"><c r="A2" t="s"><v>0</v></c><c r="B2" t="s"><v>1</v></c>)"
                   R"(<c r="C2" t="s"><v>2</v></c><c r="D2" t="s"><v>3</v></c>)"
                   R"(<c r="E2" t="inlineStr"><is><t>inline 1E5</t></is></c>)"
-                  R"(<c r="F2" t="d"><v>2011-03-15T00:00:00</v></c><c r="G2" s="0"/></row>)"
+                  R"(<c r="F2" t="d"><v>2011-03-15T00:00:00</v></c><c r="G2" s="0"/>)"
+                  // An escape and nothing else, as short as a text holding one can be.
+                  R"(<c r="H2" t="inlineStr"><is><t>_x0041_</t></is></c></row>)"
                   // Cells and rows without a reference follow the one before.
                   R"(<row><c t="inlineStr"><is><t>x</t></is></c><c><v>5</v></c></row>)",
                   strings));
@@ -161,8 +163,45 @@ TEST(WorkbookReader, ReadsTheTextForms) {
                              {2, 5, CellKind::Text, "inline 1E5"},
                              {2, 6, CellKind::Date, "2011-03-15T00:00:00"},
                              {2, 7, CellKind::Empty, ""},
+                             {2, 8, CellKind::Text, "A"},
                              {3, 1, CellKind::Text, "x"},
                              {3, 2, CellKind::Number, "5"}});
+}
+
+// The parser hands on a text in pieces around a comment or a section of character data, and a
+// text or attribute value holding a reference decoded into a buffer of its own, which the next
+// decoded value reuses.
+TEST(WorkbookReader, ReadsTextsAndAttributesGivenInPiecesOrWithReferences) {
+    WorkbookFile file;
+    const QByteArray strings = R"(<si><t>s1<!-- a comment -->s2</t></si>)"
+                               R"(<si><t>&lt;x&gt;</t><t>&amp;y</t></si>)";
+    const QString path = file.Write(
+        XlsxParts(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a&amp;b</t></is></c>)"
+                  R"(<c r="B1" t="inlineStr"><is><t>x<!-- -->y<![CDATA[<z>]]></t></is></c>)"
+                  R"(<c r="C1" t="inlineStr"><is><t>&#x5F20;&#x4E09;<!-- -->p&lt;q</t></is></c>)"
+                  R"(<c r="D1"><v>1<!-- -->2</v></c><c r="E1" t="s"><v> 1 </v></c>)"
+                  R"(<c r="F1" t="s"><v>0</v></c></row>)"
+                  // References in the attributes a cell is read by.
+                  R"(<row r="&#50;"><c r="&#66;2" t="&#105;nlineStr"><is><t>ref</t></is></c>)"
+                  R"(<c r="C&#50;" t="&#115;"><v>&#49;</v></c><c t="b"><v>1</v></c></row>)"
+                  // A prefixed attribute is another attribute; the name with no prefix counts.
+                  R"(<row r="3"><c x:r="Z9" r="A3" y:t="s" t="inlineStr"><is><t>own</t></is></c>)"
+                  R"(</row>)",
+                  strings));
+    const WorkbookReadResult read = ReadActiveSheet(path);
+    ASSERT_TRUE(read.Ok()) << read.detail.toStdString();
+    ExpectCells(read.sheet, {{1, 1, CellKind::Text, "a&b"},
+                             {1, 2, CellKind::Text, "xy<z>"},
+                             {1, 3, CellKind::Text, "张三p<q"},
+                             {1, 4, CellKind::Number, "12"},
+                             {1, 5, CellKind::Text, "<x>&y"},
+                             {1, 6, CellKind::Text, "s1s2"},
+                             {2, 2, CellKind::Text, "ref"},
+                             {2, 3, CellKind::Text, "<x>&y"},
+                             {2, 4, CellKind::Boolean, "TRUE"},
+                             {3, 1, CellKind::Text, "own"}});
+    EXPECT_EQ(read.sheet.CellCount(), 10);
+    EXPECT_EQ(ReadActiveSheetInProcess(path).sheet.Cell(1, 3).text, QStringLiteral("张三p<q"));
 }
 
 TEST(WorkbookReader, ReadsBackWhatTheWriterWrote) {
@@ -632,9 +671,10 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     ExpectSameSheet(ReadActiveSheet(text), ReadActiveSheetInProcess(text));
 
     // A sheet the reader sends in many pieces: shared strings named from every piece, a row
-    // out of order, and a place set again far below, the later cell counting.
+    // out of order, and a place set again far below, the later cell counting. Its part unpacks
+    // to more than the 2 MiB from which a part's buffer is laid out in large pages.
     QByteArray cells;
-    for (int row = 2; row <= 9000; ++row)
+    for (int row = 2; row <= 14000; ++row)
         cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c>)"
                                 R"(<c r="B%1" t="inlineStr"><is><t>名%1</t></is></c>)"
                                 R"(<c r="C%1"><v>%1.25</v></c><c r="D%1" t="b"><v>1</v></c></row>)")
@@ -649,9 +689,11 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
                                                  "<si><t>丙</t></si>")));
     const WorkbookReadResult here = ReadActiveSheetInProcess(many);
     ASSERT_TRUE(here.Ok()) << here.detail.toStdString();
-    ASSERT_EQ(here.sheet.CellCount(), 4 * 8999 + 2);
+    ASSERT_GT(cells.size(), 2 << 20);
+    ASSERT_EQ(here.sheet.CellCount(), 4 * 13999 + 2);
     EXPECT_EQ(here.sheet.Cell(2, 1).text, QStringLiteral("又一次"));
-    EXPECT_EQ(here.sheet.Cell(8999, 1).text, QStringLiteral("丙"));
+    EXPECT_EQ(here.sheet.Cell(13999, 1).text, QStringLiteral("乙"));
+    EXPECT_EQ(here.sheet.Cell(14000, 2).text, QStringLiteral("名14000"));
     ExpectSameSheet(ReadActiveSheet(many), here);
 }
 
