@@ -71,8 +71,11 @@ void AssignText(QString* to, QStringView text) {
     }
     // The text may be a part of *to itself: it is moved before the resize, which ends the
     // string with a NUL that could fall within it. A longer text is no part of *to.
+    // An empty text may have no data at all, which memmove is not to be given.
     const qsizetype size = text.size();
-    if (size <= to->size()) {
+    if (size == 0) {
+        to->resize(0);
+    } else if (size <= to->size()) {
         std::memmove(to->data(), text.data(), size_t(size) * sizeof(QChar));
         to->resize(size);
     } else {
