@@ -659,6 +659,7 @@ void RowPool::NextBlock() {
             used_ = 0;
             return;
         }
+    blocks_.reserve(blocks_.size() + 1); // so that a block allocated is never left unheld
     auto [header, data] = QTypedArrayData<char16_t>::allocate(kPoolBlockUnits);
     if (!header)
         throw std::bad_alloc();

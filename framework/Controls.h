@@ -216,7 +216,9 @@ public:
         void Assign(qsizetype count, CellAt cellAt, RowPool* pool = nullptr);
 
         // Two units hold the cell count, two each the end of one cell within the texts (from
-        // the first text on); an empty string is a row without cells.
+        // the first text on); an empty string is a row without cells. It is rebuilt or resized,
+        // never appended to: a string placed in a pool that is appended to gets a copy sized
+        // from its place in the pool's block.
         QString data_;
     };
 
