@@ -636,10 +636,6 @@ void WriteSize(QChar* at, qsizetype value) {
     at[1] = QChar(char16_t(quint32(value) >> 16));
 }
 
-} // namespace
-
-namespace {
-
 // Units of a pool's block: about a thousand rows of a payroll batch.
 constexpr qsizetype kPoolBlockUnits = qsizetype(1) << 17;
 
