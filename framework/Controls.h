@@ -1,5 +1,7 @@
 #pragma once
-// Controls with the semantics the pages rely on.
+// Controls with the semantics the pages rely on. Each control is written in a file of its own:
+// Edit.cpp, ComboBox.cpp, RadioButton.cpp, GroupBox.cpp, ListModel.cpp (the list's rows),
+// ListCtrl.cpp (the list and its heading row) and TabCtrl.cpp.
 
 #include <QAbstractTableModel>
 #include <QComboBox>

@@ -1,0 +1,11 @@
+// CTabCtrl: a tab strip.
+#include "framework/Controls.h"
+
+namespace vlt {
+
+
+CTabCtrl::CTabCtrl(QWidget* parent) : QTabBar(parent) {
+    setExpanding(false);
+}
+
+} // namespace vlt
