@@ -31,6 +31,10 @@ const QString kUnchanged = QStringLiteral("银行信息未作改动。");
 std::mutex stagingMutex;
 std::set<QString> stagingInUse;
 
+// The file an update writes first into each staging folder it makes: a folder of the staging
+// name without it is not an update's, whatever it holds.
+const QString kStagingMark = QStringLiteral(".etransfer-staging");
+
 // Closes what minizip opened on every path out.
 class ZipGuard {
 public:
@@ -225,8 +229,16 @@ bool ExtractZip(const QString& archive, const QString& targetDir, QString* messa
 UpdateStagingFolder::UpdateStagingFolder() {
     const std::lock_guard lock(stagingMutex);
     dir_.emplace(ProgramDirectory() + QStringLiteral("etransfer-XXXXXX"));
-    if (dir_->isValid())
-        stagingInUse.insert(QFileInfo(dir_->path()).fileName());
+    if (!dir_->isValid())
+        return;
+    // Marked before anything else goes in; a folder that cannot be marked is not used.
+    const int fd = ::open(QFile::encodeName(dir_->filePath(kStagingMark)).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::close(fd) != 0) {
+        dir_.reset();
+        return;
+    }
+    stagingInUse.insert(QFileInfo(dir_->path()).fileName());
 }
 
 UpdateStagingFolder::~UpdateStagingFolder() {
@@ -248,6 +260,12 @@ int RemoveStaleStagingFolders() {
                                                        QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString name = entry.fileName();
         if (!kStagingName.match(name).hasMatch() || stagingInUse.count(name))
+            continue;
+        struct stat mark {};
+        if (::lstat(
+                QFile::encodeName(entry.filePath() + QLatin1Char('/') + kStagingMark).constData(),
+                &mark) != 0 ||
+            !S_ISREG(mark.st_mode))
             continue;
         if (QDir(entry.filePath()).removeRecursively())
             ++removed;

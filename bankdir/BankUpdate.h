@@ -47,8 +47,9 @@ int RunBankUpdate(UpdateContext& context);
 int UnpackAndImportBankFiles(CVeltraneDoc& doc, QString* message);
 
 // The folder "etransfer-XXXXXX" in the program directory into which an update unpacks its
-// archive, removed with everything in it when the object goes. While it lives,
-// RemoveStaleStagingFolders passes it over.
+// archive, removed with everything in it when the object goes. It is marked as an update's own
+// by a file written into it before anything else. While it lives, RemoveStaleStagingFolders
+// passes it over.
 class UpdateStagingFolder {
 public:
     UpdateStagingFolder();
@@ -64,9 +65,9 @@ private:
 };
 
 // Removes the staging folders that earlier updates left in the program directory when they
-// were killed: folders named "etransfer-" and six letters or digits, and nothing else (no link,
-// no file, no other name), except those of updates running in this process. Gives how many
-// went.
+// were killed: folders named "etransfer-" and six letters or digits that hold an update's mark,
+// and nothing else (no link, no file, no other name, no folder without the mark), except those
+// of updates running in this process. Gives how many went.
 int RemoveStaleStagingFolders();
 
 // The most the seven bank files may hold together once unpacked.

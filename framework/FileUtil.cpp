@@ -1,16 +1,24 @@
 #include "framework/FileUtil.h"
+#include "framework/FileUtilSeams.h"
+#include "framework/ProgramDirectory.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace vlt {
+
+namespace detail {
+SaveCalls saveCalls = {::fsync, ::close, ::fsync, true};
+} // namespace detail
 
 namespace {
 
@@ -28,10 +36,45 @@ bool Fail(QString* error, int why) {
     return false;
 }
 
+bool IsLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Removes what saves of `target` that died before their rename left beside it, when it lies in
+// the program folder: regular files named exactly as it is, a dot and six letters or digits.
+// Nothing else goes: no link, no folder, no other name.
+void RemoveStaleStagedCopies(const QString& target) {
+    const QString folder = FolderOf(target);
+    if (QFileInfo(folder).canonicalFilePath() != QFileInfo(ProgramDirectory()).canonicalFilePath())
+        return;
+    const QByteArray prefix = QFile::encodeName(QFileInfo(target).fileName()) + '.';
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix) ||
+            !std::all_of(name.begin() + prefix.size(), name.end(), IsLetterOrDigit))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The name under which a descriptor's file can be linked into a folder.
+QByteArray DescriptorPath(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
 // A new file written beside its target and renamed over it once every byte is on the disk.
-// Each write goes straight to the descriptor, and its short write, the sync and the close are
-// each checked: a file that did not reach the disk whole is removed and the target stays as
-// it was. A staged file dropped without Commit() is removed.
+// It is staged without a name where the file system allows it, so that a save that dies leaves
+// nothing behind, and is linked in only at the commit; elsewhere it is a named sibling
+// "<name>.XXXXXX". Each write goes straight to the descriptor, and its short write, the sync
+// and the close are each checked: a file that did not reach the disk whole is removed and the
+// target stays as it was. A staged file dropped without Commit() is removed.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -40,30 +83,28 @@ public:
     ~StagedFile() { Discard(); }
 
     // A new file holds what the folder's default gives (the umask); a replaced file keeps its
-    // permissions; an owner-only file is narrowed before anything is written to it.
+    // permissions; an owner-only file is narrowed before anything is written to it. A file this
+    // user may not write is refused, as opening it for writing would refuse it: the rename
+    // needs only the folder's write right.
     bool Open(const QString& path, bool ownerOnly, QString* error) {
         target_ = FinalTarget(path);
+        const QByteArray target = QFile::encodeName(target_);
         struct stat old {};
-        const bool replaces = ::stat(QFile::encodeName(target_).constData(), &old) == 0;
-        const mode_t mode = (ownerOnly || replaces) ? 0600 : 0666;
-        static const char kLetters[] =
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString name = target_ + QLatin1Char('.');
-            for (int i = 0; i < 6; ++i)
-                name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
-            fd_ = ::open(QFile::encodeName(name).constData(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd_ >= 0) {
-                temp_ = name;
-                break;
-            }
-            if (errno != EEXIST)
-                return Fail(error, errno);
+        replaces_ = ::stat(target.constData(), &old) == 0;
+        if (replaces_ && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return Fail(error, errno);
+        const mode_t mode = (ownerOnly || replaces_) ? 0600 : 0666;
+        if (!OpenUnnamed(mode)) {
+            RemoveStaleStagedCopies(target_);
+            int why = 0;
+            temp_ = OnFreshName(&why, [&](const char* name) {
+                fd_ = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+                return fd_ >= 0;
+            });
+            if (temp_.isEmpty())
+                return Fail(error, why);
         }
-        if (fd_ < 0)
-            return Fail(error, EEXIST);
-        if (replaces && !ownerOnly && ::fchmod(fd_, old.st_mode & 07777) != 0)
+        if (replaces_ && !ownerOnly && ::fchmod(fd_, old.st_mode & 07777) != 0)
             return Fail(error, errno);
         return true;
     }
@@ -76,18 +117,27 @@ public:
         return Fail(error, errno ? errno : ENOSPC);
     }
 
-    // Syncs and closes the file, renames it over the target and syncs the folder.
+    // Syncs the file, gives an unnamed one its name, closes it, renames it over the target and
+    // syncs the folder.
     bool Commit(QString* error) {
         int rc;
         do {
-            rc = ::fsync(fd_);
+            rc = detail::saveCalls.syncFile(fd_);
         } while (rc != 0 && errno == EINTR);
         // A file system that cannot sync a file keeps what was written all the same.
         if (rc != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
             return Fail(error, errno);
-        rc = ::close(std::exchange(fd_, -1));
+        if (temp_.isEmpty() && !LinkIn(error))
+            return false;
+        rc = detail::saveCalls.closeFile(std::exchange(fd_, -1));
         if (rc != 0 && errno != EINTR)
             return Fail(error, errno);
+        if (temp_ == target_) {
+            // Linked in at the target's own name: there was nothing to replace.
+            temp_.clear();
+            SyncFolder(FolderOf(target_));
+            return true;
+        }
         if (!RenameDurably(temp_, target_, error))
             return false;
         temp_.clear();
@@ -95,6 +145,61 @@ public:
     }
 
 private:
+    // An unnamed file in the target's folder. False where the file system has none, or where
+    // it could not be linked in (no /proc).
+    bool OpenUnnamed(mode_t mode) {
+        if (!detail::saveCalls.unnamedStaging)
+            return false;
+        fd_ = ::open(QFile::encodeName(FolderOf(target_)).constData(),
+                     O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ < 0)
+            return false;
+        if (::access(DescriptorPath(fd_).constData(), F_OK) == 0)
+            return true;
+        ::close(std::exchange(fd_, -1));
+        return false;
+    }
+
+    // Gives the unnamed file a name: the target's own when there is no file there, else a fresh
+    // one beside it that the rename puts in the target's place.
+    bool LinkIn(QString* error) {
+        const QByteArray from = DescriptorPath(fd_);
+        auto link = [&](const char* name) {
+            return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+        };
+        if (!replaces_) {
+            if (link(QFile::encodeName(target_).constData())) {
+                temp_ = target_;
+                return true;
+            }
+            if (errno != EEXIST)
+                return Fail(error, errno);
+        }
+        int why = 0;
+        temp_ = OnFreshName(&why, link);
+        return !temp_.isEmpty() || Fail(error, why);
+    }
+
+    // Tries `make` on fresh names "<target>.XXXXXX" until one is not taken yet. The name made,
+    // or an empty one with *why saying why none was.
+    template <class Make> QString OnFreshName(int* why, Make make) const {
+        static const char kLetters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString name = target_ + QLatin1Char('.');
+            for (int i = 0; i < 6; ++i)
+                name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+            if (make(QFile::encodeName(name).constData()))
+                return name;
+            if (errno != EEXIST) {
+                *why = errno;
+                return {};
+            }
+        }
+        *why = EEXIST;
+        return {};
+    }
+
     void Discard() {
         if (fd_ >= 0)
             ::close(std::exchange(fd_, -1));
@@ -103,7 +208,8 @@ private:
     }
 
     QString target_;
-    QString temp_;
+    bool replaces_ = false;
+    QString temp_; // the name the staged file has, once it has one
     int fd_ = -1;
 };
 
@@ -218,7 +324,7 @@ bool SyncFolder(const QString& folder, QString* error) {
     }
     int rc;
     do {
-        rc = ::fsync(fd);
+        rc = detail::saveCalls.syncFolder(fd);
     } while (rc != 0 && errno == EINTR);
     const int why = errno;
     ::close(fd);
@@ -235,7 +341,10 @@ bool RenameDurably(const QString& from, const QString& to, QString* error) {
             *error = qt_error_string(errno);
         return false;
     }
-    return SyncFolder(FolderOf(to), error);
+    // The new file is in place and whole from here on: a folder that cannot be synced leaves
+    // the new name to the file system's own time of writing it, and the save has happened.
+    SyncFolder(FolderOf(to));
+    return true;
 }
 
 ProtectedFile::ProtectedFile(const QString& path, qint64 maxBytes) {

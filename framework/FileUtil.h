@@ -7,10 +7,13 @@ namespace vlt {
 
 // Writes a whole file through a temporary file in the same folder that is renamed into place,
 // so that a crash never leaves a half-written file, and makes the new file survive a power cut
-// (its data and the folder's entry are synced to disk). Every write, the sync and the close are
+// (its data and the folder's entry are synced to disk). The temporary file has no name until
+// the rename where the file system allows it, so that a save that dies leaves nothing behind;
+// elsewhere it is named "<name>.XXXXXX", and such names that died with earlier saves of a
+// program-folder file are removed at its next save. Every write, the sync and the close are
 // checked before the rename: a file that did not reach the disk whole (a full disk) is refused
-// and the old one stays byte for byte. A link at `path` is written through, to its target. On
-// failure *error (when given) says why.
+// and the old one stays byte for byte. A file this user may not write is refused and kept. A
+// link at `path` is written through, to its target. On failure *error (when given) says why.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 // As WriteFileAtomic, for a file that holds a secret: it is readable and writable by its
 // owner only, whatever permissions an earlier file had.
@@ -39,6 +42,7 @@ bool SyncFolder(const QString& folder, QString* error = nullptr);
 QString FolderOf(const QString& path);
 // Renames `from` to `to` in one step, replacing whatever stands at `to` (a link is replaced,
 // never written through), and syncs the folder so that the new name survives a power cut.
+// True once the rename has happened, whether or not the folder could be synced.
 bool RenameDurably(const QString& from, const QString& to, QString* error = nullptr);
 
 // A file the program trusts enough to act on it (its encryption module, the bank's key), read

@@ -1,12 +1,19 @@
 #pragma once
 // Reading a bank-directory database behind the document's back, with the plain SQLite interface.
 
+#include "bankdir/BankUpdate.h"
 #include "bankdir/VeltraneDoc.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <csignal>
+#include <list>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vlt::test {
@@ -84,6 +91,38 @@ inline QString TaggedTablesDiffer(const QString& dbPath, const QString& tag) {
                         .arg(CVeltraneDoc::BankTableName(i), want.join('|'));
     }
     return diff;
+}
+
+// The staging folders in the program directory of an update that was killed: `count` of them
+// are made in a child process, which is then killed with SIGKILL. Their names; fewer when the
+// child did not make them within a minute.
+inline QStringList StagingFoldersOfAKilledUpdate(int count) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::list<UpdateStagingFolder> folders;
+        QByteArray names;
+        for (int i = 0; i < count; ++i)
+            names += QFileInfo(folders.emplace_back().Path()).fileName().toUtf8() + '\n';
+        (void)!::write(pipeFds[1], names.constData(), size_t(names.size()));
+        ::close(pipeFds[1]);
+        for (;;)
+            ::pause();
+    }
+    ::close(pipeFds[1]);
+    QByteArray names;
+    pollfd said{pipeFds[0], POLLIN, 0};
+    char buffer[512];
+    for (ssize_t n;
+         ::poll(&said, 1, 60000) == 1 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        names.append(buffer, n);
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(names).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace vlt::test

@@ -105,18 +105,32 @@ TEST_F(UnpackTest, TheSevenRootFilesReplaceTheDirectoryAndEverythingElseIsPassed
 
 TEST_F(UnpackTest, OnlyStaleStagingFoldersAreRemovedNeverAnythingElse) {
     QDir prog(Prog());
-    // Left by killed updates: folders of the staging pattern, whatever they hold.
-    for (const char* name : {"etransfer-AbCdEf", "etransfer-ab12CD", "etransfer-XXXXXX"}) {
+    // Left by a killed update, whatever they hold by now.
+    const QStringList stale = test::StagingFoldersOfAKilledUpdate(3);
+    ASSERT_EQ(stale.size(), 3);
+    for (const QString& name : stale) {
         ASSERT_TRUE(prog.mkpath(QStringLiteral("%1/sub").arg(name)));
         QFile f(Prog() + name + QStringLiteral("/sub/apsbank.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    // Everything else stays: other names, a file, a link and what it points at.
+    // The mark an update leaves in its folder.
+    const QStringList marks = QDir(Prog() + stale[0]).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(marks.size(), 1);
+    // Everything else stays: other names, folders of the staging name that no update made (the
+    // clerk's, or one with a link for its mark), a file, a link and what it points at.
     const QStringList keptFolders = {
         "etransfer-abcde",  "etransfer-abcdefg", "etransfer-ab-cde",     "Etransfer-abcdef",
-        "etransfer_abcdef", "xetransfer-abcdef", "etransfer-abcdef.bak", "etransfer-"};
+        "etransfer_abcdef", "xetransfer-abcdef", "etransfer-abcdef.bak", "etransfer-",
+        "etransfer-backup", "etransfer-Ab12Cd",  "etransfer-XXXXXX",     "etransfer-LnMark"};
     for (const QString& name : keptFolders)
         ASSERT_TRUE(prog.mkdir(name));
+    {
+        QFile f(Prog() + QStringLiteral("etransfer-backup/apsbank.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QString& mark : marks)
+        ASSERT_TRUE(QFile::link(Prog() + stale[0] + QLatin1Char('/') + mark,
+                                Prog() + QStringLiteral("etransfer-LnMark/") + mark));
     {
         QFile f(Prog() + QStringLiteral("etransfer-Qwerty"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -141,6 +155,7 @@ TEST_F(UnpackTest, OnlyStaleStagingFoldersAreRemovedNeverAnythingElse) {
     EXPECT_EQ(Listing(Prog()).join(' ').toStdString(), expected.join(' ').toStdString());
     EXPECT_TRUE(QFileInfo::exists(Outer() + QStringLiteral("victim/keep.txt")));
     EXPECT_TRUE(QFileInfo::exists(Prog() + QStringLiteral("etransfer-Linked/keep.txt")));
+    EXPECT_TRUE(QFileInfo::exists(Prog() + QStringLiteral("etransfer-backup/apsbank.txt")));
 
     // Its update takes it away when it ends.
     running.reset();

@@ -194,11 +194,15 @@ TEST_F(UpdateTest, AnUpdateThatDidNotCompleteTellsWhyOnTheUserInterfaceThread) {
 }
 
 TEST_F(UpdateTest, AnUpdateTakesAwayTheStagingFoldersThatKilledUpdatesLeftWhateverItsEnd) {
-    for (const char* name : {"etransfer-AbCdEf", "etransfer-q9Rt2Z"}) {
+    const QStringList stale = test::StagingFoldersOfAKilledUpdate(2);
+    ASSERT_EQ(stale.size(), 2);
+    for (const QString& name : stale) {
         ASSERT_TRUE(QDir(dir.Path()).mkpath(QStringLiteral("%1/sub").arg(name)));
         dir.Write(QStringLiteral("%1/banknamenumber.txt").arg(name), "half|0\n");
     }
-    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("etransfer-kept")));
+    // Folders that no update made stay.
+    for (const char* name : {"etransfer-kept", "etransfer-backup"})
+        ASSERT_TRUE(QDir(dir.Path()).mkdir(QString::fromLatin1(name)));
     TestHttpsServer server({QStringLiteral("status404")});
     ASSERT_TRUE(server.Started());
     ExpectDialog();
@@ -206,7 +210,7 @@ TEST_F(UpdateTest, AnUpdateTakesAwayTheStagingFoldersThatKilledUpdatesLeftWhatev
     prompter.ExpectMessage(QStringLiteral("更新银行信息文件失败"));
     EXPECT_FALSE(RunBankFileUpdate(nullptr, doc, server.Endpoint()));
     const QStringList left = QDir(dir.Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, QStringList{"etransfer-kept"});
+    EXPECT_EQ(left, (QStringList{"etransfer-backup", "etransfer-kept"}));
     ExpectNothingChanged();
 }
 

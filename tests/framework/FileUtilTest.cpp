@@ -3,13 +3,22 @@
 // leaves the old file as it was.
 
 #include "framework/FileUtil.h"
+#include "framework/ProgramDirectory.h"
 #include "support/DiskFaults.h"
+#include "support/TempProgramDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vlt {
 namespace {
@@ -158,17 +167,360 @@ TEST(FileUtil, ASaveOnAFullTmpfsFailsAndKeepsTheOldFile) {
     EXPECT_EQ(Read(target), "ab12CD");
 }
 
+// Every name in a folder, hidden ones, links and folders included.
+QStringList Names(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The same, for a message.
+std::string Entries(const QString& folder) {
+    return Names(folder).join(QLatin1Char(' ')).toStdString();
+}
+
+// The two ways a save stages its file: without a name where the file system has unnamed
+// files, and as a named sibling where it has none.
+struct Staging {
+    const char* name;
+    bool unnamed;
+};
+
+const Staging kStagings[] = {{"unnamed", true}, {"named", false}};
+
+// The calls a save makes, staging as `staging` says.
+detail::SaveCalls StagingAs(const Staging& staging) {
+    detail::SaveCalls calls = detail::saveCalls;
+    calls.unnamedStaging = staging.unnamed;
+    return calls;
+}
+
+bool HasUnnamedFiles(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 TEST(FileUtil, ASavedFileKeepsThePermissionsOfTheFileItReplaces) {
+    for (const Staging& staging : kStagings) {
+        SCOPED_TRACE(staging.name);
+        test::SaveCallsReplaced calls(StagingAs(staging));
+        QTemporaryDir dir;
+        const QString target = dir.filePath("InsideAccount.txt");
+        Write(target, "old");
+        const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(target, kept));
+        ASSERT_TRUE(WriteFileAtomic(target, "new"));
+        const QFile::Permissions kAll = QFile::Permissions(0x7077);
+        EXPECT_EQ(QFile::permissions(target) & kAll, kept);
+        ASSERT_TRUE(WritePrivateFileAtomic(target, "secret"));
+        EXPECT_EQ(QFile::permissions(target) & kAll, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(Entries(dir.path()), "InsideAccount.txt");
+    }
+}
+
+// The write end of the pipe on which a save that reached its sync says so, in the child.
+int syncReached = -1;
+
+// A sync that tells the parent the save is under way and then waits to be killed.
+int SayAndWait(int) {
+    const char c = 's';
+    (void)!::write(syncReached, &c, 1);
+    for (;;)
+        ::pause();
+}
+
+// Saves in a child process that is killed with SIGKILL while its save is open: the file is
+// written, its sync not yet done. False (with the test failed) when the child did not get there
+// within a minute or did not die of the kill.
+bool KilledMidSave(const SaveWay& way, const QString& source, const QString& target,
+                   const QByteArray& bytes) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        syncReached = pipeFds[1];
+        detail::saveCalls.syncFile = SayAndWait;
+        way.save(source, target, bytes, nullptr);
+        ::_exit(1);
+    }
+    ::close(pipeFds[1]);
+    pollfd reached{pipeFds[0], POLLIN, 0};
+    char c = 0;
+    const bool saving = ::poll(&reached, 1, 60000) == 1 && ::read(pipeFds[0], &c, 1) == 1;
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(saving) << "the child's save did not reach its sync";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    return saving && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST(FileUtil, ASaveKilledWhileItIsOpenLeavesNothingBehind) {
+    QTemporaryDir dir, sources;
+    if (!HasUnnamedFiles(dir.path()))
+        GTEST_SKIP() << "the file system of " << dir.path().toStdString()
+                     << " has no unnamed files";
+    const QString target = dir.filePath("InsideAccount.txt");
+    const QByteArray old = Filled(30, 'o');
+    const QByteArray bytes = Filled(200000, 'n');
+    const QString source = sources.filePath("book.xlsx");
+    Write(source, bytes);
+    for (const SaveWay& way : kSaveWays) {
+        SCOPED_TRACE(way.name);
+        Write(target, old);
+        ASSERT_TRUE(KilledMidSave(way, source, target, bytes));
+        EXPECT_EQ(Entries(dir.path()), "InsideAccount.txt");
+        EXPECT_EQ(Read(target), old);
+        // Nor does a save of a new file.
+        ASSERT_TRUE(KilledMidSave(way, source, dir.filePath("standard.ini"), bytes));
+        EXPECT_EQ(Entries(dir.path()), "InsideAccount.txt");
+    }
+}
+
+TEST(FileUtil, ANamedSaveTakesAwayOnlyTheStagedCopiesThatEarlierSavesLeftInTheProgramFolder) {
+    test::SaveCallsReplaced named(StagingAs(kStagings[1]));
+    for (const SaveWay& way : kSaveWays) {
+        SCOPED_TRACE(way.name);
+        test::TempProgramDir prog;
+        QTemporaryDir outside;
+        const QString target = prog.File("InsideAccount.txt");
+        Write(target, "old");
+        const QByteArray bytes = Filled(5000, 'n');
+        const QString source = outside.filePath("book.xlsx");
+        Write(source, bytes);
+        // A save killed before its rename leaves its staged copy.
+        ASSERT_TRUE(KilledMidSave(way, source, target, bytes));
+        const QStringList left = Names(prog.Path())
+                                     .filter(QRegularExpression(
+                                         QStringLiteral("^InsideAccount\\.txt\\.[A-Za-z0-9]{6}$")));
+        ASSERT_EQ(left.size(), 1);
+        prog.Write("InsideAccount.txt.Ab12Cd", "left by a save that died");
+        // Other names, a folder and a link of the staged form, and the staged copies of
+        // another file, stay.
+        const QStringList kept = {"InsideAccount.txt.bak",    "InsideAccount.txt.Ab12Cde",
+                                  "InsideAccount.txt.Ab12C",  "InsideAccount.txt.Ab-2Cd",
+                                  "insideaccount.txt.Ab12Cd", "InsideAccount.txtAb12Cd",
+                                  "standard.ini.Ab12Cd",      "InsideAccount.txt.Ab12Cd.bak"};
+        for (const QString& name : kept)
+            prog.Write(name, "the clerk's");
+        ASSERT_TRUE(QDir(prog.Path()).mkpath("InsideAccount.txt.Fo12Cd/sub"));
+        Write(outside.filePath("victim"), "keep me");
+        ASSERT_TRUE(QFile::link(outside.filePath("victim"), prog.File("InsideAccount.txt.Ln12Cd")));
+        // Beside a file outside the program folder, nothing is taken away.
+        const QString outsideTarget = outside.filePath("InsideAccount.txt");
+        Write(outsideTarget, "old");
+        Write(outside.filePath("InsideAccount.txt.Ab12Cd"), "not ours to judge");
+
+        QString error;
+        ASSERT_TRUE(way.save(source, target, bytes, &error)) << error.toStdString();
+        EXPECT_EQ(Read(target), bytes);
+        QStringList expected = kept + QStringList{"InsideAccount.txt", "InsideAccount.txt.Fo12Cd",
+                                                  "InsideAccount.txt.Ln12Cd"};
+        expected.sort();
+        EXPECT_EQ(Entries(prog.Path()), expected.join(QLatin1Char(' ')).toStdString());
+        EXPECT_TRUE(QFileInfo::exists(prog.File("InsideAccount.txt.Fo12Cd/sub")));
+        EXPECT_EQ(Read(outside.filePath("victim")), "keep me");
+
+        ASSERT_TRUE(way.save(source, outsideTarget, bytes, &error)) << error.toStdString();
+        EXPECT_EQ(Entries(outside.path()),
+                  "InsideAccount.txt InsideAccount.txt.Ab12Cd book.xlsx victim");
+    }
+}
+
+// Saves over a file that may only be read, named directly and through a link, in every way and
+// staging; says what went wrong, in words (empty when nothing did).
+QString SaveOverReadOnlyFiles(const QString& folder) {
+    const QString target = folder + QStringLiteral("/InsideAccount.txt");
+    const QString link = folder + QStringLiteral("/link.txt");
+    const QString source = folder + QStringLiteral("/book.xlsx");
+    const QStringList before = Names(folder);
+    QString problems;
+    for (const Staging& staging : kStagings) {
+        test::SaveCallsReplaced calls(StagingAs(staging));
+        for (const SaveWay& way : kSaveWays) {
+            for (const QString& path : {target, link}) {
+                const QString where = QStringLiteral("%1, %2, %3: ")
+                                          .arg(way.name, staging.name, QFileInfo(path).fileName());
+                QString error;
+                if (way.save(source, path, "new", &error))
+                    problems += where + QStringLiteral("saved\n");
+                else if (error != qt_error_string(EACCES))
+                    problems += where + QStringLiteral("said \"%1\"\n").arg(error);
+                if (Read(target) != "old")
+                    problems += where + QStringLiteral("replaced\n");
+                struct stat st {};
+                if (::lstat(QFile::encodeName(target).constData(), &st) != 0 ||
+                    (st.st_mode & 07777) != 0444)
+                    problems += where + QStringLiteral("permissions changed\n");
+                if (!QFileInfo(link).isSymLink())
+                    problems += where + QStringLiteral("link replaced\n");
+                if (Names(folder) != before)
+                    problems += where + Names(folder).join(' ') + QLatin1Char('\n');
+            }
+        }
+    }
+    return problems;
+}
+
+TEST(FileUtil, ASaveOverAFileThisUserMayNotWriteIsRefusedAndKeepsIt) {
     QTemporaryDir dir;
     const QString target = dir.filePath("InsideAccount.txt");
     Write(target, "old");
-    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-    ASSERT_TRUE(QFile::setPermissions(target, kept));
-    ASSERT_TRUE(WriteFileAtomic(target, "new"));
-    const QFile::Permissions kAll = QFile::Permissions(0x7077);
-    EXPECT_EQ(QFile::permissions(target) & kAll, kept);
-    ASSERT_TRUE(WritePrivateFileAtomic(target, "secret"));
-    EXPECT_EQ(QFile::permissions(target) & kAll, QFile::ReadOwner | QFile::WriteOwner);
+    Write(dir.filePath("book.xlsx"), "new");
+    ASSERT_TRUE(QFile::link("InsideAccount.txt", dir.filePath("link.txt")));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(SaveOverReadOnlyFiles(dir.path()).toStdString(), "");
+        return;
+    }
+    // Root may write any file: the saves are made by nobody, who owns the file and may write
+    // its folder.
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    for (const char* name : {"InsideAccount.txt", "book.xlsx"})
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(name)).constData(), kNobody, kNobody), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(77);
+        const QByteArray problems = SaveOverReadOnlyFiles(dir.path()).toUtf8();
+        (void)!::write(pipeFds[1], problems.constData(), size_t(problems.size()));
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray problems;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        problems.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(problems.toStdString(), "");
+}
+
+TEST(FileUtil, ASaveWhoseSyncOrCloseFailsFailsAndKeepsTheOldFileByteForByte) {
+    const struct {
+        const char* name;
+        int (*syncFile)(int);
+        int (*closeFile)(int);
+    } faults[] = {{"sync", test::SyncFailing, ::close}, {"close", ::fsync, test::CloseFailing}};
+    for (const auto& fault : faults) {
+        for (const Staging& staging : kStagings) {
+            for (const SaveWay& way : kSaveWays) {
+                for (const bool replaces : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << fault.name << " fails, " << staging.name << ", " << way.name
+                                 << (replaces ? ", replacing" : ", new"));
+                    QTemporaryDir dir, sources;
+                    const QString target = dir.filePath("InsideAccount.txt");
+                    const QByteArray old = Filled(300, 'o');
+                    if (replaces)
+                        Write(target, old);
+                    const QByteArray bytes = Filled(20000, 'n');
+                    const QString source = sources.filePath("book.xlsx");
+                    Write(source, bytes);
+                    detail::SaveCalls calls = StagingAs(staging);
+                    calls.syncFile = fault.syncFile;
+                    calls.closeFile = fault.closeFile;
+                    QString error;
+                    {
+                        test::SaveCallsReplaced failing(calls);
+                        EXPECT_FALSE(way.save(source, target, bytes, &error));
+                    }
+                    EXPECT_EQ(error, qt_error_string(EIO));
+                    EXPECT_EQ(Entries(dir.path()), replaces ? "InsideAccount.txt" : "");
+                    if (replaces) {
+                        EXPECT_EQ(Read(target), old);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(FileUtil, ASaveOnceTheFileIsInPlaceIsASaveEvenWhenTheFolderCannotBeSynced) {
+    for (const Staging& staging : kStagings) {
+        for (const SaveWay& way : kSaveWays) {
+            for (const bool replaces : {true, false}) {
+                SCOPED_TRACE(testing::Message() << staging.name << ", " << way.name
+                                                << (replaces ? ", replacing" : ", new"));
+                QTemporaryDir dir, sources;
+                const QString target = dir.filePath("InsideAccount.txt");
+                if (replaces)
+                    Write(target, "old");
+                const QString source = sources.filePath("book.xlsx");
+                Write(source, "new lines");
+                detail::SaveCalls calls = StagingAs(staging);
+                calls.syncFolder = test::SyncFailing;
+                test::SaveCallsReplaced failing(calls);
+                QString error;
+                EXPECT_TRUE(way.save(source, target, "new lines", &error)) << error.toStdString();
+                EXPECT_EQ(Read(target), "new lines");
+                EXPECT_EQ(Entries(dir.path()), "InsideAccount.txt");
+                // The sync is still asked for, and its failure shows where it is asked alone.
+                EXPECT_FALSE(SyncFolder(dir.path(), &error));
+                EXPECT_EQ(error, qt_error_string(EIO));
+            }
+        }
+    }
+    test::SaveCallsReplaced failing({::fsync, ::close, test::SyncFailing, true});
+    QTemporaryDir dir;
+    Write(dir.filePath("new.tmp"), "new lines");
+    EXPECT_TRUE(RenameDurably(dir.filePath("new.tmp"), dir.filePath("InsideAccount.txt")));
+    EXPECT_EQ(Entries(dir.path()), "InsideAccount.txt");
+}
+
+TEST(FileUtil, ASaveToALinkKeepsTheLinkAndPutsTheBytesInItsTarget) {
+    for (const Staging& staging : kStagings) {
+        test::SaveCallsReplaced calls(StagingAs(staging));
+        for (const SaveWay& way : kSaveWays) {
+            // A link to a file, to a link to a file, and to a file not there yet.
+            for (const bool twice : {false, true}) {
+                for (const bool targetThere : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << staging.name << ", " << way.name
+                                                    << (twice ? ", two links" : ", one link")
+                                                    << (targetThere ? "" : ", to no file"));
+                    QTemporaryDir dir, elsewhere, sources;
+                    const QString victim = elsewhere.filePath("victim.txt");
+                    if (targetThere) {
+                        Write(victim, "old");
+                        ASSERT_TRUE(QFile::setPermissions(
+                            victim, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+                    }
+                    const QString link = dir.filePath("InsideAccount.txt");
+                    if (twice) {
+                        ASSERT_TRUE(QFile::link(victim, dir.filePath("middle.txt")));
+                        ASSERT_TRUE(QFile::link(dir.filePath("middle.txt"), link));
+                    } else {
+                        ASSERT_TRUE(QFile::link(victim, link));
+                    }
+                    const std::string linksBefore = Entries(dir.path());
+                    const QString source = sources.filePath("book.xlsx");
+                    Write(source, "new lines");
+                    QString error;
+                    ASSERT_TRUE(way.save(source, link, "new lines", &error)) << error.toStdString();
+                    EXPECT_TRUE(QFileInfo(link).isSymLink());
+                    EXPECT_EQ(Entries(dir.path()), linksBefore);
+                    EXPECT_EQ(Entries(elsewhere.path()), "victim.txt");
+                    EXPECT_EQ(Read(victim), "new lines");
+                }
+            }
+        }
+    }
 }
 
 } // namespace

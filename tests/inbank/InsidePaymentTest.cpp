@@ -822,6 +822,20 @@ TEST_F(PageTest, APayeeTheRegisterCannotTakeIsToldAndItsRowStays) {
     EXPECT_TRUE(prompter.AllAnswered());
 }
 
+TEST_F(PageTest, ARegisterLineInPlaceIsSavedEvenWhenItsFolderCannotBeSynced) {
+    detail::SaveCalls calls = detail::saveCalls;
+    calls.syncFolder = test::SyncFailing;
+    test::SaveCallsReplaced failing(calls);
+    // The new payee is in the register: no word of a failure, and its next row appends nothing.
+    test::ScriptedPrompter prompter;
+    AddRow(kZhang);
+    EXPECT_TRUE(page.RegisterKnows("6222001"));
+    AddRow(kZhang);
+    EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("6222001||张三||\r\n"));
+    EXPECT_EQ(page.MainList()->GetItemCount(), 2);
+    EXPECT_TRUE(prompter.Shown().empty());
+}
+
 TEST_F(PageTest, ASaveThatDoesNotReachTheDiskWholeIsAFailureAndLosesNothing) {
     // A batch whose files stay below Qt's 16 KiB write buffer, and one whose files go above it.
     const struct {

@@ -1,6 +1,7 @@
 #include "support/DiskFaults.h"
 
 #include <QFile>
+#include <cerrno>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -47,6 +48,17 @@ void SmallTmpfs::FillLeaving(qint64 room) const {
         if (left <= room || filler.write(block) != block.size())
             return;
     }
+}
+
+int SyncFailing(int) {
+    errno = EIO;
+    return -1;
+}
+
+int CloseFailing(int fd) {
+    ::close(fd);
+    errno = EIO;
+    return -1;
 }
 
 } // namespace vlt::test

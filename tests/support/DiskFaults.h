@@ -2,6 +2,8 @@
 // Disks that fail a save part-way, for tests of what a save does when its bytes do not all
 // reach the disk.
 
+#include "framework/FileUtilSeams.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <sys/resource.h>
@@ -42,5 +44,25 @@ private:
     QTemporaryDir dir_;
     bool mounted_ = false;
 };
+
+// For as long as it lives, the saves of this process sync, close and stage through `calls`;
+// the system's own calls are back afterwards.
+class SaveCallsReplaced {
+public:
+    explicit SaveCallsReplaced(const detail::SaveCalls& calls) : old_(detail::saveCalls) {
+        detail::saveCalls = calls;
+    }
+    ~SaveCallsReplaced() { detail::saveCalls = old_; }
+    SaveCallsReplaced(const SaveCallsReplaced&) = delete;
+    SaveCallsReplaced& operator=(const SaveCallsReplaced&) = delete;
+
+private:
+    detail::SaveCalls old_;
+};
+
+// A sync that fails as on a disk that lost the bytes (EIO).
+int SyncFailing(int fd);
+// A close that closes the descriptor and fails as on a network disk that lost the bytes (EIO).
+int CloseFailing(int fd);
 
 } // namespace vlt::test
