@@ -41,17 +41,11 @@ const BatchPageSpec& COutsideCollectionDlg::PageSpec() {
                   .importResetsPurpose = true},
         // The bank fields, the agreement number and the purpose are neither checked nor trimmed.
         .checks = {.record = checks::AgencyRecordChecks(IDC_OC_ACCOUNT, IDC_OC_NAME, {}, 0),
-                   .exportRow = checks::AgencyExportChecks(6, 8)},
+                   .exportRow = checks::AgencyExportChecks(IDC_OC_ACCOUNT, IDC_OC_NAME)},
         .outputs = AgencyOutputs(kTitle, kTitle),
-        .payeeRegister = {.file = QString::fromLatin1(
-                              RegisterLayout<OutsideCollectionAccountRecord>::kFileName),
-                          .fields = {IDC_OC_ACCOUNT, IDC_OC_NAME, IDC_OC_BANK_NO, IDC_OC_BANK_NAME,
-                                     IDC_OC_AGREEMENT_NO},
-                          .selection = {{IDC_OC_ACCOUNT, 1},
-                                        {IDC_OC_NAME, 2},
-                                        {IDC_OC_BANK_NO, 3},
-                                        {IDC_OC_BANK_NAME, 4},
-                                        {IDC_OC_AGREEMENT_NO, 5}},
+        .payeeRegister = {.line = RegisterLine<OutsideCollectionAccountRecord>(
+                              IDC_OC_ACCOUNT, IDC_OC_NAME, IDC_OC_BANK_NO, IDC_OC_BANK_NAME,
+                              IDC_OC_AGREEMENT_NO),
                           .code = REGISTER_OUTSIDE_COLLECTION},
         .payee = {.accountBox = IDC_OC_ACCOUNT,
                   .nameBox = IDC_OC_NAME,

@@ -15,12 +15,8 @@ using namespace res;
 namespace {
 
 // The payee book's line: group, account, name, held at the bank, bank name, bank number,
-// branch name, cross-bank route.
-constexpr int kBookAccount = 2;
-constexpr int kBookName = 3;
+// branch name, cross-bank route; the fixed fields of a line "添加到名册" writes.
 constexpr int kBookOwnBank = 4;
-constexpr int kBookBankName = 5;
-constexpr int kBookBankNo = 6;
 constexpr int kBookRoute = 8;
 
 const QString kTitle = QStringLiteral("大小额");
@@ -50,24 +46,18 @@ const BatchPageSpec& CQuickProxyPageDlg::PageSpec() {
                        IDC_QX_ACCOUNT, IDC_QX_NAME,
                        {checks::Required(IDC_QX_BANK_NO, QStringLiteral("请输入收款银行行号"))},
                        IDC_QX_INFO_CODE),
-                   .exportRow = checks::AgencyExportChecks(5, 7)},
+                   .exportRow = checks::AgencyExportChecks(IDC_QX_ACCOUNT, IDC_QX_NAME)},
         .outputs = AgencyOutputs(kTitle, kTitle, PrintButton::OnWithRows),
         // The payee book: read when the page comes on screen, its lines in the book's own
         // layout. "添加到名册" writes a payee at another bank, paid through the large- and
         // small-value systems, with no group and no branch.
-        .payeeRegister = {.file =
-                              QString::fromLatin1(RegisterLayout<QuickAccountRecord>::kFileName),
-                          .fields = {kEmptySlot, IDC_QX_ACCOUNT, IDC_QX_NAME, kEmptySlot,
-                                     IDC_QX_BANK_NAME, IDC_QX_BANK_NO, kEmptySlot, kEmptySlot},
-                          .keyField = kBookAccount,
+        .payeeRegister = {.line = RegisterLine<QuickAccountRecord>(
+                              kEmptySlot, IDC_QX_ACCOUNT, IDC_QX_NAME, kEmptySlot, IDC_QX_BANK_NAME,
+                              IDC_QX_BANK_NO, kEmptySlot, kEmptySlot),
                           .fixedFields = {{kBookOwnBank, QStringLiteral("否")},
                                           {kBookRoute, QStringLiteral("大小额")}},
                           .fieldsExact = true,
                           .rowsAppend = false,
-                          .selection = {{IDC_QX_ACCOUNT, kBookAccount},
-                                        {IDC_QX_NAME, kBookName},
-                                        {IDC_QX_BANK_NO, kBookBankNo},
-                                        {IDC_QX_BANK_NAME, kBookBankName}},
                           .code = REGISTER_PAYEE_BOOK},
         // The account box's own list shows what the last search by account found.
         .payee = {.accountBox = IDC_QX_ACCOUNT,

@@ -1,21 +1,48 @@
 #include "app/Wiring.h"
 
+#include "agency/NormalProxyPageDlg.h"
 #include "agency/OutsideCollectionDlg.h"
 #include "agency/OutsideProxyPaymentDlg.h"
+#include "agency/QuickProxyPageDlg.h"
+#include "agency/UrgentProxyPageDlg.h"
 #include "bankdir/RoutingTables.h"
 #include "bankdir/UpdateInfoDlg.h"
+#include "batchpage/DescriptionCheck.h"
+#include "crossbank/NormalPageDlg.h"
 #include "crossbank/OutAndInPaymentDlg.h"
 #include "crossbank/OutsidePaymentDlg.h"
+#include "crossbank/QuickPageDlg.h"
+#include "crossbank/UnionpayPageDlg.h"
+#include "crossbank/UrgentPageDlg.h"
 #include "framework/Prompter.h"
 #include "inbank/InsideCollectionDlg.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "inbank/InsideProxyPaymentDlg.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "registers/AccountListDlg.h"
+#include "shell/BusinessView.h"
 #include "shell/PageCodes.h"
 #include "shell/VerifyInforDlg.h"
+#include "shell/WelcomeDlg.h"
 
 namespace vlt::app {
+
+PageFactory CheckedPageFactory(int code, std::vector<const BatchPageSpec*> descriptions,
+                               PageFactory make) {
+    return [code, descriptions = std::move(descriptions),
+            make = std::move(make)](QWidget* parent) -> CBaseDialog* {
+        QStringList faults;
+        for (const BatchPageSpec* spec : descriptions)
+            faults << DescriptionFaults(*spec);
+        if (faults.isEmpty())
+            return make(parent);
+        MessageBox(parent,
+                   QStringLiteral("“%1”页面的描述有误，此页面不可用：\n%2")
+                       .arg(CBusinessView::CaptionOf(code), faults.join(QLatin1Char('\n'))),
+                   QString(), Buttons::Ok, Icon::Error);
+        return new CPlaceholderPage(code, CBusinessView::CaptionOf(code), parent);
+    };
+}
 
 Program::Program() = default;
 
@@ -38,6 +65,31 @@ ShellHooks Program::Hooks() {
     };
     hooks.stopWorkers = [this] { StopWorkers(); };
     return hooks;
+}
+
+std::vector<const BatchPageSpec*> Program::PageDescriptions(int code) {
+    switch (code) {
+    case PAGE_INSIDE_PAYMENT:
+        return {&CInsidePaymentDlg::PageSpec()};
+    case PAGE_INSIDE_COLLECTION:
+        return {&CInsideCollectionDlg::PageSpec()};
+    case PAGE_OUTSIDE_PAYMENT:
+        return {&CQuickPageDlg::PageSpec(), &CUrgentPageDlg::PageSpec(),
+                &CNormalPageDlg::PageSpec(), &CUnionpayPageDlg::PageSpec()};
+    case PAGE_OUTSIDE_COLLECTION:
+        return {&COutsideCollectionDlg::PageSpec()};
+    case PAGE_OUTSIDE_PROXY_PAYMENT:
+        return {&CQuickProxyPageDlg::PageSpec(), &CUrgentProxyPageDlg::PageSpec(),
+                &CNormalProxyPageDlg::PageSpec()};
+    case PAGE_OUT_AND_IN_PAYMENT:
+        return {&COutAndInPaymentDlg::PageSpec()};
+    case PAGE_PAYROLL_CREDIT:
+        return {&CPayrollCreditDlg::PageSpec()};
+    case PAGE_INSIDE_PROXY_PAYMENT:
+        return {&CInsideProxyPaymentDlg::PageSpec()};
+    default:
+        return {};
+    }
 }
 
 std::map<int, PageFactory> Program::PageFactories() {
@@ -65,6 +117,8 @@ std::map<int, PageFactory> Program::PageFactories() {
     pages[PAGE_ACCOUNT_LIST] = [this](QWidget* parent) {
         return new CAccountListDlg(doc_, parent);
     };
+    for (auto& [code, make] : pages)
+        make = CheckedPageFactory(code, PageDescriptions(code), std::move(make));
     return pages;
 }
 

@@ -1,6 +1,5 @@
 #include "batchpage/BatchPage.h"
 
-#include "batchpage/DescriptionCheck.h"
 #include "batchpage/PayeeBlock.h"
 
 #include "shell/SpecialEdits.h"
@@ -35,12 +34,6 @@ const QStringList& PaymentPurposeList() {
 
 CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDirectory* directory)
     : CBaseDialog(*spec.tmpl, parent), spec_(spec), directory_(directory) {
-#ifndef NDEBUG
-    // A wrong description fails here, in every debug run, rather than as a dead control.
-    if (const QStringList faults = DescriptionFaults(spec_); !faults.isEmpty())
-        qFatal("The description of the page of template %d is wrong:\n%s", spec_.tmpl->id,
-               qPrintable(faults.join(QLatin1Char('\n'))));
-#endif
     for (const FieldSpec& f : spec_.input.fields) {
         if (f.id == IDC_AMOUNT)
             amountColumn_ = f.column;
@@ -53,7 +46,7 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
     }
     fileFields_.resize(spec_.input.fields.size());
     BindFieldValues();
-    for (int id : spec_.payeeRegister.fields) {
+    for (int id : spec_.payeeRegister.line.Fields()) {
         const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),
                                     [id](const FieldSpec& field) { return field.id == id; });
         registerFieldPlaces_.push_back(

@@ -210,7 +210,7 @@ bool CBatchPageDlg::CheckExportRows(CListCtrl* list) {
 bool CBatchPageDlg::CheckExportRow(int row, CListCtrl* list) {
     const QString prefix = QStringLiteral("您所导出的记录中第%1条，").arg(row + 1);
     for (const ExportCheckSpec& c : spec_.checks.exportRow) {
-        const QString cell = TrimSpaces(list->GetItemText(row, c.column));
+        const QString cell = TrimSpaces(list->GetItemText(row, ColumnOf(spec_.input, c.field)));
         QString failure;
         if (c.kind == ExportCheckSpec::MaxLength) {
             if (cell.size() > c.limit)

@@ -58,12 +58,13 @@ void CBatchPageDlg::OnShowWindow(bool show) {
 
 void CBatchPageDlg::ReloadRegister() {
     registerRecords_.Clear();
-    if (spec_.payeeRegister.file.isEmpty())
+    const RegisterLineSpec& line = spec_.payeeRegister.line;
+    if (line.File().isEmpty())
         return;
-    const RegisterFileRead read = ReadRegisterFile(
-        ProgramFile(spec_.payeeRegister.file), static_cast<int>(spec_.payeeRegister.fields.size()),
-        spec_.payeeRegister.fieldsExact ? FieldRule::Exact : FieldRule::AtLeast);
-    const qsizetype key = spec_.payeeRegister.keyField - 1;
+    const RegisterFileRead read =
+        ReadRegisterFile(ProgramFile(line.File()), static_cast<int>(line.Fields().size()),
+                         spec_.payeeRegister.fieldsExact ? FieldRule::Exact : FieldRule::AtLeast);
+    const qsizetype key = line.KeyField() - 1;
     for (const QStringList& fields : read.rows) {
         // Of two lines with the same account the first wins; an empty account enters nothing.
         const QString account = fields.value(key);
@@ -77,9 +78,9 @@ void CBatchPageDlg::ReloadRegister() {
 }
 
 void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
-    CellsFor(fields, qsizetype(spec_.payeeRegister.fields.size()));
+    CellsFor(fields, qsizetype(spec_.payeeRegister.line.Fields().size()));
     for (size_t k = 0; k < fields->size(); ++k) {
-        const int id = spec_.payeeRegister.fields[k];
+        const int id = spec_.payeeRegister.line.Fields()[k];
         if (const int place = registerFieldPlaces_[k]; place >= 0)
             (*fields)[k] = *fieldValues_[size_t(place)];
         else if (id != kEmptySlot)
@@ -93,13 +94,13 @@ void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
 }
 
 QStringView CBatchPageDlg::RegisterKey(std::span<const QStringView> fields) const {
-    const size_t key = size_t(spec_.payeeRegister.keyField - 1);
+    const size_t key = size_t(spec_.payeeRegister.line.KeyField() - 1);
     return key < fields.size() ? fields[key] : QStringView();
 }
 
 bool CBatchPageDlg::AppendsRowsToRegister() const {
     const PageRegisterSpec& reg = spec_.payeeRegister;
-    return !reg.file.isEmpty() && !reg.fields.empty() && reg.rowsAppend;
+    return !reg.line.File().isEmpty() && !reg.line.Fields().empty() && reg.rowsAppend;
 }
 
 void CBatchPageDlg::AppendRegisterIfNew() {
@@ -158,7 +159,7 @@ void CBatchPageDlg::FlushRegisterLines() {
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, {});
     const std::vector<AccountMap::Key> accounts = std::exchange(pendingRegisterAccounts_, {});
-    const Outcome written = AppendRecordLines(ProgramFile(spec_.payeeRegister.file), lines);
+    const Outcome written = AppendRecordLines(ProgramFile(spec_.payeeRegister.line.File()), lines);
     if (written)
         return;
     // The rows stay stored; the payees stay unknown, so the next row for them tries again.
@@ -181,9 +182,9 @@ void CBatchPageDlg::OnBnClickedAddToRegister() {
     QStringList fields;
     for (QStringView view : views)
         fields << view.toString();
-    const QString path = ProgramFile(spec_.payeeRegister.file);
-    if (ReportFailure(this,
-                      AppendRegisterRecordIfNew(path, fields, spec_.payeeRegister.keyField))) {
+    const QString path = ProgramFile(spec_.payeeRegister.line.File());
+    if (ReportFailure(
+            this, AppendRegisterRecordIfNew(path, fields, spec_.payeeRegister.line.KeyField()))) {
         MessageBox(this, QStringLiteral("添加账户名册成功"));
         // A row stored for this payee now appends no second line; the account completes from
         // the next reading of the register on.
@@ -209,11 +210,12 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
     ResetPage(true);
     EnableExports();
     CListCtrl* shown = ShownList();
+    const std::vector<std::pair<int, int>> selection = RegisterSelection(spec_.payeeRegister);
     settingUp_ = true;
     for (int r = 0; r < registerList->GetItemCount(); ++r) {
         if (!registerList->GetCheck(r))
             continue;
-        for (const auto& [id, column] : spec_.payeeRegister.selection)
+        for (const auto& [id, column] : selection)
             values_[id] = registerList->GetItemText(r, column);
         const int row =
             shown->InsertItem(shown->GetItemCount(), QString::number(shown->GetItemCount() + 1));

@@ -62,16 +62,16 @@ CheckSpec Unless(int checkedId, CheckSpec check) {
     return check;
 }
 
-ExportCheckSpec CellRequired(int column, const QString& message) {
-    return {ExportCheckSpec::Required, column, message};
+ExportCheckSpec CellRequired(int field, const QString& message) {
+    return {ExportCheckSpec::Required, field, message};
 }
 
-ExportCheckSpec CellAmount(int column, const QString& empty) {
-    return {ExportCheckSpec::Amount, column, empty};
+ExportCheckSpec CellAmount(const QString& empty) {
+    return {ExportCheckSpec::Amount, IDC_AMOUNT, empty};
 }
 
-ExportCheckSpec CellRemarkAtMost(int column, const QString& message, int limit) {
-    return {ExportCheckSpec::MaxLength, column, message, limit};
+ExportCheckSpec CellRemarkAtMost(const QString& message, int limit) {
+    return {ExportCheckSpec::MaxLength, IDC_REMARK, message, limit};
 }
 
 std::vector<CheckSpec> InBankRecordChecks(int accountId, int nameId) {
@@ -101,19 +101,19 @@ std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
     return record;
 }
 
-std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
-                                                  int remarkColumn) {
-    std::vector<ExportCheckSpec> exportRow = {CellRequired(1, accountMessage),
-                                              CellRequired(2, QStringLiteral("请输入户名")),
-                                              CellAmount(amountColumn)};
-    if (remarkColumn > 0)
-        exportRow.push_back(CellRemarkAtMost(remarkColumn));
+std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int accountId,
+                                                  int nameId, ExportedRemark remark) {
+    std::vector<ExportCheckSpec> exportRow = {CellRequired(accountId, accountMessage),
+                                              CellRequired(nameId, QStringLiteral("请输入户名")),
+                                              CellAmount()};
+    if (remark == ExportedRemark::Checked)
+        exportRow.push_back(CellRemarkAtMost());
     return exportRow;
 }
 
-std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn) {
-    return TransferExportChecks(QStringLiteral("请保证收款账号不能为空"), amountColumn,
-                                remarkColumn);
+std::vector<ExportCheckSpec> AgencyExportChecks(int accountBox, int nameBox) {
+    return TransferExportChecks(QStringLiteral("请保证收款账号不能为空"), accountBox, nameBox,
+                                ExportedRemark::Checked);
 }
 
 } // namespace vlt::checks

@@ -36,11 +36,13 @@ CheckSpec Set(int id, const QString& text);
 CheckSpec OnlyWhen(int checkedId, CheckSpec check);
 CheckSpec Unless(int checkedId, CheckSpec check);
 
-// ---- workbook export checks of a shown row
-ExportCheckSpec CellRequired(int column, const QString& message);
-ExportCheckSpec CellAmount(int column, const QString& empty = QStringLiteral("请输入转账金额"));
+// ---- workbook export checks of a shown row, each of a field (its id)
+ExportCheckSpec CellRequired(int field, const QString& message);
+// The amount field's cell.
+ExportCheckSpec CellAmount(const QString& empty = QStringLiteral("请输入转账金额"));
+// The remark's cell; the message takes the limit as %1.
 ExportCheckSpec
-CellRemarkAtMost(int column, const QString& message = QStringLiteral("请保证附言内容最多为%1字符"),
+CellRemarkAtMost(const QString& message = QStringLiteral("请保证附言内容最多为%1字符"),
                  int limit = kRemarkLimit);
 
 // ---- the families
@@ -55,12 +57,13 @@ std::vector<CheckSpec> TransferRecordChecks(int accountId, int nameId,
 std::vector<CheckSpec> AgencyRecordChecks(int accountBox, int nameBox,
                                           const std::vector<CheckSpec>& ownChecks, int infoCode);
 
-// Before a workbook export: the account in column 1 (with the page's message), the name in
-// column 2, the amount, and the remark when the page checks it (column 0: not checked). The
-// cross-bank transfer tabs and the agency pages share it.
-std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int amountColumn,
-                                                  int remarkColumn);
+// Before a workbook export: the account (with the page's message), the name, the amount, and
+// the remark when the page checks it. The cross-bank transfer tabs and the agency pages share
+// it.
+enum class ExportedRemark { Unchecked, Checked };
+std::vector<ExportCheckSpec> TransferExportChecks(const QString& accountMessage, int accountId,
+                                                  int nameId, ExportedRemark remark);
 // The agency pages' form of it: "请保证收款账号不能为空", the remark checked.
-std::vector<ExportCheckSpec> AgencyExportChecks(int amountColumn, int remarkColumn);
+std::vector<ExportCheckSpec> AgencyExportChecks(int accountBox, int nameBox);
 
 } // namespace vlt::checks

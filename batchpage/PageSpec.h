@@ -6,9 +6,12 @@
 
 #include "batchpage/BankFields.h"
 #include "framework/DialogTemplate.h"
+#include "registers/RegisterRecords.h"
 
 #include <QString>
 #include <QStringList>
+#include <concepts>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -50,7 +53,7 @@ struct CheckSpec {
         Required,  // trimmed when `trim`; empty: message
         Digits,    // not made of 0-9 only: message
         Amount,    // empty / not an amount / zero, then tidied to two decimals
-        MaxLength, // longer than `limit` characters: message with the limit as %d
+        MaxLength, // longer than `limit` characters: message with the limit as %1
         IdDigits,  // trimmed; shorter than the six last characters of an identity card
                    // number: message (any characters pass)
         Set,       // never fails: the field is set to `message` (a rule that settles a field)
@@ -68,15 +71,18 @@ struct CheckSpec {
     int unlessChecked = 0;
 };
 
-// One check of a shown row before a workbook export.
+// One check of a shown row before a workbook export. Each holds the field it checks to its
+// role (the self-check, batchpage/DescriptionCheck.h): a Required check is on the account, the
+// name or the purpose, the Amount check on the amount, a MaxLength check on a field the record
+// checks hold to the same limit.
 struct ExportCheckSpec {
     enum Kind {
         Required,
         Amount,    // empty: message; then `malformed` and `zero` as the record's amount check
-        MaxLength, // longer than `limit` characters: the message takes the limit as %d
+        MaxLength, // longer than `limit` characters: the message takes the limit as %1
     } kind;
-    int column;
-    QString message; // short text; the export wording puts "您所导出的记录中第%d条，" first
+    int field;       // the field checked (its id): the cell is that of the field's column
+    QString message; // short text; the export wording puts "您所导出的记录中第%1条，" first
     int limit = 0;
     QString malformed = kMalformedAmount;
     QString zero = kZeroAmount;
@@ -158,6 +164,15 @@ struct InputSpec {
     bool plainAmountEdit = false;
 };
 
+// The list column of the input field `id` (-1: no input field).
+inline int ColumnOf(const InputSpec& input, int id) {
+    for (const FieldSpec& f : input.fields) {
+        if (f.id == id)
+            return f.column;
+    }
+    return -1;
+}
+
 // The record's checks, in order, and the checks of a shown row before a workbook export.
 struct ChecksSpec {
     std::vector<CheckSpec> record{};
@@ -186,15 +201,66 @@ struct OutputsSpec {
 // A slot of a register line that writes an empty field.
 constexpr int kEmptySlot = 0;
 
+class RegisterLineSpec;
+template <RegisterRecord R, std::convertible_to<int>... Ids>
+RegisterLineSpec RegisterLine(Ids... fields);
+
+// The register file a page keeps and the fields of a register line built from the page's input
+// values, by control id (kEmptySlot for an empty field): made by RegisterLine from the register's
+// own layout (registers/RegisterRecords.h), so that its file name, its number of fields and the
+// field that holds the account have one source.
+class RegisterLineSpec {
+public:
+    RegisterLineSpec() = default; // the page keeps no register
+    const QString& File() const { return file_; }
+    const std::vector<int>& Fields() const { return fields_; }
+    // The line field (from 1) that holds the payee's account: the register map's key.
+    int KeyField() const { return keyField_; }
+
+private:
+    template <RegisterRecord R, std::convertible_to<int>... Ids>
+    friend RegisterLineSpec RegisterLine(Ids... fields);
+    QString file_;
+    std::vector<int> fields_;
+    int keyField_ = 1;
+};
+
+// The line of register R, one control id (or kEmptySlot) for each field of the register's
+// layout, in the file's order: RegisterLine<UrgentAccountRecord>(account, name, bankNo,
+// bankName).
+template <RegisterRecord R, std::convertible_to<int>... Ids>
+RegisterLineSpec RegisterLine(Ids... fields) {
+    static_assert(sizeof...(Ids) == RegisterFieldCount<R>,
+                  "a register line names one control id or kEmptySlot for each field of its "
+                  "register's layout");
+    static_assert(RegisterKeyField<R>() >= 0);
+    RegisterLineSpec line;
+    line.file_ = QString::fromLatin1(RegisterLayout<R>::kFileName);
+    line.fields_ = {int(fields)...};
+    line.keyField_ = RegisterKeyField<R>() + 1;
+    return line;
+}
+
+// A register selection written by hand: the register column (of a register's list, the line
+// field from 1) each field takes, named by the record field of register R that fills it.
+template <RegisterRecord R>
+std::vector<std::pair<int, int>>
+SelectionOf(std::initializer_list<std::pair<int, QString R::*>> fields) {
+    std::vector<std::pair<int, int>> selection;
+    for (const auto& [id, member] : fields) {
+        int column = 0; // a record field that no line field holds: the self-check's fault
+        for (std::size_t i = 0; i < RegisterLayout<R>::kFields.size(); ++i) {
+            if (member && RegisterLayout<R>::kFields[i] == member)
+                column = int(i) + 1;
+        }
+        selection.emplace_back(id, column);
+    }
+    return selection;
+}
+
 // The register the page keeps, and the one its register button opens.
 struct PageRegisterSpec {
-    // Its file in the program's directory (empty: the page keeps none) and the fields of a
-    // register line built from the page's input values (by control id, kEmptySlot for an
-    // empty field).
-    QString file{};
-    std::vector<int> fields{};
-    // The register line field (from 1) that holds the payee's account: the register map's key.
-    int keyField = 1;
+    RegisterLineSpec line{};
     // Fixed texts of the register line, by field (from 1), in place of its kEmptySlot.
     std::vector<std::pair<int, QString>> fixedFields{};
     // A register line must hold exactly the register's fields, not at least them.
@@ -202,10 +268,26 @@ struct PageRegisterSpec {
     // A stored row appends its new payee to the register; otherwise only "添加到名册" does.
     bool rowsAppend = true;
     // Register columns (of a register's list) taken by AcceptRegisterSelection, per field id;
-    // the payee block fills the same fields from the same fields of a register line.
+    // the payee block fills the same fields from the same fields of a register line. Empty:
+    // each field of the register line from its own column (RegisterSelection). A page writes
+    // its own (with SelectionOf) only where it takes less than its line, or keeps no register.
     std::vector<std::pair<int, int>> selection{};
     int code = 0; // lParam of WM_OPEN_REGISTER for the register button
 };
+
+// The register selection of the page: its own, or each field of its register line (kEmptySlot
+// aside) from the register column of the same place.
+inline std::vector<std::pair<int, int>> RegisterSelection(const PageRegisterSpec& reg) {
+    if (!reg.selection.empty())
+        return reg.selection;
+    std::vector<std::pair<int, int>> selection;
+    const std::vector<int>& fields = reg.line.Fields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (fields[k] != kEmptySlot)
+            selection.emplace_back(fields[k], int(k) + 1);
+    }
+    return selection;
+}
 
 // The payee block of the agency pages (batchpage/PayeeBlock.h): the account and name boxes over
 // the page's register. A committed or picked payee fills the fields of the register selection.

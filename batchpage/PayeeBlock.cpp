@@ -14,7 +14,7 @@ namespace vlt {
 
 CPayeeBlock::CPayeeBlock(CBatchPageDlg& page, const PayeeBlockSpec& spec)
     : page_(page), spec_(spec) {
-    for (const auto& [id, field] : page.Spec().payeeRegister.selection) {
+    for (const auto& [id, field] : RegisterSelection(page.Spec().payeeRegister)) {
         fills_.push_back({field, id});
         if (id == spec_.nameBox)
             nameField_ = field;
@@ -26,14 +26,14 @@ CComboBox* CPayeeBlock::Box(int id) const {
 }
 
 QString CPayeeBlock::RegisterPath() const {
-    return ProgramFile(page_.Spec().payeeRegister.file);
+    return ProgramFile(page_.Spec().payeeRegister.line.File());
 }
 
 void CPayeeBlock::Attach() {
     accountAc_.SubclassDlgItem(spec_.accountBox, &page_);
     accountAc_.InitAutoComplete();
     accountAc_.SetModeFlags(1);
-    const int keyField = page_.Spec().payeeRegister.keyField;
+    const int keyField = page_.Spec().payeeRegister.line.KeyField();
     if (CComboBox* account = Box(spec_.accountBox)) {
         connect(account, qOverload<int>(&QComboBox::activated), this,
                 [this, keyField](int index) { OnPicked(spec_.accountBox, index, keyField); });
@@ -97,8 +97,8 @@ void CPayeeBlock::CommitAccount() {
     // An account the register does not hold gives an empty line: the other fields are emptied.
     QStringList line;
     if (spec_.commitReadsFile)
-        ReadRegisterRecordByField(RegisterPath(), account, page_.Spec().payeeRegister.keyField,
-                                  &line);
+        ReadRegisterRecordByField(RegisterPath(), account,
+                                  page_.Spec().payeeRegister.line.KeyField(), &line);
     else
         line = page_.RegisterRecord(account);
     for (const auto& [field, id] : fills_) {

@@ -70,15 +70,11 @@ const BatchPageSpec& COutAndInPaymentDlg::PageSpec() {
                   // An own-bank row names the bank itself; its routing number is neither checked
                   // nor changed.
                   checks::Unless(IDC_OI_OTHER_BANK, checks::Set(IDC_OI_BANK_NAME, kOwnBankName))},
-             .exportRow = {checks::CellRequired(1, QStringLiteral("请保证收款不能为空")),
-                           checks::CellRequired(2, QStringLiteral("请输入户名")),
-                           checks::CellAmount(7), checks::CellRemarkAtMost(9)}},
+             .exportRow = {checks::CellRequired(IDC_OI_ACCOUNT,
+                                                QStringLiteral("请保证收款不能为空")),
+                           checks::CellRequired(IDC_OI_NAME, QStringLiteral("请输入户名")),
+                           checks::CellAmount(), checks::CellRemarkAtMost()}},
         .outputs = TransferOutputs(kTitle, kTitle, kTitle),
-        // No register file; nothing opens a register for this page.
-        .payeeRegister = {.selection = {{IDC_OI_ACCOUNT, 1},
-                                        {IDC_OI_NAME, 2},
-                                        {IDC_OI_BANK_NO, 3},
-                                        {IDC_OI_BANK_NAME, 4}}},
         .lookups = {.picker = {.accountField = IDC_OI_ACCOUNT,
                                .nameField = IDC_OI_NAME,
                                .bankNameField = IDC_OI_BANK_NAME,

@@ -33,15 +33,11 @@ const BatchPageSpec& CQuickPageDlg::PageSpec() {
                        IDC_QP_ACCOUNT, IDC_QP_NAME,
                        {checks::Required(IDC_QP_BANK_NO, QStringLiteral("请输入收款银行行号")),
                         checks::Required(IDC_QP_BANK_NAME, QStringLiteral("请输入收款行名称"))}),
-                   .exportRow =
-                       checks::TransferExportChecks(QStringLiteral("请保证收款不能为空"), 5, 7)},
+                   .exportRow = checks::TransferExportChecks(QStringLiteral("请保证收款不能为空"),
+                                                             IDC_QP_ACCOUNT, IDC_QP_NAME,
+                                                             checks::ExportedRemark::Checked)},
         .outputs = TransferOutputs(QStringLiteral("普通转账"), QStringLiteral("大小额"),
                                    QStringLiteral("批量转账跨行普通")),
-        // No register file; nothing opens a register for this page.
-        .payeeRegister = {.selection = {{IDC_QP_ACCOUNT, 1},
-                                        {IDC_QP_NAME, 2},
-                                        {IDC_QP_BANK_NO, 3},
-                                        {IDC_QP_BANK_NAME, 4}}},
         .lookups = {.picker = {.ownBankFilter = QStringLiteral("否"),
                                .accountField = IDC_QP_ACCOUNT,
                                .nameField = IDC_QP_NAME,

@@ -3,6 +3,7 @@
 #include "batchpage/Checks.h"
 #include "crossbank/OutsidePaymentDlg.h"
 #include "crossbank/TransferDescription.h"
+#include "registers/RegisterRecords.h"
 #include "res/UnionpayPageTemplate.h"
 #include "shell/PageCodes.h"
 
@@ -43,12 +44,15 @@ const BatchPageSpec& CUnionpayPageDlg::PageSpec() {
                                                QStringLiteral("请输入收款人身份证后6位")),
                               checks::Amount(), checks::Purpose()},
                    .exportRow = checks::TransferExportChecks(
-                       QStringLiteral("请保证收款账号不能为空"), 4, 0)},
+                       QStringLiteral("请保证收款账号不能为空"), IDC_UN_ACCOUNT, IDC_UN_NAME,
+                       checks::ExportedRemark::Unchecked)},
         .outputs = TransferOutputs(QStringLiteral("银联代付"), QStringLiteral("人行清算"),
                                    QStringLiteral("批量转账跨行银联代付")),
         // No register: the real-time register holds routing numbers, which this page has none
         // of. A register selection would take the account and the name.
-        .payeeRegister = {.selection = {{IDC_UN_ACCOUNT, 1}, {IDC_UN_NAME, 2}},
+        .payeeRegister = {.selection = SelectionOf<UrgentAccountRecord>(
+                              {{IDC_UN_ACCOUNT, &UrgentAccountRecord::account},
+                               {IDC_UN_NAME, &UrgentAccountRecord::name}}),
                           .code = REGISTER_URGENT},
     };
     return spec;

@@ -3,6 +3,7 @@
 #include "batchpage/Checks.h"
 #include "crossbank/OutsidePaymentDlg.h"
 #include "crossbank/TransferDescription.h"
+#include "registers/RegisterRecords.h"
 #include "res/UrgentPageTemplate.h"
 #include "shell/PageCodes.h"
 
@@ -36,15 +37,12 @@ const BatchPageSpec& CUrgentPageDlg::PageSpec() {
                        {checks::Required(IDC_UG_BANK_NAME, QStringLiteral("请输入收款行名称")),
                         checks::Required(IDC_UG_BANK_NO, QStringLiteral("请输入收款银行行号"))}),
                    .exportRow = checks::TransferExportChecks(
-                       QStringLiteral("请保证收款账号不能为空"), 5, 0)},
+                       QStringLiteral("请保证收款账号不能为空"), IDC_UG_ACCOUNT, IDC_UG_NAME,
+                       checks::ExportedRemark::Unchecked)},
         .outputs = TransferOutputs(QStringLiteral("实时转账"), QStringLiteral("人行清算"),
                                    QStringLiteral("批量转账跨行实时")),
-        .payeeRegister = {.file = QStringLiteral("UrgentAccount.txt"),
-                          .fields = {IDC_UG_ACCOUNT, IDC_UG_NAME, IDC_UG_BANK_NO, IDC_UG_BANK_NAME},
-                          .selection = {{IDC_UG_ACCOUNT, 1},
-                                        {IDC_UG_NAME, 2},
-                                        {IDC_UG_BANK_NO, 3},
-                                        {IDC_UG_BANK_NAME, 4}},
+        .payeeRegister = {.line = RegisterLine<UrgentAccountRecord>(
+                              IDC_UG_ACCOUNT, IDC_UG_NAME, IDC_UG_BANK_NO, IDC_UG_BANK_NAME),
                           .code = REGISTER_URGENT},
         .lookups = {.picker = {.ownBankFilter = QStringLiteral("否"),
                                .accountField = IDC_UG_ACCOUNT,

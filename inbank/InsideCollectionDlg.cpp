@@ -27,9 +27,10 @@ const BatchPageSpec& CInsideCollectionDlg::PageSpec() {
                              {IDC_PURPOSE, 5, 0, QStringLiteral("付款用途")}}},
         // The transfer page's words serve for the payer.
         .checks = {.record = checks::InBankRecordChecks(IDC_IC_ACCOUNT, IDC_IC_NAME),
-                   .exportRow = {checks::CellRequired(1, QStringLiteral("请保证收款账号不能为空")),
-                                 checks::CellRequired(2, QStringLiteral("请输入户名")),
-                                 checks::CellAmount(4)}},
+                   .exportRow = {checks::CellRequired(IDC_IC_ACCOUNT,
+                                                      QStringLiteral("请保证收款账号不能为空")),
+                                 checks::CellRequired(IDC_IC_NAME, QStringLiteral("请输入户名")),
+                                 checks::CellAmount()}},
         .outputs = {.textExportTitle = QStringLiteral("行内收款"),
                     .leaveExportTitle = QStringLiteral("行内收款"),
                     .printTitle = QStringLiteral("行内收款"),
@@ -38,9 +39,8 @@ const BatchPageSpec& CInsideCollectionDlg::PageSpec() {
                     .workbookTitle = QStringLiteral("行内收款"),
                     .workbookImport = WorkbookImport::HeaderRow},
         // The payers join the transfer page's in-bank register, without virtual fields.
-        .payeeRegister = {.file = QStringLiteral("InsideAccount.txt"),
-                          .fields = {IDC_IC_ACCOUNT, kEmptySlot, IDC_IC_NAME, kEmptySlot},
-                          .selection = {{IDC_IC_ACCOUNT, 1}, {IDC_IC_NAME, 3}},
+        .payeeRegister = {.line = RegisterLine<InsideAccountRecord>(IDC_IC_ACCOUNT, kEmptySlot,
+                                                                    IDC_IC_NAME, kEmptySlot),
                           .code = REGISTER_INSIDE},
     };
     return spec;

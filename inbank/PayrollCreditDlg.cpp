@@ -22,7 +22,6 @@ using namespace res;
 namespace {
 
 constexpr int kIdTypeColumn = 2;
-constexpr int kRemarkColumn = 8;
 const QString kBatchTitle = QStringLiteral("批量代发");
 
 // The rows as the page's text records: every column from the row number on, line feeds
@@ -80,9 +79,10 @@ const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
                               checks::RemarkAtMost(),
                               checks::Chosen(IDC_PR_ID_TYPE, QStringLiteral("请选择证件类型")),
                               checks::Required(IDC_PR_SUMMARY, QStringLiteral("请选择摘要"))},
-                   .exportRow = {checks::CellRequired(4, QStringLiteral("请保证收款账号不能为空")),
-                                 checks::CellRequired(5, QStringLiteral("请输入户名")),
-                                 checks::CellAmount(6), checks::CellRemarkAtMost(kRemarkColumn)}},
+                   .exportRow = {checks::CellRequired(IDC_PR_ACCOUNT,
+                                                      QStringLiteral("请保证收款账号不能为空")),
+                                 checks::CellRequired(IDC_PR_NAME, QStringLiteral("请输入户名")),
+                                 checks::CellAmount(), checks::CellRemarkAtMost()}},
         .outputs = {.textExportTitle = kBatchTitle,
                     .textLineExtraChars = 6, // "序号" up to 50000, and its "|"
                     .leaveExportTitle = QStringLiteral("代付工资"),
@@ -92,10 +92,13 @@ const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
                     .workbookTitle = kBatchTitle,
                     .workbookImport = WorkbookImport::NumberedWithIdCodes,
                     .exportButtons = {IDC_PR_ENCRYPTED_EXPORT}},
-        .payeeRegister = {.file = QStringLiteral("PayrollCreditAccount.txt"),
-                          .fields = {IDC_PR_ACCOUNT, IDC_PR_NAME, IDC_PR_CONTRACT_NO,
-                                     IDC_PR_ID_TYPE, IDC_PR_ID_NO},
-                          .selection = {{IDC_PR_ACCOUNT, 1}, {IDC_PR_NAME, 2}},
+        // A register selection takes the account and the name only.
+        .payeeRegister = {.line = RegisterLine<PayrollCreditAccountRecord>(
+                              IDC_PR_ACCOUNT, IDC_PR_NAME, IDC_PR_CONTRACT_NO, IDC_PR_ID_TYPE,
+                              IDC_PR_ID_NO),
+                          .selection = SelectionOf<PayrollCreditAccountRecord>(
+                              {{IDC_PR_ACCOUNT, &PayrollCreditAccountRecord::account},
+                               {IDC_PR_NAME, &PayrollCreditAccountRecord::name}}),
                           .code = REGISTER_PAYROLL},
     };
     return spec;

@@ -1,19 +1,38 @@
 // The descriptions of every business page, as the program's page factories build them: each
-// names only controls of its template and columns of its list, and a tab page posts its
-// container's page code.
+// names only controls of its template and columns of its list and holds each part to the field
+// of its role, the factories check each before they build its page, and a tab page posts its
+// container's page code. Wrong descriptions planted in range fail the check.
 
+#include "agency/UrgentProxyPageDlg.h"
 #include "app/Wiring.h"
 #include "batchpage/BatchPage.h"
+#include "batchpage/Checks.h"
 #include "batchpage/DescriptionCheck.h"
 #include "batchpage/TabContainer.h"
+#include "crossbank/OutAndInPaymentDlg.h"
+#include "crossbank/UrgentPageDlg.h"
+#include "inbank/InsideCollectionDlg.h"
 #include "inbank/InsidePaymentDlg.h"
+#include "res/InsideCollectionTemplate.h"
 #include "res/InsidePaymentTemplate.h"
+#include "res/OutAndInPaymentTemplate.h"
+#include "res/QuickPageTemplate.h"
+#include "res/QuickProxyPageTemplate.h"
+#include "res/UrgentPageTemplate.h"
+#include "res/UrgentProxyPageTemplate.h"
+#include "shell/PageCodes.h"
+#include "shell/WelcomeDlg.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace vlt;
+using namespace vlt::bp;
+using namespace vlt::res;
 
 namespace {
 
@@ -44,9 +63,13 @@ TEST(PageDescriptions, EveryPageOfTheFactoriesNamesItsOwnControlsAndColumns) {
         ASSERT_TRUE(page) << code;
         page->Create(nullptr);
         const auto* container = dynamic_cast<const CTabContainerDlg*>(page.get());
+        const std::vector<const BatchPageSpec*> checked = app::Program::PageDescriptions(code);
         for (const CBatchPageDlg* batch : BatchPagesOf(page.get())) {
             ++batchPages;
             EXPECT_EQ(DescriptionFaults(batch->Spec()), QStringList())
+                << "page " << code << ", template " << batch->Spec().tmpl->id;
+            // The factory checked this description before it built the page.
+            EXPECT_NE(std::find(checked.begin(), checked.end(), &batch->Spec()), checked.end())
                 << "page " << code << ", template " << batch->Spec().tmpl->id;
             // The page posts the code of the page the navigation shows.
             EXPECT_EQ(batch->Spec().pageCode, container ? container->PageCode() : code);
@@ -62,20 +85,142 @@ TEST(PageDescriptions, AWrongIdOrColumnIsAFault) {
     ASSERT_EQ(DescriptionFaults(good), QStringList());
 
     BatchPageSpec wrong = good;
-    wrong.input.fields[1].id = 987654;           // a field the template does not have
-    wrong.lookups.picker.nameField = 987655;     // a picker result going nowhere
-    wrong.checks.exportRow[2].column = 8;        // one past the last column (7)
-    wrong.list.nameColumn = 0;                   // the row number's column
-    wrong.input.fields[4].column = 3;            // the amount over the name
+    wrong.input.fields[1].id = 987654;       // a field the template does not have
+    wrong.lookups.picker.nameField = 987655; // a picker result going nowhere
+    wrong.checks.exportRow[2].field = 987656;
+    wrong.list.nameColumn = 0;        // the row number's column
+    wrong.input.fields[4].column = 3; // the amount over the name
+    wrong.payeeRegister.selection = RegisterSelection(good.payeeRegister);
     wrong.payeeRegister.selection[2].second = 5; // past the register's four fields
     const QStringList faults = DescriptionFaults(wrong);
     EXPECT_EQ(faults, QStringList({
                           "input field: control 987654 is not in the template",
                           "input field: column 3 holds two fields",
                           "name column: column 0 is not one of columns 1 to 7",
-                          "export check: column 8 is not one of columns 1 to 7",
+                          "export check: \"收款户名\" (control 1162) is required, but it is "
+                          "neither the account, the name nor the purpose",
+                          "export check: control 987656 is not in the template",
+                          "register line field: control 1161 is not an input field",
+                          "register selection: control 1161 is not an input field",
                           "register selection: column 5 is not one of the register's columns 1 "
                           "to 4",
                           "payee picker field: control 987655 is not in the template",
                       }));
+}
+
+namespace {
+
+// A description planted with one wrong part, and the faults the check finds in it.
+struct PlantedFault {
+    const char* what;
+    const BatchPageSpec& (*page)();
+    std::function<void(BatchPageSpec&)> plant;
+    QStringList faults;
+};
+
+} // namespace
+
+// Each wrong part below names controls of the page's template and columns of its list, so only
+// holding each part to the field of its role finds it.
+TEST(PageDescriptions, APartHeldToTheWrongFieldIsAFault) {
+    const PlantedFault cases[] = {
+        {"the export checks of the agency tab given the bank name for the name",
+         &CUrgentProxyPageDlg::PageSpec,
+         [](BatchPageSpec& s) {
+             s.checks.exportRow = checks::AgencyExportChecks(IDC_UX_ACCOUNT, IDC_UX_BANK_NAME);
+         },
+         {"export check: \"收款银行名称\" (control 1163) is required, but it is neither the "
+          "account, the name nor the purpose",
+          "export check: the name field \"收款账户名称\" (control 1161) is not checked"}},
+        {"the amount's export check pointed at the bank name",
+         &CUrgentProxyPageDlg::PageSpec,
+         [](BatchPageSpec& s) { s.checks.exportRow[2].field = IDC_UX_BANK_NAME; },
+         {"export check: \"收款银行名称\" (control 1163) is not the amount field, \"金额\" "
+          "(control 1150)"}},
+        {"the remark exported at a limit the record checks do not hold",
+         &CUrgentProxyPageDlg::PageSpec,
+         [](BatchPageSpec& s) { s.checks.exportRow[3].limit = 60; },
+         {"export check: \"附言\" (control 1153) is held to 60 characters, which no record "
+          "check holds it to"}},
+        {"an export check of a control that is no input field",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.checks.exportRow[3].field = IDC_PICK_PAYEE; },
+         {"export check: control 1143 is not an input field"}},
+        // IDC_QP_NAME has the number of this page's virtual account.
+        {"the picker's name going to another page's name constant",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.lookups.picker.nameField = IDC_QP_NAME; },
+         {"payee picker field: \"收款虚拟账号\" (control 1161) is not the name field, "
+          "\"收款户名\" (control 1162)"}},
+        // IDC_QX_BANK_NO has the number of this page's bank name.
+        {"the picker's bank number going to another page's bank number constant",
+         &CUrgentPageDlg::PageSpec,
+         [](BatchPageSpec& s) { s.lookups.picker.bankNoField = IDC_QX_BANK_NO; },
+         {"payee picker field: \"收款行名称\" (control 1162) takes two of the picker's results",
+          "payee picker field: \"收款行名称\" (control 1162) is not the bank number field, "
+          "\"收款行号\" (control 1163)"}},
+        {"the register selection's name moved from column 3 to 2",
+         &CInsideCollectionDlg::PageSpec,
+         [](BatchPageSpec& s) {
+             s.payeeRegister.selection = {{IDC_IC_ACCOUNT, 1}, {IDC_IC_NAME, 2}};
+         },
+         {"register selection: \"付款户名\" (control 1161) takes column 2, which holds an "
+          "empty field"}},
+        {"the register selection's name taken from the virtual account",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) {
+             s.payeeRegister.selection = SelectionOf<InsideAccountRecord>(
+                 {{IDC_IP_ACCOUNT, &InsideAccountRecord::account},
+                  {IDC_IP_NAME, &InsideAccountRecord::virtualAccount}});
+         },
+         {"register selection: \"收款户名\" (control 1162) takes column 2, which holds "
+          "\"收款虚拟账号\" (control 1161)"}},
+        {"the remark's field given the amount's control",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.fields[6].id = IDC_AMOUNT; },
+         {"input field: control 1150 holds two fields, of columns 5 and 7",
+          "record check: control 1153 is not an input field"}},
+        {"an input field listed as a further control of the input block",
+         &COutAndInPaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.extras.push_back(IDC_OI_BANK_NO); },
+         {"input block control: control 1162 is the input field \"开户行行号\" too"}},
+    };
+    for (const PlantedFault& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BatchPageSpec& good = c.page();
+        ASSERT_EQ(DescriptionFaults(good), QStringList());
+        BatchPageSpec wrong = good;
+        c.plant(wrong);
+        EXPECT_EQ(DescriptionFaults(wrong), c.faults);
+    }
+}
+
+// The factories build no page whose description is wrong: the clerk is told what is wrong, and
+// the page's navigation shows an empty page in its place. A sound description is built without
+// a word.
+TEST(PageDescriptions, APageWithAWrongDescriptionIsNotBuilt) {
+    test::TempProgramDir dir;
+    BatchPageSpec wrong = CInsidePaymentDlg::PageSpec();
+    wrong.checks.exportRow[2].field = IDC_IP_VIRTUAL_NAME;
+    int built = 0;
+    const PageFactory make = [&built](QWidget* parent) -> CBaseDialog* {
+        ++built;
+        return new CInsidePaymentDlg(parent);
+    };
+    {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(
+            "“行内转账”页面的描述有误，此页面不可用：\nexport check: \"收款虚拟账号名\" (control "
+            "1163) is not the amount field, \"转账金额\" (control 1150)");
+        std::unique_ptr<CBaseDialog> page(
+            app::CheckedPageFactory(PAGE_INSIDE_PAYMENT, {&wrong}, make)(nullptr));
+        EXPECT_EQ(built, 0);
+        const auto* placeholder = dynamic_cast<const CPlaceholderPage*>(page.get());
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_EQ(placeholder->PageCode(), PAGE_INSIDE_PAYMENT);
+    }
+    std::unique_ptr<CBaseDialog> page(app::CheckedPageFactory(
+        PAGE_INSIDE_PAYMENT, {&CInsidePaymentDlg::PageSpec()}, make)(nullptr));
+    EXPECT_EQ(built, 1);
+    EXPECT_NE(dynamic_cast<const CInsidePaymentDlg*>(page.get()), nullptr);
 }
