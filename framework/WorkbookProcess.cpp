@@ -180,10 +180,14 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = fork();
     if (pid == 0) {
-        // The child: system calls only.
+        // The child: system calls only. Its standard streams go nowhere: it may write no file
+        // (its file-size limit is 0), and a message to a stderr that is a regular file would end
+        // it by that limit, in place of what it was about to report. How it ended tells the
+        // cause.
         if (nullFd >= 0) {
             dup2(nullFd, 0);
             dup2(nullFd, 1);
+            dup2(nullFd, 2);
         }
         if (answer[1] == workbook::kReaderAnswerFd)
             fcntl(answer[1], F_SETFD, 0); // keep it open across exec

@@ -10,11 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace vlt;
 using vlt::test::WriteXlsx;
@@ -824,18 +828,57 @@ TEST(WorkbookReaderProcess, AStatedRangeBeyondTheCellsReservesNothingForThem) {
     EXPECT_EQ(read.sheet.CellCount(), 2);
 }
 
+namespace {
+
+// This program's stderr pointed at a regular file for as long as it lives, as when the output of
+// a run is kept in a file.
+class StderrToFile {
+public:
+    explicit StderrToFile(const QString& path) : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int fd = open(QFile::encodeName(path).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(dup2(fd, STDERR_FILENO), 0);
+        close(fd);
+    }
+    ~StderrToFile() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrToFile(const StderrToFile&) = delete;
+    StderrToFile& operator=(const StderrToFile&) = delete;
+
+private:
+    int saved_;
+};
+
+} // namespace
+
 TEST(WorkbookReaderProcess, AWorkbookThatCrashesTheLibrariesEndsInAnErrorHere) {
-    // A copy of kinds.xlsx with "&#x110000;" in a text: orcus stops its process on it with an
-    // assertion, which no catch stops.
-    const WorkbookReadResult xlsx = ReadActiveSheet(Fixture("hostile/charref-beyond-unicode.xlsx"));
-    EXPECT_EQ(xlsx.error, WorkbookReadError::ReaderCrashed) << xlsx.detail.toStdString();
-    EXPECT_TRUE(xlsx.detail.contains(QStringLiteral("signal 6"))) << xlsx.detail.toStdString();
-    // A copy of kinds.xls with two bytes changed, on which FreeXL's opening of the file ends
-    // its process (SIGSEGV).
-    const WorkbookReadResult xls = ReadActiveSheet(Fixture("hostile/freexl-crash.xls"));
-    EXPECT_EQ(xls.error, WorkbookReadError::ReaderCrashed) << xls.detail.toStdString();
-    // The reader process is there for the next workbook.
-    EXPECT_TRUE(ReadActiveSheet(Fixture("kinds.xlsx")).Ok());
+    QTemporaryDir dir;
+    for (const bool toFile : {false, true}) {
+        // The reader's last words (the assertion) do not change how it ended, also when this
+        // program's stderr is a file.
+        SCOPED_TRACE(toFile ? "stderr a regular file" : "stderr as it is");
+        std::optional<StderrToFile> redirected;
+        if (toFile)
+            redirected.emplace(dir.filePath(QStringLiteral("stderr.txt")));
+        // A copy of kinds.xlsx with "&#x110000;" in a text: orcus stops its process on it with
+        // an assertion, which no catch stops.
+        const WorkbookReadResult xlsx =
+            ReadActiveSheet(Fixture("hostile/charref-beyond-unicode.xlsx"));
+        EXPECT_EQ(xlsx.error, WorkbookReadError::ReaderCrashed) << xlsx.detail.toStdString();
+        EXPECT_TRUE(xlsx.detail.contains(QStringLiteral("signal 6"))) << xlsx.detail.toStdString();
+        // A copy of kinds.xls with two bytes changed, on which FreeXL's opening of the file
+        // ends its process (SIGSEGV).
+        const WorkbookReadResult xls = ReadActiveSheet(Fixture("hostile/freexl-crash.xls"));
+        EXPECT_EQ(xls.error, WorkbookReadError::ReaderCrashed) << xls.detail.toStdString();
+        EXPECT_TRUE(xls.detail.contains(QStringLiteral("signal 11"))) << xls.detail.toStdString();
+        // The reader process is there for the next workbook.
+        EXPECT_TRUE(ReadActiveSheet(Fixture("kinds.xlsx")).Ok());
+    }
 }
 
 // ---------------------------------------------------------------- the .xls container
