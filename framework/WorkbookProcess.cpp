@@ -142,7 +142,16 @@ private:
     bool ended_ = false;
 };
 
+QString& ReaderStandIn() {
+    static QString program;
+    return program;
+}
+
 } // namespace
+
+void workbook::SetReaderStandInForTests(const QString& program) {
+    ReaderStandIn() = program;
+}
 
 QString WorkbookReaderProgram() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
@@ -150,7 +159,9 @@ QString WorkbookReaderProgram() {
 }
 
 WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits) {
-    const QByteArray program = QFile::encodeName(WorkbookReaderProgram());
+    const QString& standIn = ReaderStandIn();
+    const QByteArray program =
+        QFile::encodeName(standIn.isEmpty() ? WorkbookReaderProgram() : standIn);
     if (access(program.constData(), X_OK) != 0)
         return Failure(WorkbookReadError::ReaderMissing,
                        QStringLiteral("no reader program at ") + QString::fromLocal8Bit(program));

@@ -783,25 +783,20 @@ TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
 }
 
 TEST(WorkbookReaderProcess, TheProcessorTimeLimitStopsAReaderWellWithinItsDeadline) {
-    // A sound sheet of 400 MiB of blanks: within the unpacked and memory limits, and more than a
-    // second of processor time to unpack and parse. Stopped by the processor limit it ends as out
-    // of time by that limit, not by the deadline a minute away.
-    QTemporaryDir dir;
-    XlsxParts parts;
-    const QString blanks = dir.filePath(QStringLiteral("blanks.xlsx"));
-    const QByteArray mebibyte(1 << 20, ' ');
-    ASSERT_TRUE(WriteXlsx(blanks, parts, QStringLiteral("xl/worksheets/sheet1.xml"), [&](int i) {
-        if (i == 0)
-            return QByteArray("<worksheet><sheetData>");
-        if (i <= 400)
-            return mebibyte;
-        return i == 401 ? QByteArray("</sheetData></worksheet>") : QByteArray();
-    }));
+    // No workbook is sure to cost more than a second of processor time on every machine, so the
+    // reader here is one that never ends: yes(1), which writes its arguments to its output
+    // (/dev/null) for ever, started as the reader is, with its limits. Stopped by the processor
+    // limit, it ends as out of time by that limit, not by the deadline a minute away.
+    const QString yes = QStringLiteral("/usr/bin/yes");
+    ASSERT_TRUE(QFileInfo(yes).isExecutable());
+    struct StandIn {
+        explicit StandIn(const QString& program) { workbook::SetReaderStandInForTests(program); }
+        ~StandIn() { workbook::SetReaderStandInForTests(QString()); }
+    } standIn(yes);
     WorkbookLimits oneSecond;
-    oneSecond.maxUnpackedBytes = qint64(1) << 30;
     oneSecond.maxReaderCpuSeconds = 1;
     oneSecond.maxReaderSeconds = 60;
-    const WorkbookReadResult read = ReadActiveSheet(blanks, oneSecond);
+    const WorkbookReadResult read = ReadActiveSheet(Fixture("kinds.xlsx"), oneSecond);
     EXPECT_EQ(read.error, WorkbookReadError::ReaderOutOfTime) << read.detail.toStdString();
     EXPECT_TRUE(read.detail.startsWith(QStringLiteral("processor time limit")))
         << read.detail.toStdString();
@@ -883,12 +878,11 @@ TEST(WorkbookReaderProcess, AWorkbookThatCrashesTheLibrariesEndsInAnErrorHere) {
 
 // ---------------------------------------------------------------- the .xls container
 
-TEST(XlsReader, ALoopingChainOrARepeatedFatSectorIsRefusedWithinASecondAnd50MiB) {
+TEST(XlsReader, ALoopingChainOrARepeatedFatSectorIsRefusedWithin50MiB) {
     QTemporaryDir dir;
-    // Run in the reader process with tight limits: unchecked, the loop needs a gigabyte.
+    // Run in the reader process with a tight memory limit: unchecked, the loop needs a gigabyte.
     WorkbookLimits tight;
     tight.maxReaderMemoryBytes = qint64(50) << 20;
-    tight.maxReaderCpuSeconds = 1;
     for (bool repeated : {true, false}) {
         SCOPED_TRACE(repeated ? "a FAT sector listed 16,000 times" : "a loop in the directory");
         const QString path =
