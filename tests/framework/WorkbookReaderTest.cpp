@@ -172,6 +172,33 @@ TEST(WorkbookReader, ReadsTheTextForms) {
                              {3, 2, CellKind::Number, "5"}});
 }
 
+// The sheet's own UTF-8 decoder takes only what is well formed, and leaves the rest to Qt's: a
+// text decodes exactly as QString::fromUtf8 decodes it, ill-formed or not.
+TEST(WorkbookReader, TextsDecodeAsQtDecodesUtf8) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> groups = {
+        {"well formed", {"", "plain", "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80"}},
+        {"at the edges of each length",
+         {"\xC2\x80\xDF\xBF", "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80",
+          "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"}},
+        {"overlong",
+         {"\xC0\x80", "a\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80",
+          "\xF0\x8F\xBF\xBF"}},
+        {"encoded surrogates", {"\xED\xA0\x80", "\xED\xBF\xBFx", "\xED\xA0\xBD\xED\xB8\x80"}},
+        {"beyond Unicode", {"\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFE", "\xFF"}},
+        {"cut or stray", {"\xE4\xB8", "a\xF0\x9F\x98", "\xE4\xB8x", "\xC2", "\x80", "\x80\xBFz"}},
+        {"a byte order mark", {"\xEF\xBB\xBF", "\xEF\xBB\xBFx", "x\xEF\xBB\xBF"}},
+    };
+    for (const auto& [what, texts] : groups) {
+        SCOPED_TRACE(what);
+        for (const char* text : texts) {
+            SheetContent sheet;
+            const SheetContent::TextRef ref = sheet.AddUtf8(text);
+            EXPECT_EQ(sheet.TextOf(ref).toString(), QString::fromUtf8(text))
+                << QByteArray(text).toHex(' ').toStdString();
+        }
+    }
+}
+
 // The parser hands on a text in pieces around a comment or a section of character data, and a
 // text or attribute value holding a reference decoded into a buffer of its own, which the next
 // decoded value reuses.
@@ -699,6 +726,22 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     EXPECT_EQ(here.sheet.Cell(13999, 1).text, QStringLiteral("乙"));
     EXPECT_EQ(here.sheet.Cell(14000, 2).text, QStringLiteral("名14000"));
     ExpectSameSheet(ReadActiveSheet(many), here);
+
+    // More cells than one piece holds, all naming shared strings: the last piece adds no text
+    // of its own, and comes all the same.
+    QByteArray shared;
+    for (int row = 1; row <= 9000; ++row)
+        shared += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c></row>)")
+                      .arg(row)
+                      .arg(row % 2)
+                      .toUtf8();
+    const QString sharedOnly = dir.filePath(QStringLiteral("shared.xlsx"));
+    ASSERT_TRUE(WriteXlsx(sharedOnly, XlsxParts(shared, "<si><t>甲</t></si><si><t>乙</t></si>")));
+    const WorkbookReadResult sharedHere = ReadActiveSheetInProcess(sharedOnly);
+    ASSERT_TRUE(sharedHere.Ok()) << sharedHere.detail.toStdString();
+    ASSERT_EQ(sharedHere.sheet.CellCount(), 9000);
+    EXPECT_EQ(sharedHere.sheet.Cell(9000, 1).text, QStringLiteral("甲"));
+    ExpectSameSheet(ReadActiveSheet(sharedOnly), sharedHere);
 }
 
 TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
@@ -749,6 +792,25 @@ TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
         EXPECT_FALSE(workbook::DecodeReadResult(answer.left(cut), 1000, &back)) << cut;
     EXPECT_FALSE(workbook::DecodeReadResult(answer + 'x', 1000, &back));
     EXPECT_FALSE(workbook::DecodeReadResult(answer, result.sheet.CellCount() - 1, &back));
+
+    // The answer closes with the totals of the cells and of the text units sent, and "END.": a
+    // total that is one off the pieces is refused.
+    ASSERT_TRUE(answer.endsWith("END."));
+    const qsizetype totalsAt = answer.size() - 4 - 16;
+    quint64 totals[2] = {};
+    std::memcpy(totals, answer.constData() + totalsAt, sizeof totals);
+    ASSERT_EQ(totals[0], quint64(result.sheet.CellCount()));
+    ASSERT_EQ(totals[1], quint64(texts.size()));
+    for (const int which : {0, 1}) {
+        for (const qint64 by : {-1, 1}) {
+            SCOPED_TRACE(testing::Message() << (which ? "units " : "cells ") << by);
+            quint64 changed[2] = {totals[0], totals[1]};
+            changed[which] += quint64(by);
+            QByteArray off = answer;
+            std::memcpy(off.data() + totalsAt, changed, sizeof changed);
+            EXPECT_FALSE(workbook::DecodeReadResult(off, 1000, &back));
+        }
+    }
 }
 
 TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
