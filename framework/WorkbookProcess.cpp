@@ -191,10 +191,9 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = fork();
     if (pid == 0) {
-        // The child: system calls only. Its standard streams go nowhere: it may write no file
-        // (its file-size limit is 0), and a message to a stderr that is a regular file would end
-        // it by that limit, in place of what it was about to report. How it ended tells the
-        // cause.
+        // The child: system calls only. Its standard streams go to /dev/null: it runs with a
+        // file-size limit of 0, so a message to a stderr that is a regular file would end it by
+        // that limit and hide what ended it. How it ends tells the cause.
         if (nullFd >= 0) {
             dup2(nullFd, 0);
             dup2(nullFd, 1);
