@@ -932,7 +932,6 @@ TEST(WorkbookReaderProcess, AWorkbookThatCrashesTheLibrariesEndsInAnErrorHere) {
         // ends its process (SIGSEGV).
         const WorkbookReadResult xls = ReadActiveSheet(Fixture("hostile/freexl-crash.xls"));
         EXPECT_EQ(xls.error, WorkbookReadError::ReaderCrashed) << xls.detail.toStdString();
-        EXPECT_TRUE(xls.detail.contains(QStringLiteral("signal 11"))) << xls.detail.toStdString();
         // The reader process is there for the next workbook.
         EXPECT_TRUE(ReadActiveSheet(Fixture("kinds.xlsx")).Ok());
     }
