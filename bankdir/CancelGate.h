@@ -17,7 +17,7 @@ public:
         bool held = false;
         while (held_ && !cancelled_) {
             held = true;
-            changed_.wait(lock);
+            Wait(lock);
         }
         if (waited)
             *waited = held;
@@ -28,7 +28,7 @@ public:
     bool Close() {
         std::unique_lock lock(mutex_);
         while (held_ && !cancelled_)
-            changed_.wait(lock);
+            Wait(lock);
         if (cancelled_)
             return false;
         closed_ = true;
@@ -57,12 +57,25 @@ public:
 
     void Cancel() { Release(true); }
 
+    // Whether the worker waits at the gate now.
+    bool WorkerWaits() const {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
 private:
+    void Wait(std::unique_lock<std::mutex>& lock) {
+        waiting_ = true;
+        changed_.wait(lock);
+        waiting_ = false;
+    }
+
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool held_ = false;
     bool cancelled_ = false;
     bool closed_ = false;
+    bool waiting_ = false;
 };
 
 } // namespace vlt

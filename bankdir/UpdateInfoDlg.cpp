@@ -23,6 +23,10 @@ CUpdateInfoDlg::~CUpdateInfoDlg() {
     }
 }
 
+const CancelGate& CUpdateInfoDlg::Gate() const {
+    return context_->gate;
+}
+
 bool CUpdateInfoDlg::OnInitDialog() {
     if (auto* bar = Item<QProgressBar>(res::IDC_UPDATE_PROGRESS)) {
         bar->setRange(0, 100);

@@ -3,6 +3,7 @@
 // shows the download's progress and offers to cancel it while it runs.
 
 #include "bankdir/BankFileDownloader.h"
+#include "bankdir/CancelGate.h"
 #include "framework/Dialog.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ public:
 
     // The worker's result; -1 until it arrives (and after a confirmed cancel).
     int Result() const { return result_; }
+    // The gate between the worker's reads, for a look at the worker.
+    const CancelGate& Gate() const;
 
     LRESULT OnMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
 

@@ -61,6 +61,10 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
 // The same from bytes, which must hold one whole answer and nothing more.
 bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result);
 
+// For tests only: the program that ReadActiveSheet starts in place of the reader, with the
+// reader's arguments and limits (empty: the reader itself).
+void SetReaderStandInForTests(const QString& program);
+
 // What the reader process gets on its command line and how it ends.
 constexpr int kReaderAnswerFd = 3;        // the pipe the answer is written to
 constexpr int kReaderExitOutOfMemory = 3; // an allocation failed

@@ -142,7 +142,16 @@ private:
     bool ended_ = false;
 };
 
+QString& ReaderStandIn() {
+    static QString program;
+    return program;
+}
+
 } // namespace
+
+void workbook::SetReaderStandInForTests(const QString& program) {
+    ReaderStandIn() = program;
+}
 
 QString WorkbookReaderProgram() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
@@ -150,7 +159,9 @@ QString WorkbookReaderProgram() {
 }
 
 WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits) {
-    const QByteArray program = QFile::encodeName(WorkbookReaderProgram());
+    const QString& standIn = ReaderStandIn();
+    const QByteArray program =
+        QFile::encodeName(standIn.isEmpty() ? WorkbookReaderProgram() : standIn);
     if (access(program.constData(), X_OK) != 0)
         return Failure(WorkbookReadError::ReaderMissing,
                        QStringLiteral("no reader program at ") + QString::fromLocal8Bit(program));
@@ -180,10 +191,13 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = fork();
     if (pid == 0) {
-        // The child: system calls only.
+        // The child: system calls only. Its standard streams go to /dev/null: it runs with a
+        // file-size limit of 0, so a message to a stderr that is a regular file would end it by
+        // that limit and hide what ended it. How it ends tells the cause.
         if (nullFd >= 0) {
             dup2(nullFd, 0);
             dup2(nullFd, 1);
+            dup2(nullFd, 2);
         }
         if (answer[1] == workbook::kReaderAnswerFd)
             fcntl(answer[1], F_SETFD, 0); // keep it open across exec

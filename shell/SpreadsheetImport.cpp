@@ -7,6 +7,8 @@
 #include "shell/RefusedLines.h"
 #include "shell/TextHelpers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 #include <optional>
@@ -155,6 +157,14 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
                                 QStringLiteral("Excel 工作簿(*.xls *.xlsx *.et)"), QString()});
     if (!path)
         return -1;
+    // What is there but is not a regular file (a pipe, a device, a folder) could be read for
+    // ever, and is refused as the text import refuses it, before a reader starts.
+    if (const QFileInfo chosen(*path); chosen.exists() && !chosen.isFile()) {
+        MessageBox(
+            page,
+            QStringLiteral("无法打开文件“%1”，导入失败。").arg(QDir::toNativeSeparators(*path)));
+        return -1;
+    }
     WaitCursor wait;
     const WorkbookReadResult read = ReadActiveSheet(*path);
     if (!read.Ok()) {

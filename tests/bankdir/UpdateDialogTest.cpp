@@ -217,16 +217,21 @@ TEST_F(UpdateTest, AnUpdateTakesAwayTheStagingFoldersThatKilledUpdatesLeftWhatev
 TEST_F(UpdateTest, TheCancelQuestionHoldsTheDownloadAndNoLetsItGoOn) {
     TestHttpsServer server(Throttled(ServedArchive("padded.zip", true)));
     ASSERT_TRUE(server.Started());
-    qint64 heldAt = -1, heldLater = -2;
+    qint64 heldAt = -1;
+    bool held = false;
+    const CUpdateInfoDlg* dialog = nullptr;
     prompter.whileShown = [&](const QString& text) {
-        if (text != QStringLiteral("是否取消更新？"))
+        if (text != QStringLiteral("是否取消更新？") || !dialog)
             return;
-        QThread::msleep(300);
+        // The worker stops at its next pass between two reads, and waits there while the clerk
+        // is asked: nothing is read meanwhile.
+        for (int i = 0; i < 2000 && !dialog->Gate().WorkerWaits(); ++i)
+            QThread::msleep(10);
+        held = dialog->Gate().WorkerWaits();
         heldAt = TmpSize();
-        QThread::msleep(600);
-        heldLater = TmpSize();
     };
-    ExpectDialog([this](CUpdateInfoDlg& d) {
+    ExpectDialog([&](CUpdateInfoDlg& d) {
+        dialog = &d;
         EXPECT_TRUE(WaitForProgress(d));
         prompter.ExpectMessage(QStringLiteral("是否取消更新？"), Answer::No);
         QTest::mouseClick(CancelButton(d), Qt::LeftButton);
@@ -234,8 +239,8 @@ TEST_F(UpdateTest, TheCancelQuestionHoldsTheDownloadAndNoLetsItGoOn) {
         return true;
     });
     EXPECT_TRUE(RunBankFileUpdate(nullptr, doc, server.Endpoint()));
+    EXPECT_TRUE(held);
     EXPECT_GT(heldAt, 0);
-    EXPECT_EQ(heldAt, heldLater); // nothing was read while the clerk was asked
     EXPECT_EQ(result, 0);
     EXPECT_EQ(text, QStringLiteral("正在更新：已下载100%"));
     EXPECT_EQ(test::TaggedTablesDiffer(dir.File("VLT.WDB"), "new").toStdString(), "");

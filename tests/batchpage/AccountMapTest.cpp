@@ -34,16 +34,13 @@ void ExpectSame(const AccountMap& map, const std::map<QString, int>& reference,
     ASSERT_EQ(entries, reference);
 }
 
-TEST(AccountMap, AgreesWithAStandardMapThroughInsertsAndErasures) {
-    std::mt19937 random(7);
-    // Few accounts and many operations: the table is small and crowded, erasures move slots
-    // back across its end and move entries.
-    std::vector<QString> pool;
-    for (int i = 0; i < 300; ++i)
-        pool.push_back(QStringLiteral("62220202%1").arg(i, 8, 10, QLatin1Char('0')));
+// Inserts (two in three) and erasures of accounts drawn from the pool, the map compared with a
+// standard map every `checkEvery` steps and at the end.
+void RunAgainstAStandardMap(const std::vector<QString>& pool, int steps, int checkEvery,
+                            std::mt19937& random) {
     AccountMap map;
     std::map<QString, int> reference;
-    for (int step = 0; step < 20000; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const QString& account = pool[random() % pool.size()];
         if (random() % 3 == 0) {
             map.Erase(account);
@@ -53,15 +50,38 @@ TEST(AccountMap, AgreesWithAStandardMapThroughInsertsAndErasures) {
             EXPECT_EQ(map.Insert(account, Fields(account, step)),
                       reference.try_emplace(account, step).second);
         }
-        if (step % 97 == 0)
+        if (step % checkEvery == 0)
             ExpectSame(map, reference, pool);
-        if (step == 10000) {
+        if (step == steps / 2) {
             map.Clear();
             reference.clear();
             ExpectSame(map, reference, pool);
         }
     }
     ExpectSame(map, reference, pool);
+}
+
+TEST(AccountMap, AgreesWithAStandardMapThroughInsertsAndErasures) {
+    std::mt19937 random(7);
+    // Few accounts and many operations: erasures move slots back and move entries.
+    std::vector<QString> pool;
+    for (int i = 0; i < 300; ++i)
+        pool.push_back(QStringLiteral("62220202%1").arg(i, 8, 10, QLatin1Char('0')));
+    RunAgainstAStandardMap(pool, 20000, 97, random);
+
+    // The table never shrinks, so a crowded one takes a map of few accounts: eight fill half of
+    // its 16 slots. Where they land depends on the process's hash seed; over many sets of eight,
+    // clusters run across the table's end whatever the seed, and erasures move slots back across
+    // it.
+    for (int set = 0; set < 1000; ++set) {
+        SCOPED_TRACE(testing::Message() << "set " << set);
+        std::vector<QString> eight;
+        for (int i = 0; i < 8; ++i)
+            eight.push_back(QStringLiteral("6222%1%2").arg(set, 4, 10, QLatin1Char('0')).arg(i));
+        RunAgainstAStandardMap(eight, 300, 1, random);
+        if (testing::Test::HasFailure())
+            break;
+    }
 }
 
 TEST(AccountMap, ReservedRoomHoldsEveryAccount) {

@@ -271,6 +271,24 @@ TEST(RowPool, EveryRowKeepsItsTextsWhateverHappensAroundIt) {
         expectRow(rows[i], numbers[i]);
 }
 
+// A string placed in the pool ends in a terminator, as every string does (utf16() and the C
+// calls that take it read up to it), also with the next string placed right behind it.
+TEST(RowPool, AStringPlacedKeepsItsTerminatorWithTheNextRightBehindIt) {
+    RowPool pool;
+    const QString texts[] = {QStringLiteral("甲乙丙"), QStringLiteral("xy"), QString(),
+                             QStringLiteral("6222")};
+    std::vector<QString> placed(std::size(texts));
+    for (size_t i = 0; i < placed.size(); ++i) {
+        QChar* out = pool.Place(texts[i].size(), &placed[i]);
+        ASSERT_NE(out, nullptr);
+        std::copy(texts[i].begin(), texts[i].end(), out);
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i], texts[i]) << i;
+        EXPECT_EQ(placed[i].utf16()[placed[i].size()], 0) << i;
+    }
+}
+
 TEST(CListCtrl, RowsStoredOneAtATimeAreToldToTheViewAtOnce) {
     CListCtrl list;
     list.InsertColumn(0, QStringLiteral("序号"), 40);

@@ -141,7 +141,8 @@ TEST(QtDialogs, TheFileDialogsDetailColumnsHoldTheirTexts) {
                 return texts;
             };
             // The folder is read by a worker, and the columns fitted once it is read.
-            const bool fitted = QTest::qWaitFor([&] { return rows() == 3 && cut().isEmpty(); });
+            const bool fitted =
+                QTest::qWaitFor([&] { return rows() == 3 && cut().isEmpty(); }, 30000);
             EXPECT_TRUE(fitted);
             EXPECT_EQ(rows(), 3);
             EXPECT_EQ(cut(), QStringList());

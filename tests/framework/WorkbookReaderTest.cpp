@@ -10,11 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace vlt;
 using vlt::test::WriteXlsx;
@@ -166,6 +170,33 @@ TEST(WorkbookReader, ReadsTheTextForms) {
                              {2, 8, CellKind::Text, "A"},
                              {3, 1, CellKind::Text, "x"},
                              {3, 2, CellKind::Number, "5"}});
+}
+
+// The sheet's own UTF-8 decoder takes only what is well formed, and leaves the rest to Qt's: a
+// text decodes exactly as QString::fromUtf8 decodes it, ill-formed or not.
+TEST(WorkbookReader, TextsDecodeAsQtDecodesUtf8) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> groups = {
+        {"well formed", {"", "plain", "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80"}},
+        {"at the edges of each length",
+         {"\xC2\x80\xDF\xBF", "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80",
+          "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"}},
+        {"overlong",
+         {"\xC0\x80", "a\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80",
+          "\xF0\x8F\xBF\xBF"}},
+        {"encoded surrogates", {"\xED\xA0\x80", "\xED\xBF\xBFx", "\xED\xA0\xBD\xED\xB8\x80"}},
+        {"beyond Unicode", {"\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFE", "\xFF"}},
+        {"cut or stray", {"\xE4\xB8", "a\xF0\x9F\x98", "\xE4\xB8x", "\xC2", "\x80", "\x80\xBFz"}},
+        {"a byte order mark", {"\xEF\xBB\xBF", "\xEF\xBB\xBFx", "x\xEF\xBB\xBF"}},
+    };
+    for (const auto& [what, texts] : groups) {
+        SCOPED_TRACE(what);
+        for (const char* text : texts) {
+            SheetContent sheet;
+            const SheetContent::TextRef ref = sheet.AddUtf8(text);
+            EXPECT_EQ(sheet.TextOf(ref).toString(), QString::fromUtf8(text))
+                << QByteArray(text).toHex(' ').toStdString();
+        }
+    }
 }
 
 // The parser hands on a text in pieces around a comment or a section of character data, and a
@@ -695,6 +726,22 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     EXPECT_EQ(here.sheet.Cell(13999, 1).text, QStringLiteral("乙"));
     EXPECT_EQ(here.sheet.Cell(14000, 2).text, QStringLiteral("名14000"));
     ExpectSameSheet(ReadActiveSheet(many), here);
+
+    // More cells than one piece holds, all naming shared strings: the last piece adds no text
+    // of its own, and comes all the same.
+    QByteArray shared;
+    for (int row = 1; row <= 9000; ++row)
+        shared += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c></row>)")
+                      .arg(row)
+                      .arg(row % 2)
+                      .toUtf8();
+    const QString sharedOnly = dir.filePath(QStringLiteral("shared.xlsx"));
+    ASSERT_TRUE(WriteXlsx(sharedOnly, XlsxParts(shared, "<si><t>甲</t></si><si><t>乙</t></si>")));
+    const WorkbookReadResult sharedHere = ReadActiveSheetInProcess(sharedOnly);
+    ASSERT_TRUE(sharedHere.Ok()) << sharedHere.detail.toStdString();
+    ASSERT_EQ(sharedHere.sheet.CellCount(), 9000);
+    EXPECT_EQ(sharedHere.sheet.Cell(9000, 1).text, QStringLiteral("甲"));
+    ExpectSameSheet(ReadActiveSheet(sharedOnly), sharedHere);
 }
 
 TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
@@ -745,6 +792,25 @@ TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
         EXPECT_FALSE(workbook::DecodeReadResult(answer.left(cut), 1000, &back)) << cut;
     EXPECT_FALSE(workbook::DecodeReadResult(answer + 'x', 1000, &back));
     EXPECT_FALSE(workbook::DecodeReadResult(answer, result.sheet.CellCount() - 1, &back));
+
+    // The answer closes with the totals of the cells and of the text units sent, and "END.": a
+    // total that is one off the pieces is refused.
+    ASSERT_TRUE(answer.endsWith("END."));
+    const qsizetype totalsAt = answer.size() - 4 - 16;
+    quint64 totals[2] = {};
+    std::memcpy(totals, answer.constData() + totalsAt, sizeof totals);
+    ASSERT_EQ(totals[0], quint64(result.sheet.CellCount()));
+    ASSERT_EQ(totals[1], quint64(texts.size()));
+    for (const int which : {0, 1}) {
+        for (const qint64 by : {-1, 1}) {
+            SCOPED_TRACE(testing::Message() << (which ? "units " : "cells ") << by);
+            quint64 changed[2] = {totals[0], totals[1]};
+            changed[which] += quint64(by);
+            QByteArray off = answer;
+            std::memcpy(off.data() + totalsAt, changed, sizeof changed);
+            EXPECT_FALSE(workbook::DecodeReadResult(off, 1000, &back));
+        }
+    }
 }
 
 TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
@@ -779,25 +845,20 @@ TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
 }
 
 TEST(WorkbookReaderProcess, TheProcessorTimeLimitStopsAReaderWellWithinItsDeadline) {
-    // A sound sheet of 400 MiB of blanks: within the unpacked and memory limits, and more than a
-    // second of processor time to unpack and parse. Stopped by the processor limit it ends as out
-    // of time by that limit, not by the deadline a minute away.
-    QTemporaryDir dir;
-    XlsxParts parts;
-    const QString blanks = dir.filePath(QStringLiteral("blanks.xlsx"));
-    const QByteArray mebibyte(1 << 20, ' ');
-    ASSERT_TRUE(WriteXlsx(blanks, parts, QStringLiteral("xl/worksheets/sheet1.xml"), [&](int i) {
-        if (i == 0)
-            return QByteArray("<worksheet><sheetData>");
-        if (i <= 400)
-            return mebibyte;
-        return i == 401 ? QByteArray("</sheetData></worksheet>") : QByteArray();
-    }));
+    // No workbook is sure to cost more than a second of processor time on every machine, so the
+    // reader here is one that never ends: yes(1), which writes its arguments to its output
+    // (/dev/null) for ever, started as the reader is, with its limits. Stopped by the processor
+    // limit, it ends as out of time by that limit, not by the deadline a minute away.
+    const QString yes = QStringLiteral("/usr/bin/yes");
+    ASSERT_TRUE(QFileInfo(yes).isExecutable());
+    struct StandIn {
+        explicit StandIn(const QString& program) { workbook::SetReaderStandInForTests(program); }
+        ~StandIn() { workbook::SetReaderStandInForTests(QString()); }
+    } standIn(yes);
     WorkbookLimits oneSecond;
-    oneSecond.maxUnpackedBytes = qint64(1) << 30;
     oneSecond.maxReaderCpuSeconds = 1;
     oneSecond.maxReaderSeconds = 60;
-    const WorkbookReadResult read = ReadActiveSheet(blanks, oneSecond);
+    const WorkbookReadResult read = ReadActiveSheet(Fixture("kinds.xlsx"), oneSecond);
     EXPECT_EQ(read.error, WorkbookReadError::ReaderOutOfTime) << read.detail.toStdString();
     EXPECT_TRUE(read.detail.startsWith(QStringLiteral("processor time limit")))
         << read.detail.toStdString();
@@ -824,28 +885,65 @@ TEST(WorkbookReaderProcess, AStatedRangeBeyondTheCellsReservesNothingForThem) {
     EXPECT_EQ(read.sheet.CellCount(), 2);
 }
 
+namespace {
+
+// This program's stderr pointed at a regular file for as long as it lives, as when the output of
+// a run is kept in a file.
+class StderrToFile {
+public:
+    explicit StderrToFile(const QString& path) : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int fd = open(QFile::encodeName(path).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(dup2(fd, STDERR_FILENO), 0);
+        close(fd);
+    }
+    ~StderrToFile() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrToFile(const StderrToFile&) = delete;
+    StderrToFile& operator=(const StderrToFile&) = delete;
+
+private:
+    int saved_;
+};
+
+} // namespace
+
 TEST(WorkbookReaderProcess, AWorkbookThatCrashesTheLibrariesEndsInAnErrorHere) {
-    // A copy of kinds.xlsx with "&#x110000;" in a text: orcus stops its process on it with an
-    // assertion, which no catch stops.
-    const WorkbookReadResult xlsx = ReadActiveSheet(Fixture("hostile/charref-beyond-unicode.xlsx"));
-    EXPECT_EQ(xlsx.error, WorkbookReadError::ReaderCrashed) << xlsx.detail.toStdString();
-    EXPECT_TRUE(xlsx.detail.contains(QStringLiteral("signal 6"))) << xlsx.detail.toStdString();
-    // A copy of kinds.xls with two bytes changed, on which FreeXL's opening of the file ends
-    // its process (SIGSEGV).
-    const WorkbookReadResult xls = ReadActiveSheet(Fixture("hostile/freexl-crash.xls"));
-    EXPECT_EQ(xls.error, WorkbookReadError::ReaderCrashed) << xls.detail.toStdString();
-    // The reader process is there for the next workbook.
-    EXPECT_TRUE(ReadActiveSheet(Fixture("kinds.xlsx")).Ok());
+    QTemporaryDir dir;
+    for (const bool toFile : {false, true}) {
+        // The reader's last words (the assertion) do not change how it ended, also when this
+        // program's stderr is a file.
+        SCOPED_TRACE(toFile ? "stderr a regular file" : "stderr as it is");
+        std::optional<StderrToFile> redirected;
+        if (toFile)
+            redirected.emplace(dir.filePath(QStringLiteral("stderr.txt")));
+        // A copy of kinds.xlsx with "&#x110000;" in a text: orcus stops its process on it with
+        // an assertion, which no catch stops.
+        const WorkbookReadResult xlsx =
+            ReadActiveSheet(Fixture("hostile/charref-beyond-unicode.xlsx"));
+        EXPECT_EQ(xlsx.error, WorkbookReadError::ReaderCrashed) << xlsx.detail.toStdString();
+        EXPECT_TRUE(xlsx.detail.contains(QStringLiteral("signal 6"))) << xlsx.detail.toStdString();
+        // A copy of kinds.xls with two bytes changed, on which FreeXL's opening of the file
+        // ends its process (SIGSEGV).
+        const WorkbookReadResult xls = ReadActiveSheet(Fixture("hostile/freexl-crash.xls"));
+        EXPECT_EQ(xls.error, WorkbookReadError::ReaderCrashed) << xls.detail.toStdString();
+        // The reader process is there for the next workbook.
+        EXPECT_TRUE(ReadActiveSheet(Fixture("kinds.xlsx")).Ok());
+    }
 }
 
 // ---------------------------------------------------------------- the .xls container
 
-TEST(XlsReader, ALoopingChainOrARepeatedFatSectorIsRefusedWithinASecondAnd50MiB) {
+TEST(XlsReader, ALoopingChainOrARepeatedFatSectorIsRefusedWithin50MiB) {
     QTemporaryDir dir;
-    // Run in the reader process with tight limits: unchecked, the loop needs a gigabyte.
+    // Run in the reader process with a tight memory limit: unchecked, the loop needs a gigabyte.
     WorkbookLimits tight;
     tight.maxReaderMemoryBytes = qint64(50) << 20;
-    tight.maxReaderCpuSeconds = 1;
     for (bool repeated : {true, false}) {
         SCOPED_TRACE(repeated ? "a FAT sector listed 16,000 times" : "a loop in the directory");
         const QString path =

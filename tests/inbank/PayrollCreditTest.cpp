@@ -12,6 +12,7 @@
 #include "support/EncryptionModules.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
+#include "support/UnwrittenPipe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -562,12 +563,20 @@ TEST_F(PayrollPageTest, BothExportsWorkUnderTheWaitCursorAndAFullDiskFailsThemLo
 }
 
 TEST_F(PayrollPageTest, AnImportOfWhatIsNotAFileIsRefusedAtOnce) {
-    for (const QString& path : {QStringLiteral("/dev/zero"), dir.Path()}) {
-        test::ScriptedPrompter prompter;
-        prompter.ExpectOpenFile(path).ExpectMessage(
-            QStringLiteral("无法打开文件“%1”，导入失败。").arg(path));
-        Click(IDC_IMPORT_TEXT);
-        EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+    // A device, a pipe with no writer, a folder: none is read, by either import. The device and
+    // the pipe end at once where they are read (/dev/null has no bytes, the pipe is given its
+    // end), so that an import that reads them fails here rather than waiting.
+    const test::UnwrittenPipe pipe(dir.File("pipe.xlsx"));
+    ASSERT_TRUE(pipe.Made());
+    for (const int button : {IDC_IMPORT_TEXT, IDC_IMPORT_EXCEL}) {
+        for (const QString& path : {QStringLiteral("/dev/null"), pipe.Path(), dir.Path()}) {
+            SCOPED_TRACE(testing::Message() << button << " " << path.toStdString());
+            test::ScriptedPrompter prompter;
+            prompter.ExpectOpenFile(path).ExpectMessage(
+                QStringLiteral("无法打开文件“%1”，导入失败。").arg(path));
+            Click(button);
+            EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+        }
     }
 }
 

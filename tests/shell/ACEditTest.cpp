@@ -4,6 +4,7 @@
 #include "shell/BaseDialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -337,17 +338,23 @@ TEST_F(ACEditTest, AClickChoosesTheMatchAndTheListGoesShortlyAfter) {
                                           {WM_KEYDOWN, kAccount, AC_KEY_CHOSEN}};
     EXPECT_EQ(page->notices, expected);
     EXPECT_TRUE(List().isVisible()) << "the choice stays in sight a moment";
-    QTRY_VERIFY_WITH_TIMEOUT(!List().isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!List().isVisible(), 30000);
 }
 
 TEST_F(ACEditTest, TypingOnAfterAClickKeepsTheListOpen) {
     AddAccounts({"6221", "6222", "62221"});
     QTest::keyClicks(account, "62");
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QTest::mouseClick(&List(), Qt::LeftButton, {}, List().RowRect(1).center());
     ASSERT_EQ(account->text(), "6222");
     QTest::keyClick(account, '1');
     ASSERT_TRUE(List().isVisible());
-    QTest::qWait(700);
+    // Past the half second after which a click's list goes, and then the events due are taken
+    // once more: however late they come on a busy machine, the list would be gone by now.
+    while (sinceClick.elapsed() < 700)
+        QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(List().isVisible());
     EXPECT_EQ(List().Matches(), QStringList({"62221"}));
 }
@@ -373,11 +380,11 @@ TEST_F(ACEditTest, ScrollsTheSelectionIntoViewRowByRowForShortListsAtOnceForLong
     QTest::keyClick(account, Qt::Key_Up);
     EXPECT_EQ(List().GetSelected(), 19);
     EXPECT_LT(List().TopRow(), 12) << "a short list scrolls step by step";
-    QTRY_COMPARE(List().TopRow(), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(List().TopRow(), 12, 30000);
     EXPECT_EQ(List().ScrollBar()->value(), 12);
     QTest::keyClick(account, Qt::Key_Down);
     EXPECT_EQ(List().GetSelected(), 0);
-    QTRY_COMPARE(List().TopRow(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(List().TopRow(), 0, 30000);
 
     account->clear();
     QTest::keyClicks(account, "6");

@@ -5,6 +5,7 @@
 #include "shell/TextHelpers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
+#include "support/UnwrittenPipe.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -774,12 +775,15 @@ TEST(TextImport, CancelledMissingAndUnreadableFiles) {
 
 TEST(TextImport, WhatIsNotARegularFileIsRefusedAsAFileThatCannotBeOpened) {
     TempProgramDir dir;
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0600), 0);
+    // A pipe or a device such as /dev/zero could be read for ever. Those here end at once where
+    // they are read (the pipe is given its end, /dev/null has none), so that an import that
+    // reads them fails this test rather than hanging it.
+    const test::UnwrittenPipe pipe(dir.File("pipe.txt"));
+    ASSERT_TRUE(pipe.Made());
     ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("folder.txt")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.File("zero.txt")));
-    // Each would never end, or read nothing that is a file.
-    const QString paths[] = {QStringLiteral("/dev/zero"), dir.File("pipe.txt"),
-                             dir.File("folder.txt"), dir.File("zero.txt")};
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir.File("device.txt")));
+    const QString paths[] = {QStringLiteral("/dev/null"), pipe.Path(), dir.File("folder.txt"),
+                             dir.File("device.txt")};
     for (const bool payroll : {false, true}) {
         for (const QString& path : paths) {
             SCOPED_TRACE(path.toStdString());
