@@ -300,6 +300,8 @@ public:
     int ScaledColumnWidth(int windowsPixels, int pointSize) const;
     // Widens the column to the widest of its texts (the heading aside) where it is narrower.
     void WidenColumnToTexts(int col);
+    // The column width in which the cell's text is drawn whole.
+    int CellWidthWanted(int row, int col) const;
     int GetColumnCount() const; // the header's item count
     QString GetColumnHeading(int col) const;
     int GetColumnWidth(int col) const;

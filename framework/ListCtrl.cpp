@@ -96,18 +96,23 @@ int CListCtrl::ScaledColumnWidth(int windowsPixels, int pointSize) const {
 void CListCtrl::WidenColumnToTexts(int col) {
     if (col < 0 || col >= GetColumnCount())
         return;
-    const QFontMetrics fm(font());
-    int widest = 0;
+    int wanted = 0;
     for (int r = 0; r < GetItemCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(GetItemTextView(r, col).toString()));
-    const int wanted = widest + CellTextMargins();
+        wanted = std::max(wanted, CellWidthWanted(r, col));
     if (wanted > columnWidth(col))
         setColumnWidth(col, wanted);
 }
 
+int CListCtrl::CellWidthWanted(int row, int col) const {
+    // The delegate measures the text as the style lays it out and draws it (to the fraction of
+    // a pixel, a last glyph's overhang included), with the style's margins and a check box; the
+    // cell is one grid line narrower than its column.
+    return sizeHintForIndex(model_->index(row, col)).width() + (showGrid() ? 1 : 0);
+}
+
 int CListCtrl::CellTextMargins() const {
-    // As IsTextCut measures a cell: the style's text rectangle, less its margin on each side,
-    // in a cell one grid line narrower than its column.
+    // The style's text rectangle, less its margin on each side, in a cell one grid line narrower
+    // than its column.
     QStyleOptionViewItem opt;
     initViewItemOption(&opt);
     opt.rect = QRect(0, 0, 200, verticalHeader()->defaultSectionSize());
@@ -124,21 +129,7 @@ bool CListCtrl::IsTextCut(int row, int col) const {
         return Header()->ShownText(col) != GetColumnHeading(col);
     if (row >= GetItemCount())
         return false;
-    const QModelIndex index = model_->index(row, col);
-    QStyleOptionViewItem opt;
-    initViewItemOption(&opt);
-    opt.index = index;
-    opt.rect = visualRect(index);
-    if (opt.rect.isEmpty())
-        opt.rect = QRect(0, 0, columnWidth(col), rowHeight(row));
-    opt.text = GetItemText(row, col);
-    opt.features |= QStyleOptionViewItem::HasDisplay;
-    if (model_->checkBoxes && col == 0)
-        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-    // The item's text rectangle, less the margin the style keeps inside it on each side.
-    const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, this) + 1;
-    return opt.fontMetrics.horizontalAdvance(opt.text) > textRect.width() - 2 * margin;
+    return CellWidthWanted(row, col) > columnWidth(col);
 }
 
 int CListCtrl::GetColumnCount() const {

@@ -51,7 +51,7 @@ const BatchPageSpec& CPayrollCreditDlg::PageSpec() {
         .list = {.columns = {{QStringLiteral("序号"), 50},
                              {QStringLiteral("签约专号（没有填账户）（必输项）"), 100},
                              {QStringLiteral("证件类型（必输项）"), 100},
-                             {QStringLiteral("证件号码（必输项）"), 100},
+                             {QStringLiteral("证件号码（必输项）"), 110}, // 18 characters
                              {QStringLiteral("收款方账号（必输项）"), 100},
                              {QStringLiteral("收款方户名（必输项）"), 100},
                              {QStringLiteral("金额（必输项）"), 110},

@@ -58,8 +58,10 @@ std::vector<ControlTemplate> WithFrame(std::vector<ControlTemplate> c, const Fra
 } // namespace
 
 const DialogTemplate& AccountListTemplate() {
+    // Sized to the business view of the fixed main window, as the other pages are; the tab
+    // control's client area holds the widest and the tallest register (513 by 374).
     static const DialogTemplate t{
-        IDD_ACCOUNT_LIST, 565, 414, "", 8, {{IDC_ACCOUNT_TABS, Ctl::Tab, 7, 0, 551, 400, ""}}};
+        IDD_ACCOUNT_LIST, 534, 398, "", 8, {{IDC_ACCOUNT_TABS, Ctl::Tab, 7, 0, 525, 396, ""}}};
     return t;
 }
 

@@ -2,14 +2,17 @@
 
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
+#include "support/ListCells.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -426,6 +429,48 @@ TEST(CListCtrl, AHeadingTooWideForItsColumnShowsItsStartAndEndsInAnEllipsis) {
     EXPECT_EQ(recorder.drawn[1].text, longHeading);
     EXPECT_EQ(tooltip(1), QString());
     list.horizontalHeader()->setStyle(nullptr);
+}
+
+// The style elides a cell's text whose advance passes the cell's room by any fraction of a pixel,
+// which a width rounded to whole pixels hides: such a text is reported cut (and offered as the
+// cell's tooltip), and a column widened to its texts shows it whole.
+TEST(CListCtrl, ATextCutByAFractionOfAPixelIsReportedCutAndWidenedToItIsWhole) {
+    CListCtrl list;
+    list.setShowGrid(true);
+    list.InsertColumn(0, QStringLiteral("账号"), 40);
+    list.resize(400, 120);
+    list.show();
+    // A run of digits whose advance in the list's font rounds down to whole pixels.
+    const QFontMetricsF fm(list.font());
+    QString text;
+    for (int n = 8; n <= 32 && text.isEmpty(); ++n) {
+        const QString digits = QStringLiteral("62220200111177016222020011110001").left(n);
+        const qreal fraction =
+            fm.horizontalAdvance(digits) - std::floor(fm.horizontalAdvance(digits));
+        if (fraction > 0.01 && fraction < 0.5)
+            text = digits;
+    }
+    if (text.isEmpty())
+        GTEST_SKIP() << "the list's font sets these digits in whole pixels";
+    list.InsertItem(0, text);
+    const int rounded = QFontMetrics(list.font()).horizontalAdvance(text);
+    auto tooltip = [&] {
+        return list.model()->data(list.model()->index(0, 0), Qt::ToolTipRole).toString();
+    };
+
+    list.setColumnWidth(0, rounded + list.CellTextMargins());
+    EXPECT_GT(list.sizeHintForIndex(list.model()->index(0, 0)).width() + 1, list.GetColumnWidth(0));
+    EXPECT_TRUE(list.IsTextCut(0, 0)) << text.toStdString();
+    EXPECT_EQ(tooltip(), text);
+
+    list.setColumnWidth(0, 40);
+    list.WidenColumnToTexts(0);
+    test::ExpectCellShownWhole(&list, 0, 0);
+    EXPECT_EQ(tooltip(), QString());
+    // Never narrowed: a column wider than its texts keeps its width.
+    list.setColumnWidth(0, 300);
+    list.WidenColumnToTexts(0);
+    EXPECT_EQ(list.GetColumnWidth(0), 300);
 }
 
 // The frame line of a group box runs through the middle of its caption, inside the box, and is

@@ -2,6 +2,7 @@
 // and the identity code, its imports, the encrypted export and its register.
 
 #include "bankdir/DialogTestUtil.h"
+#include "framework/DialogTemplate.h"
 #include "framework/EncryptionModule.h"
 #include "inbank/PayrollCreditDlg.h"
 #include "res/PayrollCreditTemplate.h"
@@ -10,6 +11,7 @@
 #include "support/BatchPageFixture.h"
 #include "support/DiskFaults.h"
 #include "support/EncryptionModules.h"
+#include "support/ListCells.h"
 #include "support/OpenpyxlWriter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/UnwrittenPipe.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vlt;
@@ -618,6 +622,49 @@ TEST_F(PayrollPageTest, RegisterSelectionTakesAccountAndNameWithTheBoxsType) {
               QStringList({"3", "", "本国护照", "", "7001", "名1", "", "", ""}));
     EXPECT_TRUE(Enabled(IDC_PR_ENCRYPTED_EXPORT));
     EXPECT_EQ(Text(IDC_ROW_COUNT), "3");
+}
+
+// The page built in the program's font, as the clerk sees it.
+class PayrollPageInTheProgramsFont : public test::ProgramFontScope, public PayrollPageTest {
+protected:
+    void SetUp() override {
+        if (!Installed())
+            GTEST_SKIP() << "the program's font is not installed";
+        PayrollPageTest::SetUp();
+    }
+};
+
+TEST_F(PayrollPageInTheProgramsFont, AnEighteenCharacterIdentityNumberIsShownWhole) {
+    for (const char* idNo : {"110105194912310021", "11010519491231002X"}) {
+        AddRow({"8001", "身份证", idNo, "6222020011110001", "测试户", "1", "工资", ""});
+        const int row = page.MainList()->GetItemCount() - 1;
+        ASSERT_EQ(page.MainList()->GetItemText(row, 3), idNo);
+        test::ExpectCellShownWhole(page.MainList(), row, 3);
+        test::ExpectCellShownWhole(page.MainList(), row, 4);
+    }
+}
+
+// Each column at its described width (pixels of the dialog font, whose characters are as wide as
+// its base unit) shows the widest run of digits that width holds there, in a font where the scale
+// to this font has a fraction: a scaled width rounded down would cut a digit's fraction.
+TEST_F(PayrollPageInTheProgramsFont, EachColumnShowsTheDigitsItsDescribedWidthHolds) {
+    const std::vector<ColumnSpec>& columns = CPayrollCreditDlg::PageSpec().list.columns;
+    const int base = BaseUnitsForPointSize(PayrollCreditTemplate().pointSize).x;
+    CListCtrl* list = page.MainList();
+    ASSERT_EQ(list->GetColumnCount(), static_cast<int>(columns.size()));
+    const qreal digit =
+        QFontMetricsF(list->font()).horizontalAdvance(QStringLiteral("0123456789")) / 10;
+    QStringList widest;
+    bool fraction = false;
+    for (const ColumnSpec& col : columns) {
+        widest.append(QStringLiteral("12345678901234567890123456789").left(col.width / base));
+        const qreal scaled = col.width * digit / base;
+        fraction = fraction || (col.width % base == 0 && scaled != std::floor(scaled));
+    }
+    ASSERT_TRUE(fraction) << "no column whose scaled width has a fraction";
+    list->AppendRows({widest});
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        test::ExpectCellShownWhole(list, 0, c);
 }
 
 TEST_F(PayrollPageTest, PrintsOnA4UprightWithEveryRowWhole) {

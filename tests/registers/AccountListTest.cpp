@@ -6,8 +6,10 @@
 #include "registers/RegisterTestUtil.h"
 #include "shell/AppWindows.h"
 #include "shell/BusinessView.h"
+#include "shell/MainFrame.h"
 #include "shell/WelcomeDlg.h"
 
+#include <QApplication>
 #include <QGroupBox>
 
 using namespace vlt;
@@ -258,4 +260,52 @@ TEST_F(RegisterPage, ThePayeeBookOffersItsTicksAndHandBackOnlyWhileServingAReque
     EXPECT_FALSE(book->List()->HasCheckBoxes());
     EXPECT_FALSE(select->isVisibleTo(book));
     EXPECT_EQ(States(book, {IDC_RG_ADD, IDC_RG_MODIFY, IDC_RG_DELETE, IDC_RG_EXIT}), "1011");
+}
+
+// In the fixed main window, reached from the navigation: the page, its tab control (with the
+// frame line along its foot) and every control of each of the six registers, shown or to be shown
+// while serving a request, lie within the business view, each control within its register.
+TEST(RegisterPageInTheMainWindow, TheTabsAndEveryRegisterLieWithinTheBusinessView) {
+    test::TempProgramDir dir;
+    test::TestBankDirectory banks;
+    CAccountListDlg* container = nullptr;
+    std::map<int, PageFactory> factories;
+    factories[PAGE_ACCOUNT_LIST] = [&](QWidget* parent) {
+        container = new CAccountListDlg(banks, parent);
+        return container;
+    };
+    CMainFrame frame(ShellHooks{}, factories);
+    ASSERT_TRUE(frame.Create());
+    frame.show();
+    QApplication::processEvents();
+    PostSwitchPage(PAGE_ACCOUNT_LIST);
+    test::ProcessPosted();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(frame.businessView->CurrentPage(), container);
+    QWidget* view = frame.businessView;
+    ASSERT_EQ(view->window()->size(), QSize(CMainFrame::kWidth, CMainFrame::kHeight));
+    auto inView = [view](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
+    auto expectWithin = [&](QWidget* w) {
+        EXPECT_TRUE(view->rect().contains(inView(w)))
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " at "
+            << inView(w).x() << "," << inView(w).y() << " " << w->width() << "x" << w->height()
+            << " in " << view->width() << "x" << view->height();
+    };
+    expectWithin(container);
+    expectWithin(container->Item<CTabCtrl>(IDC_ACCOUNT_TABS));
+    for (int code = REGISTER_INSIDE; code <= REGISTER_PAYROLL; ++code) {
+        SCOPED_TRACE(code);
+        CBaseDialog* reg = container->Register(code);
+        ASSERT_NE(reg, nullptr);
+        expectWithin(reg);
+        int controls = 0;
+        for (QWidget* w : reg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isWindow())
+                continue;
+            ++controls;
+            expectWithin(w);
+            EXPECT_TRUE(reg->rect().contains(w->geometry())) << w->metaObject()->className();
+        }
+        EXPECT_GT(controls, 15);
+    }
 }

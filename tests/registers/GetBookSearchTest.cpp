@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vlt;
 using namespace vlt::test;
@@ -157,25 +158,42 @@ TEST(GetBookSearch, ListsAccountNameBankNameBankNoAndFlagOfEachLine) {
     });
 }
 
+// In the program's font, whose digits are a fraction of a pixel wide: a 16-digit account needs
+// a pixel more than its rounded width, and the style's margins besides.
 TEST(GetBookSearch, AccountsAndBankNumbersAreShownWholeInBothLists) {
-    TempProgramDir dir;
-    dir.CopyFixture("registers/PayeeBook.txt", "QuickAccount.txt");
-    ScriptedPrompter p;
-    CGetBookSearch dlg;
-    RunPicker(dlg, p, "否", [](QDialog& d) {
-        // 16-digit accounts that differ in their last digits, 12-digit bank numbers.
-        for (int row = 0; row < 2; ++row) {
-            ExpectCellShownWhole(PayeeList(d), row, 0);
-            ExpectCellShownWhole(PayeeList(d), row, 3);
+    for (bool programFont : {true, false}) {
+        SCOPED_TRACE(programFont ? "the program's font" : "the tests' font");
+        std::optional<ProgramFontScope> font;
+        if (programFont) {
+            font.emplace();
+            if (!font->Installed())
+                continue;
         }
-        Type(d, res::IDC_BOOK_BANK_NO, "1051");
-        Click(d, res::IDC_BOOK_SEARCH);
-        EXPECT_EQ(Column(ResultList(d), 0), QStringList({kOther2}));
-        ExpectCellShownWhole(ResultList(d), 0, 0);
-        ExpectCellShownWhole(ResultList(d), 0, 3);
-        Click(d, res::IDC_BOOK_EXIT);
-        return d.result();
-    });
+        TempProgramDir dir;
+        dir.CopyFixture("registers/PayeeBook.txt", "QuickAccount.txt");
+        ScriptedPrompter p;
+        CGetBookSearch dlg;
+        RunPicker(dlg, p, "", [](QDialog& d) {
+            // 16-digit accounts that differ in their last digits, 12-digit bank numbers.
+            CListCtrl* payees = PayeeList(d);
+            EXPECT_EQ(payees->GetItemCount(), 6);
+            for (int row = 0; row < payees->GetItemCount(); ++row) {
+                ExpectCellShownWhole(payees, row, 0);
+                ExpectCellShownWhole(payees, row, 3);
+            }
+            Type(d, res::IDC_BOOK_ACCOUNT, "000");
+            Click(d, res::IDC_BOOK_SEARCH);
+            CListCtrl* found = ResultList(d);
+            EXPECT_EQ(Column(found, 0),
+                      QStringList({kOwn1, kOther2, kOther3, kOwn4, kOdd5, kShort6}));
+            for (int row = 0; row < found->GetItemCount(); ++row) {
+                ExpectCellShownWhole(found, row, 0);
+                ExpectCellShownWhole(found, row, 3);
+            }
+            Click(d, res::IDC_BOOK_EXIT);
+            return d.result();
+        });
+    }
 }
 
 TEST(GetBookSearch, SearchCriteriaContainedAndBankNumberPrefix) {

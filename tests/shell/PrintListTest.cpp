@@ -77,6 +77,8 @@ TEST(ListPrintLayout, TheHeadersSetTheColumnsAndTheRoomLeftGoesWhereTheTextsWant
          {20, 340, 660},
          {310, 310, 310}},
         {"one column", {"序号", "收款账号"}, {1}, {}, {20}, {950}},
+        // An empty header with no room to spare still gets a Chinese character: 20 + 30 + 950.
+        {"empty header, full", {"", Chars(94)}, {0, 1}, {900, 900}, {20, 50}, {20, 940}},
     };
     for (const Case& c : cases) {
         const ListPrintLayout layout = LayoutListPrint(m, c.headers, c.order, c.wanted);
