@@ -17,7 +17,6 @@
 
 namespace vlt {
 
-
 bool IsSelectionMoveKey(int key) {
     switch (key) {
     case Qt::Key_Up:

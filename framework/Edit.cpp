@@ -11,7 +11,6 @@
 
 namespace vlt {
 
-
 CEdit::CEdit(QWidget* parent) : QLineEdit(parent) {
     setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, &CEdit::userChanged);

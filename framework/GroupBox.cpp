@@ -8,7 +8,6 @@
 
 namespace vlt {
 
-
 namespace {
 // The gap each side of a group box's caption where its frame line is broken.
 constexpr int kCaptionGap = 2;

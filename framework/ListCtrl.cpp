@@ -13,7 +13,6 @@
 
 namespace vlt {
 
-
 CListHeader::CListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     // As the table view's own heading row.
     setSectionsClickable(true);
@@ -44,7 +43,6 @@ void CListHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int sectio
     QHeaderView::initStyleOptionForIndex(option, section);
     option->text = Cut(option->text, option->fontMetrics, section);
 }
-
 
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), model_(new ListModel) {
     model_->setParent(this);

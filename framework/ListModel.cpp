@@ -8,7 +8,6 @@
 
 namespace vlt {
 
-
 namespace {
 
 // A count or offset of a row's string, in the two units it takes there.

@@ -5,7 +5,6 @@
 
 namespace vlt {
 
-
 CRadioButton::CRadioButton(const QString& text, QWidget* parent)
     : QRadioButton(text, parent), group_(std::make_shared<std::vector<QPointer<CRadioButton>>>()) {
     setAutoExclusive(false);

@@ -3,7 +3,6 @@
 
 namespace vlt {
 
-
 CTabCtrl::CTabCtrl(QWidget* parent) : QTabBar(parent) {
     setExpanding(false);
 }
