@@ -6,6 +6,7 @@
 
 #include "batchpage/AccountMap.h"
 #include "batchpage/BankFields.h"
+#include "batchpage/Checks.h"
 #include "batchpage/PageSpec.h"
 #include "res/BatchPageControls.h"
 #include "shell/BaseDialog.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -52,8 +54,8 @@ public:
     // ---- page operations
     void ResetPage(bool clearInputs) override;
     int CanLeavePage() override;
-    // The description's checks in order, then the characters of every field; shows the first
-    // failure.
+    // The description's checks in order, then the characters of every field and the record's
+    // length; shows the first fault.
     bool ValidateRecord(int lineNo, bool fromImport) final;
     // The input record into row `row` of `list`, with all else storing a row does.
     void StoreRecordInRow(CListCtrl* list, int row) final;
@@ -175,15 +177,16 @@ private:
     // ---- the input block and its checks (BatchPageInput.cpp)
     void OnEnUpdateAmount();
     void OnEnKillfocusAmount();
-    // The checks of the page description, in order; shows the first failure.
-    bool RunChecks(int lineNo, bool fromImport);
-    // Refuses a field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
-    bool CheckFieldCharacters(int lineNo, bool fromImport);
-    // The export check of row `row` of `list`; shows its message on failure.
-    bool CheckExportRow(int row, CListCtrl* list);
-    // Refuses a record whose text line or register line would be longer than a record line
-    // may be, naming its longest field.
-    bool CheckRecordLength(int lineNo, bool fromImport);
+    // The checks of the page description in order, over the input values (which they trim,
+    // tidy and set): the first fault.
+    std::optional<checks::CheckFault> RunChecks();
+    // A field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
+    std::optional<checks::CheckFault> CheckFieldCharacters() const;
+    // The export checks of row `row` of `list`: the first fault.
+    std::optional<checks::CheckFault> CheckExportRow(int row, CListCtrl* list) const;
+    // A record whose text line or register line would be longer than a record line may be,
+    // named by its longest field.
+    std::optional<checks::CheckFault> CheckRecordLength();
     // The message of a check, with the import wording when fromImport.
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Sets the purpose from a text by the page's purpose rule.
