@@ -216,6 +216,13 @@ void CBatchPageDlg::FitAmountWords() {
     auto* words = Item<QLabel>(IDC_AMOUNT_WORDS);
     if (!words)
         return;
+    // The same words in the same room keep the font they were given: a page shows its fields
+    // again and again with the same amount.
+    const int room = words->contentsRect().width();
+    if (fittedRoom_ == room && fittedWords_ == words->text())
+        return;
+    fittedRoom_ = room;
+    fittedWords_ = words->text();
     static const QString longest = [] {
         QString text = QStringLiteral("9999999999.99");
         AmountToChineseWords(&text);
@@ -224,7 +231,6 @@ void CBatchPageDlg::FitAmountWords() {
     QFont font = this->font();
     if (font.pixelSize() <= 0)
         font.setPixelSize(QFontInfo(font).pixelSize());
-    const int room = words->contentsRect().width();
     const int widest = std::max(QFontMetrics(font).horizontalAdvance(longest),
                                 QFontMetrics(font).horizontalAdvance(words->text()));
     if (widest > room) {

@@ -69,6 +69,8 @@ public:
     CBaseDialog* Container() const { return container_; }
     int RowsBesides(const CListCtrl* list) const final;
     void ExpectImportRows(int rows) final;
+    // Nothing: the page shows the last row stored once its import is settled (RunImport).
+    void ShowImportedRecord() final {}
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();
@@ -134,6 +136,8 @@ private:
     void WireControls();
     // Sizes the capital words' font so that the longest amount's words fit their label.
     void FitAmountWords();
+    QString fittedWords_; // the words and the room FitAmountWords last fitted
+    int fittedRoom_ = -1;
     const FieldSpec* FieldOfColumn(int column) const;
     // One of the kept lists of cells, as `count` empty cells.
     static CellViews& CellsFor(CellViews* cells, qsizetype count);
@@ -181,7 +185,8 @@ private:
     // tidy and set): the first fault.
     std::optional<checks::CheckFault> RunChecks();
     // A field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
-    std::optional<checks::CheckFault> CheckFieldCharacters() const;
+    // The value of a field that passes is kept with its bytes (fileFields_).
+    std::optional<checks::CheckFault> CheckFieldCharacters();
     // The export checks of row `row` of `list`: the first fault.
     std::optional<checks::CheckFault> CheckExportRow(int row, CListCtrl* list) const;
     // A record whose text line or register line would be longer than a record line may be,
@@ -249,9 +254,10 @@ private:
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;
 
-    // While a text import runs: each field's value as it came from the GBK file, with its bytes
-    // there (by the field's place in the description's fields). A value still the same needs no
-    // second check, and its bytes are its register text.
+    // Each field's last value known to be writable, with its GBK bytes (by the field's place in
+    // the description's fields): as it came from a text import's GBK file, or as it last passed
+    // the character check. A value still the same needs no second check, and its bytes are its
+    // register text.
     struct FileField {
         QString value;
         QByteArray ansi;

@@ -77,10 +77,9 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
+    // The values of the last line read stay known with their bytes: a value typed next is
+    // taken as those bytes only when it is that same text.
     RunImport(&CBatchPageDlg::RunTextImport);
-    // What is typed next is checked in full.
-    for (FileField& from : fileFields_)
-        from.value.clear();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {

@@ -63,17 +63,22 @@ std::optional<CheckFault> CBatchPageDlg::RunChecks() {
                                    [this](int id) { return IsChecked(id); });
 }
 
-std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() const {
+std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
     for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
         const QString& value = *fieldValues_[i];
-        // A field as it came from a GBK record line holds no "|" (the line was split at them)
-        // nor a line break (such lines are refused), and can be written in GBK again: it is not
-        // looked at a second time. Typed and workbook text is.
-        if (fileFields_[i].Holds(value))
+        // A value known to be writable (as it came from a GBK record line, or as it passed here
+        // last) is not looked at a second time: an imported batch repeats its summaries and
+        // remarks from row to row.
+        FileField& known = fileFields_[i];
+        if (known.Holds(value))
             continue;
         if (std::optional<CheckFault> fault =
-                checks::FieldCharactersFault(spec_.input.fields[i], value))
+                checks::FieldCharactersFault(spec_.input.fields[i], value, &known.ansi)) {
+            known.value.clear();
+            known.ansi.clear();
             return fault;
+        }
+        AssignText(&known.value, value);
     }
     return std::nullopt;
 }

@@ -91,15 +91,27 @@ std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
     return std::nullopt;
 }
 
-std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, const QString& value) {
-    if (value.contains(QLatin1Char('|')) || value.contains(QLatin1Char('\r')) ||
-        value.contains(QLatin1Char('\n')))
+std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, QStringView value,
+                                               QByteArray* ansi) {
+    bool breaks = false, nul = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        breaks = breaks || u == u'|' || u == u'\r' || u == u'\n';
+        nul = nul || u == 0;
+    }
+    if (breaks)
         return CheckFault{field.id, field.label + QStringLiteral("不能包含“|”或换行符")};
-    if (value.contains(QChar(u'\0')))
+    if (nul)
         return CheckFault{field.id, field.label + QStringLiteral("不能包含空字符")};
-    if (QString bad; !IsAnsiEncodable(value, &bad))
+    QByteArray bytes;
+    QByteArray* out = ansi ? ansi : &bytes;
+    out->resize(0); // its room kept for the next value
+    if (!AppendAnsi(out, value)) {
+        QString bad;
+        IsAnsiEncodable(value.toString(), &bad);
         return CheckFault{field.id,
                           field.label + QStringLiteral("含有无法保存的字符“%1”").arg(bad)};
+    }
     return std::nullopt;
 }
 

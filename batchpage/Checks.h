@@ -27,8 +27,10 @@ std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
                                           std::map<int, QString>& values,
                                           const std::function<bool(int)>& isChecked);
 // A field that no record line can hold: a "|", CR, LF or NUL, or a character the ANSI code page
-// cannot hold. The text names the field by its label.
-std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, const QString& value);
+// cannot hold. The text names the field by its label. Without a fault, *ansi (when given) holds
+// the value's bytes in the ANSI code page.
+std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, QStringView value,
+                                               QByteArray* ansi = nullptr);
 // The export checks of a shown row in order; cell gives the row's text that a check looks at
 // (the runner trims it).
 std::optional<CheckFault>

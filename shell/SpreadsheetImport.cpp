@@ -191,25 +191,20 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     int rowsRead = 0;
     int rowsStored = 0;
     RefusedLines refused(page);
-    // A field with the text of the same field of the row before is passed as that field's
-    // string: a batch's summary and remark are mostly the same on every row.
-    std::vector<QString> above(size_t(std::max(fields, 0)));
-    std::vector<bool> aboveSet(above.size(), false);
-    QStringList texts;
+    // The row's field texts, each in a string of its own kept from row to row: a text cell is
+    // copied into its room, and one with the text of the same field of the row before (a
+    // batch's summary and remark are mostly the same on every row) is not copied at all.
+    QStringList texts(std::max(fields, 0));
     for (int row : rows) {
-        texts.clear();
         bool present = false;
         for (int k = 0; k < fields; ++k) {
             const SheetCellView cell = sheet.CellView(row, SheetColumn(k, v));
-            QString& last = above[size_t(k)];
+            QString& text = texts[k];
             if (cell.kind == CellKind::Text) {
-                if (!aboveSet[size_t(k)] || last != cell.text) {
-                    last = cell.text.toString();
-                    aboveSet[size_t(k)] = true;
-                }
-                texts << last;
+                if (text != cell.text)
+                    AssignText(&text, cell.text);
             } else {
-                texts << FieldText(cell, k, v).value_or(QString());
+                text = FieldText(cell, k, v).value_or(QString());
             }
             present = present || (cell.kind == CellKind::Text && !cell.text.isEmpty());
         }
@@ -240,7 +235,8 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             break;
         }
         ++rowsRead;
-        page->UpdateData(false);
+        // Checked and stored on its values, as a text line is: the controls show the fields
+        // once, when the rows are in.
         if (!refused.RecordPasses(page, rowsRead)) {
             stored.Flush();
             if (v.ownRefusalMessage && refused.Telling())
@@ -254,6 +250,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             ++rowsStored;
     }
     stored.Flush();
+    page->ShowImportedRecord();
 
     list->SelectRow(0, false);
     list->setFocus();
