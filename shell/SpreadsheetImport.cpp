@@ -8,6 +8,7 @@
 #include "shell/TextHelpers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -148,6 +149,34 @@ std::vector<int> RowsToImport(const SheetContent& sheet, const ImportVariant& v)
     return rows;
 }
 
+// The cells of the rows to import, taken row after row and column after column as the sheet
+// holds them in order, without a search for each.
+class RowCells {
+public:
+    explicit RowCells(const SheetContent& sheet)
+        : texts_(sheet.Texts()), at_(sheet.Entries()), end_(sheet.Entries() + sheet.CellCount()) {}
+    // The row whose cells At gives next; rows are taken in increasing order.
+    void MoveTo(int row) {
+        row_ = row;
+        while (at_ != end_ && int(at_->row) < row)
+            ++at_;
+    }
+    // The cell at column `col` of the row; columns are taken in increasing order.
+    SheetCellView At(int col) {
+        while (at_ != end_ && int(at_->row) == row_ && int(at_->col) < col)
+            ++at_;
+        if (at_ == end_ || int(at_->row) != row_ || int(at_->col) != col)
+            return {};
+        return {CellKind(at_->kind), texts_.sliced(at_->textAt, at_->textSize), at_->number};
+    }
+
+private:
+    QStringView texts_;
+    const SheetEntry* at_;
+    const SheetEntry* end_;
+    int row_ = 0;
+};
+
 int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
               QString* total, const ImportVariant& v) {
     const std::optional<QString> path = Prompter::Instance().OpenFileName(
@@ -165,17 +194,23 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     const int fields = list->GetColumnCount();
     const std::vector<int> rows = RowsToImport(sheet, v);
 
-    // Every cell to be read is checked before anything is stored.
-    for (int row : rows) {
-        for (int k = 0; k < fields; ++k) {
-            const int col = SheetColumn(k, v);
-            if (!Importable(sheet.CellView(row, col), k, v)) {
-                MessageBox(page,
-                           QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
-                               .arg(row)
-                               .arg(col));
-                return -1;
-            }
+    // Every cell to be read is checked before anything is stored, in the sheet's order: a text
+    // cell is importable as it stands (an empty cell is not held).
+    const int firstColumn = SheetColumn(0, v);
+    const int lastColumn = SheetColumn(fields - 1, v);
+    const SheetEntry* entries = sheet.Entries();
+    for (qsizetype i = 0; i < sheet.CellCount(); ++i) {
+        const SheetEntry& e = entries[i];
+        const int row = int(e.row);
+        const int col = int(e.col);
+        if (CellKind(e.kind) == CellKind::Text || col < firstColumn || col > lastColumn ||
+            !std::binary_search(rows.begin(), rows.end(), row))
+            continue;
+        if (!Importable({CellKind(e.kind), QStringView(), e.number}, col - firstColumn, v)) {
+            MessageBox(page, QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
+                                 .arg(row)
+                                 .arg(col));
+            return -1;
         }
     }
 
@@ -195,10 +230,12 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     // copied into its room, and one with the text of the same field of the row before (a
     // batch's summary and remark are mostly the same on every row) is not copied at all.
     QStringList texts(std::max(fields, 0));
+    RowCells cells(sheet);
     for (int row : rows) {
         bool present = false;
+        cells.MoveTo(row);
         for (int k = 0; k < fields; ++k) {
-            const SheetCellView cell = sheet.CellView(row, SheetColumn(k, v));
+            const SheetCellView cell = cells.At(SheetColumn(k, v));
             QString& text = texts[k];
             if (cell.kind == CellKind::Text) {
                 if (text != cell.text)
