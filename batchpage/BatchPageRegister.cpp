@@ -12,6 +12,7 @@
 #include "registers/GetBookSearch.h"
 #include "registers/RegisterRecords.h"
 #include "shell/AppWindows.h"
+#include "shell/RefusedLines.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
@@ -22,6 +23,7 @@
 namespace vlt {
 
 using namespace bp;
+using checks::CheckFault;
 
 QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
     const ListModel::Row* fields = registerRecords_.Find(account);
@@ -210,11 +212,24 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
     EnableExports();
     CListCtrl* shown = ShownList();
     settingUp_ = true;
+    // A row that no record line can hold is refused as an import refuses a line, numbered by
+    // its place in the register, and not stored: the clerk could not complete it.
+    RefusedLines refused(this);
     for (int r = 0; r < registerList->GetItemCount(); ++r) {
         if (!registerList->GetCheck(r))
             continue;
         for (const auto& [id, column] : spec_.payeeRegister.selection)
             values_[id] = registerList->GetItemText(r, column);
+        std::optional<CheckFault> fault = CheckFieldCharacters();
+        if (!fault)
+            fault = CheckRecordLength();
+        if (fault) {
+            if (refused.Telling())
+                MessageBox(this, CheckMessage(fault->text, r + 1, true));
+            if (refused.Refused())
+                continue;
+            break;
+        }
         const int row =
             shown->InsertItem(shown->GetItemCount(), QString::number(shown->GetItemCount() + 1));
         StoreRecordInRow(shown, row);
@@ -226,6 +241,8 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
         }
     }
     settingUp_ = false;
+    if (const QString line = refused.SummaryLine(); !line.isEmpty())
+        MessageBox(this, line);
     // The fields hold the last register row, which no list row shows as stored.
     SelectSilently(shown, -1);
     EnableBrowsing(false);
