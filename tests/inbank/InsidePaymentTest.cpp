@@ -1103,3 +1103,14 @@ TEST_F(PageTest, AKeyedPayeeAfterAnImportIsRegisteredWithItsOwnFields) {
             << dir.Read("InsideAccount.txt").toStdString();
     }
 }
+
+TEST_F(PageTest, APurposeWithSpacesAroundItKeepsThemInTheListAndTheExport) {
+    AddRow({"6222001", "", "张三", "", "12", " 货款 ", ""});
+    ImportLines("6222002||李四||3.00|  其他 ||\r\n");
+    EXPECT_EQ(Column(page.MainList(), 6), QStringList({" 货款 ", "  其他 "}));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("out.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("out.txt"), test::Gbk("6222001||张三||12.00| 货款 ||\r\n"
+                                             "6222002||李四||3.00|  其他 ||\r\n"));
+}
