@@ -52,6 +52,7 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
         }
     }
     fileFields_.resize(spec_.input.fields.size());
+    checkedFields_.resize(spec_.input.fields.size());
     BindFieldValues();
     for (int id : spec_.payeeRegister.fields) {
         const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),

@@ -185,7 +185,7 @@ private:
     // tidy and set): the first fault.
     std::optional<checks::CheckFault> RunChecks();
     // A field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
-    // The value of a field that passes is kept with its bytes (fileFields_).
+    // The value of a field that passes is kept with its bytes (checkedFields_).
     std::optional<checks::CheckFault> CheckFieldCharacters();
     // The export checks of row `row` of `list`: the first fault.
     std::optional<checks::CheckFault> CheckExportRow(int row, CListCtrl* list) const;
@@ -254,16 +254,16 @@ private:
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;
 
-    // Each field's last value known to be writable, with its GBK bytes (by the field's place in
-    // the description's fields): as it came from a text import's GBK file, or as it last passed
-    // the character check. A value still the same needs no second check, and its bytes are its
-    // register text.
+    // While a text import runs: each field's value as it came from the GBK file, with its bytes
+    // there (by the field's place in the description's fields). A value still the same needs no
+    // second check, and its bytes are its register text. The same of each field's value that
+    // last passed the character check (checkedFields_).
     struct FileField {
         QString value;
         QByteArray ansi;
         bool Holds(QStringView text) const { return value == text; }
     };
-    std::vector<FileField> fileFields_;
+    std::vector<FileField> fileFields_, checkedFields_;
     QString otherFileField_;               // a field of a line that no input field holds
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.

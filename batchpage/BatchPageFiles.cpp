@@ -77,9 +77,12 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 }
 
 void CBatchPageDlg::OnBnClickedImportText() {
-    // The values of the last line read stay known with their bytes: a value typed next is
-    // taken as those bytes only when it is that same text.
     RunImport(&CBatchPageDlg::RunTextImport);
+    // What is typed next is checked in full, and no field is taken as the last line's bytes.
+    for (FileField& from : fileFields_) {
+        from.value.clear();
+        from.ansi.clear();
+    }
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {

@@ -66,19 +66,22 @@ std::optional<CheckFault> CBatchPageDlg::RunChecks() {
 std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
     for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
         const QString& value = *fieldValues_[i];
-        // A value known to be writable (as it came from a GBK record line, or as it passed here
-        // last) is not looked at a second time: an imported batch repeats its summaries and
-        // remarks from row to row.
-        FileField& known = fileFields_[i];
-        if (known.Holds(value))
+        // A field as it came from a GBK record line holds no "|" (the line was split at them)
+        // nor a line break (such lines are refused), and can be written in GBK again; a value
+        // that passed here last is as sound. Neither is looked at a second time: an imported
+        // batch repeats its summaries and remarks from row to row.
+        if (fileFields_[i].Holds(value))
+            continue;
+        FileField& checked = checkedFields_[i];
+        if (checked.Holds(value))
             continue;
         if (std::optional<CheckFault> fault =
-                checks::FieldCharactersFault(spec_.input.fields[i], value, &known.ansi)) {
-            known.value.clear();
-            known.ansi.clear();
+                checks::FieldCharactersFault(spec_.input.fields[i], value, &checked.ansi)) {
+            checked.value.clear();
+            checked.ansi.clear();
             return fault;
         }
-        AssignText(&known.value, value);
+        AssignText(&checked.value, value);
     }
     return std::nullopt;
 }

@@ -134,8 +134,12 @@ void CBatchPageDlg::AppendPreparedRegisterLine() {
     std::fill(ansi.begin(), ansi.end(), nullptr);
     for (size_t k = 0; k < fields.size() && k < registerFieldPlaces_.size(); ++k) {
         const int place = registerFieldPlaces_[k];
-        if (place >= 0 && fileFields_[size_t(place)].Holds(fields[k]))
-            ansi[qsizetype(k)] = &fileFields_[size_t(place)].ansi;
+        if (place < 0)
+            continue;
+        if (const FileField& from = fileFields_[size_t(place)]; from.Holds(fields[k]))
+            ansi[qsizetype(k)] = &from.ansi;
+        else if (const FileField& checked = checkedFields_[size_t(place)]; checked.Holds(fields[k]))
+            ansi[qsizetype(k)] = &checked.ansi;
     }
     const qsizetype before = pendingRegisterLines_.size();
     if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
