@@ -45,6 +45,7 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
         }
     }
     fileFields_.resize(spec_.input.fields.size());
+    checkedFields_.resize(spec_.input.fields.size());
     BindFieldValues();
     for (int id : spec_.payeeRegister.line.Fields()) {
         const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),
@@ -209,6 +210,13 @@ void CBatchPageDlg::FitAmountWords() {
     auto* words = Item<QLabel>(IDC_AMOUNT_WORDS);
     if (!words)
         return;
+    // The same words in the same room keep the font they were given: a page shows its fields
+    // again and again with the same amount.
+    const int room = words->contentsRect().width();
+    if (fittedRoom_ == room && fittedWords_ == words->text())
+        return;
+    fittedRoom_ = room;
+    fittedWords_ = words->text();
     static const QString longest = [] {
         QString text = QStringLiteral("9999999999.99");
         AmountToChineseWords(&text);
@@ -217,7 +225,6 @@ void CBatchPageDlg::FitAmountWords() {
     QFont font = this->font();
     if (font.pixelSize() <= 0)
         font.setPixelSize(QFontInfo(font).pixelSize());
-    const int room = words->contentsRect().width();
     const int widest = std::max(QFontMetrics(font).horizontalAdvance(longest),
                                 QFontMetrics(font).horizontalAdvance(words->text()));
     if (widest > room) {

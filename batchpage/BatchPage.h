@@ -6,6 +6,7 @@
 
 #include "batchpage/AccountMap.h"
 #include "batchpage/BankFields.h"
+#include "batchpage/Checks.h"
 #include "batchpage/PageSpec.h"
 #include "res/BatchPageControls.h"
 #include "shell/BaseDialog.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -52,8 +54,8 @@ public:
     // ---- page operations
     void ResetPage(bool clearInputs) override;
     int CanLeavePage() override;
-    // The description's checks in order, then the characters of every field; shows the first
-    // failure.
+    // The description's checks in order, then the characters of every field and the record's
+    // length; shows the first fault.
     bool ValidateRecord(int lineNo, bool fromImport) final;
     // The input record into row `row` of `list`, with all else storing a row does.
     void StoreRecordInRow(CListCtrl* list, int row) final;
@@ -67,6 +69,8 @@ public:
     CBaseDialog* Container() const { return container_; }
     int RowsBesides(const CListCtrl* list) const final;
     void ExpectImportRows(int rows) final;
+    // Nothing: the page shows the last row stored once its import is settled (RunImport).
+    void ShowImportedRecord() final {}
 
     // Clears the batch: both lists, the flags, the fields and the totals.
     void ClearPage();
@@ -132,6 +136,8 @@ private:
     void WireControls();
     // Sizes the capital words' font so that the longest amount's words fit their label.
     void FitAmountWords();
+    QString fittedWords_; // the words and the room FitAmountWords last fitted
+    int fittedRoom_ = -1;
     const FieldSpec* FieldOfColumn(int column) const;
     // One of the kept lists of cells, as `count` empty cells.
     static CellViews& CellsFor(CellViews* cells, qsizetype count);
@@ -175,15 +181,17 @@ private:
     // ---- the input block and its checks (BatchPageInput.cpp)
     void OnEnUpdateAmount();
     void OnEnKillfocusAmount();
-    // The checks of the page description, in order; shows the first failure.
-    bool RunChecks(int lineNo, bool fromImport);
-    // Refuses a field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
-    bool CheckFieldCharacters(int lineNo, bool fromImport);
-    // The export check of row `row` of `list`; shows its message on failure.
-    bool CheckExportRow(int row, CListCtrl* list);
-    // Refuses a record whose text line or register line would be longer than a record line
-    // may be, naming its longest field.
-    bool CheckRecordLength(int lineNo, bool fromImport);
+    // The checks of the page description in order, over the input values (which they trim,
+    // tidy and set): the first fault.
+    std::optional<checks::CheckFault> RunChecks();
+    // A field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
+    // The value of a field that passes is kept with its bytes (checkedFields_).
+    std::optional<checks::CheckFault> CheckFieldCharacters();
+    // The export checks of row `row` of `list`: the first fault.
+    std::optional<checks::CheckFault> CheckExportRow(int row, CListCtrl* list) const;
+    // A record whose text line or register line would be longer than a record line may be,
+    // named by its longest field.
+    std::optional<checks::CheckFault> CheckRecordLength();
     // The message of a check, with the import wording when fromImport.
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
     // Sets the purpose from a text by the page's purpose rule.
@@ -248,13 +256,14 @@ private:
 
     // While a text import runs: each field's value as it came from the GBK file, with its bytes
     // there (by the field's place in the description's fields). A value still the same needs no
-    // second check, and its bytes are its register text.
+    // second check, and its bytes are its register text. The same of each field's value that
+    // last passed the character check (checkedFields_).
     struct FileField {
         QString value;
         QByteArray ansi;
         bool Holds(QStringView text) const { return value == text; }
     };
-    std::vector<FileField> fileFields_;
+    std::vector<FileField> fileFields_, checkedFields_;
     QString otherFileField_;               // a field of a line that no input field holds
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.

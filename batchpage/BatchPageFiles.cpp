@@ -78,9 +78,11 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 
 void CBatchPageDlg::OnBnClickedImportText() {
     RunImport(&CBatchPageDlg::RunTextImport);
-    // What is typed next is checked in full.
-    for (FileField& from : fileFields_)
+    // What is typed next is checked in full, and no field is taken as the last line's bytes.
+    for (FileField& from : fileFields_) {
         from.value.clear();
+        from.ansi.clear();
+    }
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {

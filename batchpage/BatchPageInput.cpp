@@ -2,7 +2,7 @@
 // the fields set from a record.
 #include "batchpage/BatchPage.h"
 
-#include "framework/Codec.h"
+#include "batchpage/Checks.h"
 #include "framework/Prompter.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
@@ -12,27 +12,7 @@
 namespace vlt {
 
 using namespace bp;
-
-namespace {
-
-// The identity digits hold at least the last six characters of an identity card number.
-constexpr int kIdDigitsChars = 6;
-
-// The amount tidied to two decimals: ".00" appended without a point, "00" after a trailing
-// point, "0" after a single decimal.
-QString TidyAmount(const QString& amount) {
-    const qsizetype point = amount.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return amount + QStringLiteral(".00");
-    const qsizetype decimals = amount.size() - point - 1;
-    if (decimals == 0)
-        return amount + QStringLiteral("00");
-    if (decimals == 1)
-        return amount + QStringLiteral("0");
-    return amount;
-}
-
-} // namespace
+using checks::CheckFault;
 
 void CBatchPageDlg::OnEnUpdateAmount() {
     if (settingUp_)
@@ -65,106 +45,48 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
 }
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
-    return RunChecks(lineNo, fromImport) && CheckFieldCharacters(lineNo, fromImport) &&
-           CheckRecordLength(lineNo, fromImport);
+    std::optional<CheckFault> fault = RunChecks();
+    if (!fromImport) // the fields show what the checks trimmed, tidied and set
+        UpdateData(false);
+    if (!fault)
+        fault = CheckFieldCharacters();
+    if (!fault)
+        fault = CheckRecordLength();
+    if (!fault)
+        return true;
+    MessageBox(this, CheckMessage(fault->text, lineNo, fromImport));
+    return false;
 }
 
-bool CBatchPageDlg::RunChecks(int lineNo, bool fromImport) {
-    auto fail = [&](const QString& text) {
-        MessageBox(this, CheckMessage(text, lineNo, fromImport));
-        return false;
-    };
-    for (const CheckSpec& c : spec_.checks.record) {
-        if ((c.onlyWhenChecked && !IsChecked(c.onlyWhenChecked)) ||
-            (c.unlessChecked && IsChecked(c.unlessChecked)))
-            continue;
-        QString& value = values_[c.id];
-        switch (c.kind) {
-        case CheckSpec::Required:
-            if (c.trim) {
-                TrimSpacesOf(&value);
-                if (!fromImport) // an import shows its last line once it is done
-                    UpdateData(false);
-            }
-            if (value.isEmpty())
-                return fail(c.message);
-            break;
-        case CheckSpec::Digits:
-            if (!IsAllDigits(value))
-                return fail(c.message);
-            break;
-        case CheckSpec::Amount:
-            TrimSpacesOf(&value);
-            if (value.isEmpty())
-                return fail(c.message);
-            if (!IsAmountText(value))
-                return fail(c.malformed);
-            if (const std::optional<qint64> fen = AmountTextToFen(value); !fen)
-                return fail(c.malformed);
-            else if (*fen <= 0) // read once: as IsPositiveAmount reads it
-                return fail(c.zero);
-            // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
-            value = TidyAmount(NormalizeAmountText(value));
-            break;
-        case CheckSpec::MaxLength:
-            if (c.trim) {
-                TrimSpacesOf(&value);
-                if (!fromImport) // an import shows its last line once it is done
-                    UpdateData(false);
-            }
-            if (value.size() > c.limit)
-                return fail(c.message.arg(c.limit));
-            break;
-        case CheckSpec::IdDigits:
-            TrimSpacesOf(&value);
-            if (!fromImport)
-                UpdateData(false);
-            // Length only: letters and a longer imported text pass as they stand.
-            if (value.size() < kIdDigitsChars)
-                return fail(c.message);
-            break;
-        case CheckSpec::Set:
-            value = c.message;
-            if (!fromImport)
-                UpdateData(false);
-            break;
-        }
-    }
-    return true;
+std::optional<CheckFault> CBatchPageDlg::RunChecks() {
+    return checks::RunRecordChecks(spec_.checks.record, values_,
+                                   [this](int id) { return IsChecked(id); });
 }
 
-bool CBatchPageDlg::CheckFieldCharacters(int lineNo, bool fromImport) {
+std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
     for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
-        const FieldSpec& f = spec_.input.fields[i];
         const QString& value = *fieldValues_[i];
         // A field as it came from a GBK record line holds no "|" (the line was split at them)
-        // nor a line break (such lines are refused), and can be written in GBK again: it is not
-        // looked at a second time. Typed and workbook text is.
+        // nor a line break (such lines are refused), and can be written in GBK again; a value
+        // that passed here last is as sound. Neither is looked at a second time: an imported
+        // batch repeats its summaries and remarks from row to row.
         if (fileFields_[i].Holds(value))
             continue;
-        if (value.contains(QLatin1Char('|')) || value.contains(QLatin1Char('\r')) ||
-            value.contains(QLatin1Char('\n'))) {
-            MessageBox(this, CheckMessage(f.label + QStringLiteral("不能包含“|”或换行符"), lineNo,
-                                          fromImport));
-            return false;
+        FileField& checked = checkedFields_[i];
+        if (checked.Holds(value))
+            continue;
+        if (std::optional<CheckFault> fault =
+                checks::FieldCharactersFault(spec_.input.fields[i], value, &checked.ansi)) {
+            checked.value.clear();
+            checked.ansi.clear();
+            return fault;
         }
-        if (value.contains(QChar(u'\0'))) {
-            MessageBox(
-                this, CheckMessage(f.label + QStringLiteral("不能包含空字符"), lineNo, fromImport));
-            return false;
-        }
-        QString bad;
-        if (!IsAnsiEncodable(value, &bad)) {
-            MessageBox(this,
-                       CheckMessage(f.label + QStringLiteral("含有无法保存的字符“%1”").arg(bad),
-                                    lineNo, fromImport));
-            return false;
-        }
+        AssignText(&checked.value, value);
     }
-    return true;
+    return std::nullopt;
 }
 
-bool CBatchPageDlg::CheckRecordLength(int lineNo, bool fromImport) {
+std::optional<CheckFault> CBatchPageDlg::CheckRecordLength() {
     // The characters passed their check: each takes at most two bytes in GBK, so a line within
     // the character limit is within the byte limit too.
     static_assert(2 * kRecordLineMaxChars <= kRecordLineMaxBytes);
@@ -184,51 +106,34 @@ bool CBatchPageDlg::CheckRecordLength(int lineNo, bool fromImport) {
         fits = lineChars(registerLineCells_) <= kRecordLineMaxChars;
     }
     if (fits)
-        return true;
+        return std::nullopt;
     // Named: the longest field, the one to shorten.
     const FieldSpec* longest = nullptr;
     for (const FieldSpec& f : spec_.input.fields) {
         if (!longest || Value(f.id).size() > Value(longest->id).size())
             longest = &f;
     }
-    const QString text = QStringLiteral("%1内容过长（每条记录最多%2个字节、%3个字符）")
-                             .arg(longest ? longest->label : QString())
-                             .arg(kRecordLineMaxBytes)
-                             .arg(kRecordLineMaxChars);
-    MessageBox(this, CheckMessage(text, lineNo, fromImport));
-    return false;
+    return CheckFault{longest ? longest->id : 0,
+                      QStringLiteral("%1内容过长（每条记录最多%2个字节、%3个字符）")
+                          .arg(longest ? longest->label : QString())
+                          .arg(kRecordLineMaxBytes)
+                          .arg(kRecordLineMaxChars)};
 }
 
 bool CBatchPageDlg::CheckExportRows(CListCtrl* list) {
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        if (!CheckExportRow(row, list))
+        if (const std::optional<CheckFault> fault = CheckExportRow(row, list)) {
+            MessageBox(this, QStringLiteral("您所导出的记录中第%1条，").arg(row + 1) + fault->text);
             return false;
+        }
     }
     return true;
 }
 
-bool CBatchPageDlg::CheckExportRow(int row, CListCtrl* list) {
-    const QString prefix = QStringLiteral("您所导出的记录中第%1条，").arg(row + 1);
-    for (const ExportCheckSpec& c : spec_.checks.exportRow) {
-        const QString cell = TrimSpaces(list->GetItemText(row, ColumnOf(spec_.input, c.field)));
-        QString failure;
-        if (c.kind == ExportCheckSpec::MaxLength) {
-            if (cell.size() > c.limit)
-                failure = c.message.arg(c.limit);
-        } else if (cell.isEmpty()) {
-            failure = c.message;
-        } else if (c.kind == ExportCheckSpec::Amount) {
-            if (!IsAmountText(cell) || !AmountTextToFen(cell))
-                failure = c.malformed;
-            else if (!IsPositiveAmount(cell))
-                failure = c.zero;
-        }
-        if (!failure.isEmpty()) {
-            MessageBox(this, prefix + failure);
-            return false;
-        }
-    }
-    return true;
+std::optional<CheckFault> CBatchPageDlg::CheckExportRow(int row, CListCtrl* list) const {
+    return checks::RunExportChecks(spec_.checks.exportRow, [&](const ExportCheckSpec& c) {
+        return list->GetItemText(row, ColumnOf(spec_.input, c.field));
+    });
 }
 
 // ------------------------------------------------------------------ fields from a record

@@ -12,6 +12,7 @@
 #include "registers/GetBookSearch.h"
 #include "registers/RegisterRecords.h"
 #include "shell/AppWindows.h"
+#include "shell/RefusedLines.h"
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
@@ -22,6 +23,7 @@
 namespace vlt {
 
 using namespace bp;
+using checks::CheckFault;
 
 QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
     const ListModel::Row* fields = registerRecords_.Find(account);
@@ -133,8 +135,12 @@ void CBatchPageDlg::AppendPreparedRegisterLine() {
     std::fill(ansi.begin(), ansi.end(), nullptr);
     for (size_t k = 0; k < fields.size() && k < registerFieldPlaces_.size(); ++k) {
         const int place = registerFieldPlaces_[k];
-        if (place >= 0 && fileFields_[size_t(place)].Holds(fields[k]))
-            ansi[qsizetype(k)] = &fileFields_[size_t(place)].ansi;
+        if (place < 0)
+            continue;
+        if (const FileField& from = fileFields_[size_t(place)]; from.Holds(fields[k]))
+            ansi[qsizetype(k)] = &from.ansi;
+        else if (const FileField& checked = checkedFields_[size_t(place)]; checked.Holds(fields[k]))
+            ansi[qsizetype(k)] = &checked.ansi;
     }
     const qsizetype before = pendingRegisterLines_.size();
     if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
@@ -212,11 +218,24 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
     CListCtrl* shown = ShownList();
     const std::vector<std::pair<int, int>> selection = RegisterSelection(spec_.payeeRegister);
     settingUp_ = true;
+    // A row that no record line can hold is refused as an import refuses a line, numbered by
+    // its place in the register, and not stored: the clerk could not complete it.
+    RefusedLines refused(this);
     for (int r = 0; r < registerList->GetItemCount(); ++r) {
         if (!registerList->GetCheck(r))
             continue;
         for (const auto& [id, column] : selection)
             values_[id] = registerList->GetItemText(r, column);
+        std::optional<CheckFault> fault = CheckFieldCharacters();
+        if (!fault)
+            fault = CheckRecordLength();
+        if (fault) {
+            if (refused.Telling())
+                MessageBox(this, CheckMessage(fault->text, r + 1, true));
+            if (refused.Refused())
+                continue;
+            break;
+        }
         const int row =
             shown->InsertItem(shown->GetItemCount(), QString::number(shown->GetItemCount() + 1));
         StoreRecordInRow(shown, row);
@@ -228,6 +247,8 @@ int CBatchPageDlg::AcceptRegisterSelection(CListCtrl* registerList) {
         }
     }
     settingUp_ = false;
+    if (const QString line = refused.SummaryLine(); !line.isEmpty())
+        MessageBox(this, line);
     // The fields hold the last register row, which no list row shows as stored.
     SelectSilently(shown, -1);
     EnableBrowsing(false);

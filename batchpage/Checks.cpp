@@ -1,12 +1,142 @@
 #include "batchpage/Checks.h"
 
+#include "framework/Codec.h"
 #include "res/BatchPageControls.h"
+#include "shell/TextHelpers.h"
 
 namespace vlt::checks {
 
 using bp::IDC_AMOUNT;
 using bp::IDC_PURPOSE;
 using bp::IDC_REMARK;
+
+namespace {
+
+// The identity digits hold at least the last six characters of an identity card number.
+constexpr int kIdDigitsChars = 6;
+
+// The amount tidied to two decimals: ".00" appended without a point, "00" after a trailing
+// point, "0" after a single decimal.
+QString TidyAmount(const QString& amount) {
+    const qsizetype point = amount.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return amount + QStringLiteral(".00");
+    const qsizetype decimals = amount.size() - point - 1;
+    if (decimals == 0)
+        return amount + QStringLiteral("00");
+    if (decimals == 1)
+        return amount + QStringLiteral("0");
+    return amount;
+}
+
+// The fault of one record check on its field's value (trimmed, tidied or set as it says).
+std::optional<QString> CheckValue(const CheckSpec& c, QString& value) {
+    switch (c.kind) {
+    case CheckSpec::Required:
+        if (c.trim)
+            TrimSpacesOf(&value);
+        if (value.isEmpty())
+            return c.message;
+        break;
+    case CheckSpec::Digits:
+        if (!IsAllDigits(value))
+            return c.message;
+        break;
+    case CheckSpec::Amount: {
+        TrimSpacesOf(&value);
+        if (value.isEmpty())
+            return c.message;
+        if (!IsAmountText(value))
+            return c.malformed;
+        const std::optional<qint64> fen = AmountTextToFen(value);
+        if (!fen)
+            return c.malformed;
+        if (*fen <= 0) // read once: as IsPositiveAmount reads it
+            return c.zero;
+        // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
+        value = TidyAmount(NormalizeAmountText(value));
+        break;
+    }
+    case CheckSpec::MaxLength:
+        if (c.trim)
+            TrimSpacesOf(&value);
+        if (value.size() > c.limit)
+            return c.message.arg(c.limit);
+        break;
+    case CheckSpec::IdDigits:
+        TrimSpacesOf(&value);
+        // Length only: letters and a longer imported text pass as they stand.
+        if (value.size() < kIdDigitsChars)
+            return c.message;
+        break;
+    case CheckSpec::Set:
+        value = c.message;
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
+                                          std::map<int, QString>& values,
+                                          const std::function<bool(int)>& isChecked) {
+    for (const CheckSpec& c : checks) {
+        if ((c.onlyWhenChecked && !isChecked(c.onlyWhenChecked)) ||
+            (c.unlessChecked && isChecked(c.unlessChecked)))
+            continue;
+        if (std::optional<QString> text = CheckValue(c, values[c.id]))
+            return CheckFault{c.id, std::move(*text)};
+    }
+    return std::nullopt;
+}
+
+std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, QStringView value,
+                                               QByteArray* ansi) {
+    bool breaks = false, nul = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        breaks = breaks || u == u'|' || u == u'\r' || u == u'\n';
+        nul = nul || u == 0;
+    }
+    if (breaks)
+        return CheckFault{field.id, field.label + QStringLiteral("不能包含“|”或换行符")};
+    if (nul)
+        return CheckFault{field.id, field.label + QStringLiteral("不能包含空字符")};
+    QByteArray bytes;
+    QByteArray* out = ansi ? ansi : &bytes;
+    out->resize(0); // its room kept for the next value
+    if (!AppendAnsi(out, value)) {
+        QString bad;
+        IsAnsiEncodable(value.toString(), &bad);
+        return CheckFault{field.id,
+                          field.label + QStringLiteral("含有无法保存的字符“%1”").arg(bad)};
+    }
+    return std::nullopt;
+}
+
+std::optional<CheckFault>
+RunExportChecks(const std::vector<ExportCheckSpec>& checks,
+                const std::function<QString(const ExportCheckSpec&)>& cell) {
+    for (const ExportCheckSpec& c : checks) {
+        const QString text = TrimSpaces(cell(c));
+        QString failure;
+        if (c.kind == ExportCheckSpec::MaxLength) {
+            if (text.size() > c.limit)
+                failure = c.message.arg(c.limit);
+        } else if (text.isEmpty()) {
+            failure = c.message;
+        } else if (c.kind == ExportCheckSpec::Amount) {
+            if (!IsAmountText(text) || !AmountTextToFen(text))
+                failure = c.malformed;
+            else if (!IsPositiveAmount(text))
+                failure = c.zero;
+        }
+        if (!failure.isEmpty())
+            return CheckFault{c.field, failure};
+    }
+    return std::nullopt;
+}
 
 CheckSpec Required(int id, const QString& message) {
     return {CheckSpec::Required, id, message};

@@ -4,9 +4,38 @@
 
 #include "batchpage/PageSpec.h"
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace vlt::checks {
+
+// What a check found wrong: the field and the short text of the check, without the numbered
+// wording of an import or an export, which whoever shows the fault puts first.
+struct CheckFault {
+    int id = 0; // the control id of the field that failed
+    QString text;
+    bool operator==(const CheckFault&) const = default;
+};
+
+// ---- the runners
+// The record checks in order over the record's values (by control id), which they trim, tidy
+// and set as the checks say; isChecked tells whether the radio or check box of a check made only
+// while it is (or is not) checked is checked. The first fault, or nothing.
+std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
+                                          std::map<int, QString>& values,
+                                          const std::function<bool(int)>& isChecked);
+// A field that no record line can hold: a "|", CR, LF or NUL, or a character the ANSI code page
+// cannot hold. The text names the field by its label. Without a fault, *ansi (when given) holds
+// the value's bytes in the ANSI code page.
+std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, QStringView value,
+                                               QByteArray* ansi = nullptr);
+// The export checks of a shown row in order; cell gives the row's text that a check looks at
+// (the runner trims it).
+std::optional<CheckFault>
+RunExportChecks(const std::vector<ExportCheckSpec>& checks,
+                const std::function<QString(const ExportCheckSpec&)>& cell);
 
 // The longest remark every page with a remark check accepts.
 constexpr int kRemarkLimit = 64;

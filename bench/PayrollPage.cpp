@@ -203,7 +203,8 @@ double ReferenceFloorMs(const QString& path) {
 // "导入文本" of 50,000 new payees, every line checked, stored and its payee put into the
 // register, beside the tight floor on the same file (goal: at most 2.5 times it); with
 // VLT_REFERENCE_FLOOR the reference floor program too, which the floor here must not be slower
-// than (floor_vs_reference at most 1, best against best).
+// than (floor_vs_reference at most 1, best against best), and the import beside it
+// (ratio_reference, goal at most 2.5).
 void BM_PageImportText(benchmark::State& state) {
     Setup s;
     double ms = 0;
@@ -249,6 +250,8 @@ void BM_PageImportText(benchmark::State& state) {
     if (const double reference = ReferenceFloorMs(s.prompter.open); reference > 0) {
         state.counters["reference_floor_ms"] = reference;
         state.counters["floor_vs_reference"] = floorBest / reference;
+        // The goal held against the reference floor: at most 2.5 times it.
+        state.counters["ratio_reference"] = ms / n / reference;
     }
 }
 BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(3);

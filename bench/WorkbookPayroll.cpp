@@ -1,127 +1,245 @@
-// Export and import of 50,000 payroll rows through the workbook services of the pages, each beside
-// its peer (openpyxl, as a whole Python process) and the import's reader process beside a bare
-// unzip and SAX pass over the same parts.
+// The workbook export and import of the real pages through their buttons, each beside its peer:
+// the payroll page's 50,000 rows through "导出Excel" and "导入Excel" beside openpyxl (as a whole
+// Python process) and beside the page's own "导入文本" of the same rows; the import's reader
+// process beside a bare unzip and SAX pass over the same parts; and the in-bank transfer page's
+// 5,000 rows through "导入Excel" beside its "导入文本".
 //
 //   build/bin/bench_WorkbookPayroll
-#include "framework/DialogTemplate.h"
+#include "BenchProcess.h"
+#include "PayrollBatchText.h"
+#include "QtBenchMain.h"
+#include "framework/Codec.h"
+#include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
 #include "framework/WorkbookReader.h"
-#include "shell/BaseDialog.h"
-#include "shell/SpreadsheetImport.h"
+#include "inbank/InsidePaymentDlg.h"
+#include "inbank/PayrollCreditDlg.h"
+#include "res/BatchPageControls.h"
 
-#include "BenchProcess.h"
-#include "QtBenchMain.h"
-
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <minizip/unzip.h>
 #include <orcus/sax_parser.hpp>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
 
+using namespace vlt;
+
 namespace {
 
-const QStringList kColumns = {"序号", "合同号", "证件类型", "证件号码", "账号",
-                              "户名", "金额",   "摘要",     "附言"};
-constexpr int kRows = 50000;
+constexpr int kPayrollRows = 50000;
+constexpr int kTransferRows = 5000;
 
-// Answers every dialog at once, for as long as it lives: the file dialogs with one workbook in a
-// temporary folder, every box with OK.
-class FixedAnswers : public vlt::Prompter {
+// Answers every box at once: the chosen files, Yes to questions, OK to the rest.
+class FilePrompter : public Prompter {
 public:
-    FixedAnswers() : path(dir.filePath(QStringLiteral("payroll.xlsx"))) { Install(this); }
-    ~FixedAnswers() override { Install(nullptr); }
-    QTemporaryDir dir;
-    QString path;
-    vlt::Answer Message(QWidget*, const QString&, const QString&, vlt::Buttons,
-                        vlt::Icon) override {
-        return vlt::Answer::Ok;
+    Answer Message(QWidget*, const QString&, const QString&, Buttons buttons, Icon) override {
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     }
-    std::optional<QString> SaveFileName(QWidget*, const vlt::FileDialogRequest&) override {
-        return path;
+    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override {
+        return saveAs;
     }
-    std::optional<QString> OpenFileName(QWidget*, const vlt::FileDialogRequest&) override {
-        return path;
+    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override {
+        return open;
     }
-    int RunModal(QDialog&) override { return 1; }
+    int RunModal(QDialog&) override { return 2; }
     bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+    QString saveAs, open;
 };
 
-const vlt::DialogTemplate& PageTemplate() {
-    static const vlt::DialogTemplate tmpl{
-        9002, 400, 240, "payroll", 9, {{100, vlt::Ctl::List, 0, 0, 400, 240, ""}}};
-    return tmpl;
+// An in-bank transfer batch file: every payee a new account.
+QString TransferBatchText(int rows) {
+    QString text;
+    for (int i = 1; i <= rows; ++i)
+        text += QStringLiteral("62220202%1||李敏%2||%3.%4|货款|三月货款|\r\n")
+                    .arg(i, 8, 10, QLatin1Char('0'))
+                    .arg(i % 100)
+                    .arg(100 + i % 9000)
+                    .arg(i % 100, 2, 10, QLatin1Char('0'));
+    return text;
 }
 
-// A payroll page in small: fields kept as texts, every row accepted.
-class PayrollPage : public vlt::CBaseDialog {
+// A program directory with a page of the given kind, its batch as a text file and, written by
+// the page's own "导出Excel" from those rows, as a workbook.
+template <class Page> class Setup {
 public:
-    PayrollPage() : CBaseDialog(PageTemplate()) {
-        Create(nullptr);
-        list = Item<vlt::CListCtrl>(100);
-        for (int c = 0; c < kColumns.size(); ++c)
-            list->InsertColumn(c, kColumns[c], 60);
-        fields = QStringList(kColumns.size() - 1, QString());
+    Setup(const QString& batchText, const QString& registerFile) : registerFile_(registerFile) {
+        SetProgramDirectory(dir_.path());
+        textPath = ProgramFile("batch.txt");
+        workbookPath = ProgramFile("batch.xlsx");
+        QFile batch(textPath);
+        batch.open(QIODevice::WriteOnly);
+        batch.write(*ToAnsi(batchText));
+        batch.close();
+        Prompter::Install(&prompter);
+        page = std::make_unique<Page>();
+        page->Create(nullptr);
+        page->ShowWindow(true);
+        prompter.open = textPath;
+        Click(bp::IDC_IMPORT_TEXT);
+        rows = page->MainList()->GetItemCount();
+        prompter.saveAs = workbookPath;
+        Click(bp::IDC_EXPORT_EXCEL);
+        Clear();
     }
-    int CanLeavePage() override { return 0; }
-    void SetField(int index, const QString& value) override {
-        if (index >= 0 && index < fields.size())
-            fields[index] = value;
+    ~Setup() {
+        page.reset();
+        Prompter::Install(nullptr);
+        SetProgramDirectory(QString());
     }
-    void StoreRecordInRow(vlt::CListCtrl* into, int row) override {
-        for (int c = 0; c < fields.size(); ++c)
-            into->SetItemText(row, c + 1, fields[c]);
+    void Click(int id) { page->template Item<QAbstractButton>(id)->click(); }
+    // A fresh page and register, as after leaving the page.
+    void Clear() {
+        page->ClearPage();
+        page->ResetPage(true);
+        QFile::remove(ProgramFile(registerFile_));
+        page->ShowWindow(false);
+        page->ShowWindow(true);
     }
-    vlt::CListCtrl* list;
-    QStringList fields;
+
+    FilePrompter prompter;
+    std::unique_ptr<Page> page;
+    QString textPath, workbookPath;
+    int rows = 0; // of the batch, as the text import stored them
+
+private:
+    QTemporaryDir dir_;
+    QString registerFile_;
 };
 
-void Fill(PayrollPage& page) {
-    std::vector<QStringList> rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i)
-        rows.push_back({QString::number(i + 1),
-                        QStringLiteral("HT%1").arg(i, 6, 10, QLatin1Char('0')),
-                        QStringLiteral("身份证"),
-                        QStringLiteral("11010119900101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("62220212345%1").arg(i, 8, 10, QLatin1Char('0')),
-                        QStringLiteral("张三%1").arg(i), QStringLiteral("%1.50").arg(i % 9000 + 1),
-                        QStringLiteral("工资"), QString()});
-    page.list->AppendRows(std::move(rows));
+double CpuMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// The export's time and the memory it takes beyond the page and its rows (goals: 0.4 s and
-// 60 MiB), beside a write-only openpyxl save of the same cells in a Python process of its own.
+// One import through a button: its time as the clerk waits, the processor time of the page's
+// own process (the parent) and of the reader process it waited for.
+struct ImportTimes {
+    double ms = 0, pageCpuMs = 0, readerCpuMs = 0;
+    void Add(const ImportTimes& t) {
+        ms += t.ms;
+        pageCpuMs += t.pageCpuMs;
+        readerCpuMs += t.readerCpuMs;
+    }
+    ImportTimes Mean(double n) const { return {ms / n, pageCpuMs / n, readerCpuMs / n}; }
+    void KeepLeast(const ImportTimes& t) {
+        ms = std::min(ms, t.ms);
+        pageCpuMs = std::min(pageCpuMs, t.pageCpuMs);
+        readerCpuMs = std::min(readerCpuMs, t.readerCpuMs);
+    }
+};
+
+template <class Page> ImportTimes TimeImport(Setup<Page>& s, int button, const QString& file) {
+    s.Clear();
+    s.prompter.open = file;
+    const double self = CpuMs(RUSAGE_SELF);
+    const double children = CpuMs(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    s.Click(button);
+    ImportTimes times;
+    times.ms = double(t.nsecsElapsed()) / 1e6;
+    times.pageCpuMs = CpuMs(RUSAGE_SELF) - self;
+    times.readerCpuMs = CpuMs(RUSAGE_CHILDREN) - children;
+    return times;
+}
+
+// openpyxl's read-only mode, every cell's value read, timed as a whole Python process.
+double OpenpyxlReadMs(const QString& path) {
+    const char* script = R"PY(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+n = 0
+for row in wb.active.iter_rows(values_only=True):
+    n += sum(1 for v in row if v is not None)
+print(n)
+)PY";
+    return vlt::bench::RunMs(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral("-c"), QString::fromUtf8(script), path});
+}
+
+// "导入Excel" of a batch's workbook beside "导入文本" of the same rows on the same page, each
+// `rounds` times in turn; the workbook's times, the text's, and the counters of both:
+//   ms, page_ms, reader_cpu_ms: the workbook import as the clerk waits, the page's own processor
+//     time (the reader process excluded), the reader process's;
+//   text_ms, text_cpu_ms: the text import of the same rows;
+//   page_vs_text: the workbook import's page share over the text import's (goal: at most 1);
+//   page_vs_text_best: the same of the least of each, which a busy machine disturbs less.
+template <class Page>
+void CompareImports(benchmark::State& state, Setup<Page>& s, int rounds, ImportTimes* workbook) {
+    ImportTimes excel, text;
+    const double none = 1e300;
+    ImportTimes excelBest{none, none, none}, textBest{none, none, none};
+    bool whole = true;
+    for (int i = 0; i < rounds; ++i) {
+        const ImportTimes e = TimeImport(s, bp::IDC_IMPORT_EXCEL, s.workbookPath);
+        whole = whole && s.page->MainList()->GetItemCount() == s.rows;
+        const ImportTimes t = TimeImport(s, bp::IDC_IMPORT_TEXT, s.textPath);
+        whole = whole && s.page->MainList()->GetItemCount() == s.rows;
+        excel.Add(e);
+        text.Add(t);
+        excelBest.KeepLeast(e);
+        textBest.KeepLeast(t);
+    }
+    if (!whole || s.rows == 0)
+        state.SkipWithError("not every row was imported");
+    excel = excel.Mean(rounds);
+    text = text.Mean(rounds);
+    state.counters["rows"] = s.rows;
+    state.counters["ms"] = excel.ms;
+    state.counters["page_ms"] = excel.pageCpuMs;
+    state.counters["reader_cpu_ms"] = excel.readerCpuMs;
+    state.counters["text_ms"] = text.ms;
+    state.counters["text_cpu_ms"] = text.pageCpuMs;
+    state.counters["page_vs_text"] = excel.pageCpuMs / text.pageCpuMs;
+    state.counters["whole_vs_text"] = excel.ms / text.ms;
+    state.counters["page_vs_text_best"] = excelBest.pageCpuMs / textBest.pageCpuMs;
+    *workbook = excel;
+}
+
+// "导出Excel" of the payroll page's 50,000 rows: its time and the memory it takes beyond the page
+// and its rows (goals: 0.4 s and 60 MiB), beside a write-only openpyxl save of the same cells in a
+// Python process of its own.
 void BM_ExportPayroll50000(benchmark::State& state) {
-    FixedAnswers answers;
-    PayrollPage page;
-    Fill(page);
+    Setup<CPayrollCreditDlg> s(PayrollBatchText(kPayrollRows),
+                               QStringLiteral("PayrollCreditAccount.txt"));
+    s.prompter.open = s.textPath;
+    s.Click(bp::IDC_IMPORT_TEXT);
+    s.prompter.saveAs = ProgramFile("export.xlsx");
     double extraMiB = 0;
     double ms = 0;
     for (auto _ : state) {
+        QFile::remove(s.prompter.saveAs);
         const double before = vlt::bench::RssMiB();
         vlt::bench::ResetPeakRss();
         QElapsedTimer t;
         t.start();
-        if (!page.ExportExcelWithTitle(page.list, QStringLiteral("批量代发"), 9, kColumns, true))
-            state.SkipWithError("export failed");
+        s.Click(bp::IDC_EXPORT_EXCEL);
         ms += double(t.nsecsElapsed()) / 1e6;
         extraMiB = std::max(extraMiB, vlt::bench::PeakRssMiB() - before);
+        if (!QFile::exists(s.prompter.saveAs))
+            state.SkipWithError("export failed");
     }
     ms /= double(state.iterations());
     state.counters["ms"] = ms;
     state.counters["peak_extra_MiB"] = extraMiB;
     state.counters["time_vs_goal"] = ms / 400;
     state.counters["memory_vs_goal"] = extraMiB / 60;
-    state.counters["bytes"] = double(QFileInfo(answers.path).size());
+    state.counters["bytes"] = double(QFileInfo(s.prompter.saveAs).size());
 
     // The peer: openpyxl's write-only mode, timed and measured inside its own process; its memory
     // as ours is measured, the peak beyond what the process held before the save began.
@@ -146,10 +264,10 @@ wb.save(sys.argv[1])
 print((time.monotonic() - t) * 1000, status_mib("VmHWM") - before)
 )PY";
     QByteArray out;
-    if (vlt::bench::RunMs(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral("-c"), QString::fromUtf8(script),
-                           answers.dir.filePath(QStringLiteral("openpyxl.xlsx"))},
-                          &out) >= 0) {
+    if (vlt::bench::RunMs(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(script), ProgramFile("openpyxl.xlsx")},
+            &out) >= 0) {
         const QList<QByteArray> f = out.trimmed().split(' ');
         state.counters["openpyxl_ms"] = f.value(0).toDouble();
         state.counters["openpyxl_peak_extra_MiB"] = f.value(1).toDouble();
@@ -227,56 +345,46 @@ double ReaderProcessMs(const QString& path) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-// "导入Excel" of a 50,000-row payroll workbook, the reader process included (goal: at most 0.15
-// of openpyxl's read-only reading of the same file, as a whole Python process), and the reader
-// process alone against the bare unzip and SAX pass over the same parts (goal: at most 1.5 of
-// it). Each ratio is of the means of the same run.
-void BM_ImportPayroll50000(benchmark::State& state) {
-    FixedAnswers answers;
-    {
-        PayrollPage source;
-        Fill(source);
-        source.ExportExcelWithTitle(source.list, QStringLiteral("批量代发"), 9, kColumns, true);
+// "导入Excel" of a 50,000-row payroll workbook on the payroll page, the reader process included
+// (goal: at most 0.15 of openpyxl's read-only reading of the same file, as a whole Python
+// process), its page share beside the page's "导入文本" of the same rows (goal: at most 1), and
+// the reader process alone against the bare unzip and SAX pass over the same parts (goal: at
+// most 1.5 of it). Each ratio is of the means of the same run.
+void BM_PayrollPageImportExcel50000(benchmark::State& state) {
+    Setup<CPayrollCreditDlg> s(PayrollBatchText(kPayrollRows),
+                               QStringLiteral("PayrollCreditAccount.txt"));
+    ImportTimes workbook;
+    for (auto _ : state)
+        CompareImports(state, s, 5, &workbook);
+    double readerMs = 0, floorMs = 0;
+    for (int i = 0; i < 3; ++i) {
+        readerMs += ReaderProcessMs(s.workbookPath) / 3;
+        floorMs += BareUnzipAndSaxMs(s.workbookPath) / 3;
     }
-    double ms = 0, readerMs = 0, floorMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PayrollPage page;
-        readerMs += ReaderProcessMs(answers.path);
-        floorMs += BareUnzipAndSaxMs(answers.path);
-        state.ResumeTiming();
-        QString count;
-        QString total;
-        QElapsedTimer t;
-        t.start();
-        if (vlt::ImportPayrollExcel(&page, page.list, 4, &count, &total) != kRows)
-            state.SkipWithError("import failed");
-        ms += double(t.nsecsElapsed()) / 1e6;
-    }
-    const double n = double(state.iterations());
-    state.counters["ms"] = ms / n;
-    state.counters["reader_ms"] = readerMs / n;
-    state.counters["unzip_sax_ms"] = floorMs / n;
+    state.counters["reader_ms"] = readerMs;
+    state.counters["unzip_sax_ms"] = floorMs;
     state.counters["ratio_reader"] = readerMs / floorMs;
-
-    // The peer: openpyxl's read-only mode, every cell's value read, timed as a whole process.
-    const char* script = R"PY(
-import sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
-n = 0
-for row in wb.active.iter_rows(values_only=True):
-    n += sum(1 for v in row if v is not None)
-print(n)
-)PY";
-    const double peerMs =
-        vlt::bench::RunMs(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral("-c"), QString::fromUtf8(script), answers.path});
-    if (peerMs > 0) {
+    if (const double peerMs = OpenpyxlReadMs(s.workbookPath); peerMs > 0) {
         state.counters["openpyxl_ms"] = peerMs;
-        state.counters["ratio_openpyxl"] = ms / n / peerMs;
+        state.counters["ratio_openpyxl"] = workbook.ms / peerMs;
     }
 }
-BENCHMARK(BM_ImportPayroll50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PayrollPageImportExcel50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "导入Excel" of a 5,000-row in-bank transfer workbook on the in-bank transfer page beside its
+// "导入文本" of the same rows.
+void BM_TransferPageImportExcel5000(benchmark::State& state) {
+    Setup<CInsidePaymentDlg> s(TransferBatchText(kTransferRows),
+                               QStringLiteral("InsideAccount.txt"));
+    ImportTimes workbook;
+    for (auto _ : state)
+        CompareImports(state, s, 10, &workbook);
+    if (const double peerMs = OpenpyxlReadMs(s.workbookPath); peerMs > 0) {
+        state.counters["openpyxl_ms"] = peerMs;
+        state.counters["ratio_openpyxl"] = workbook.ms / peerMs;
+    }
+}
+BENCHMARK(BM_TransferPageImportExcel5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -117,13 +117,10 @@ void CQuickAccountListDlg::SetField(int index, const QString& value) {
         routeSuper_ = value == kSuper;
     } else {
         CRegisterDlg::SetField(index, value);
-        return;
     }
-    UpdateData(false);
 }
 
 void CQuickAccountListDlg::StoreRecordInRow(CListCtrl* list, int row) {
-    UpdateData(true);
     SetValue(kFlagColumn, ownBankYes_ ? kYes : kNo);
     QString route = list->GetItemText(row, kRouteColumn); // kept when neither is chosen
     if (ownBankYes_)

@@ -387,12 +387,15 @@ int CRegisterDlg::CanLeavePage() {
 
 bool CRegisterDlg::ValidateRecord(int lineNo, bool fromImport) {
     (void)lineNo;
-    (void)fromImport;
-    UpdateData(true);
+    // A keyed record is read from the controls; an imported one is checked on its values alone,
+    // which the controls show once the import is done.
+    if (!fromImport)
+        UpdateData(true);
     // Stored as the pages take them: without leading and trailing blanks.
     for (const RegisterField& f : spec_.fields)
-        values_[f.column] = TrimSpaces(values_[f.column]);
-    UpdateData(false);
+        TrimSpacesOf(&values_[f.column]);
+    if (!fromImport)
+        UpdateData(false);
     CListCtrl* list = List();
     const int modified = registerModifyMode ? list->GetFirstSelectedRow() : -1;
     for (const RegisterCheck& c : spec_.checks) {
@@ -450,7 +453,7 @@ bool CRegisterDlg::CheckFieldCharacters() {
 }
 
 void CRegisterDlg::StoreRecordInRow(CListCtrl* list, int row) {
-    UpdateData(true);
+    // The values as checked: "确定" has read the controls, an import set the values.
     for (size_t c = 1; c < spec_.columns.size(); ++c)
         list->SetItemText(row, static_cast<int>(c), values_[static_cast<int>(c)]);
 }
@@ -459,7 +462,6 @@ void CRegisterDlg::SetField(int index, const QString& value) {
     const int column = index + 1;
     if (column >= 1 && column < static_cast<int>(spec_.columns.size()))
         values_[column] = value;
-    UpdateData(false);
 }
 
 void CRegisterDlg::LoadRow(int row) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -150,6 +151,34 @@ std::vector<int> RowsToImport(const SheetContent& sheet, const ImportVariant& v)
     return rows;
 }
 
+// The cells of the rows to import, taken row after row and column after column as the sheet
+// holds them in order, without a search for each.
+class RowCells {
+public:
+    explicit RowCells(const SheetContent& sheet)
+        : texts_(sheet.Texts()), at_(sheet.Entries()), end_(sheet.Entries() + sheet.CellCount()) {}
+    // The row whose cells At gives next; rows are taken in increasing order.
+    void MoveTo(int row) {
+        row_ = row;
+        while (at_ != end_ && int(at_->row) < row)
+            ++at_;
+    }
+    // The cell at column `col` of the row; columns are taken in increasing order.
+    SheetCellView At(int col) {
+        while (at_ != end_ && int(at_->row) == row_ && int(at_->col) < col)
+            ++at_;
+        if (at_ == end_ || int(at_->row) != row_ || int(at_->col) != col)
+            return {};
+        return {CellKind(at_->kind), texts_.sliced(at_->textAt, at_->textSize), at_->number};
+    }
+
+private:
+    QStringView texts_;
+    const SheetEntry* at_;
+    const SheetEntry* end_;
+    int row_ = 0;
+};
+
 int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
               QString* total, const ImportVariant& v) {
     const std::optional<QString> path = Prompter::Instance().OpenFileName(
@@ -175,17 +204,23 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     const int fields = list->GetColumnCount();
     const std::vector<int> rows = RowsToImport(sheet, v);
 
-    // Every cell to be read is checked before anything is stored.
-    for (int row : rows) {
-        for (int k = 0; k < fields; ++k) {
-            const int col = SheetColumn(k, v);
-            if (!Importable(sheet.CellView(row, col), k, v)) {
-                MessageBox(page,
-                           QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
-                               .arg(row)
-                               .arg(col));
-                return -1;
-            }
+    // Every cell to be read is checked before anything is stored, in the sheet's order: a text
+    // cell is importable as it stands (an empty cell is not held).
+    const int firstColumn = SheetColumn(0, v);
+    const int lastColumn = SheetColumn(fields - 1, v);
+    const SheetEntry* entries = sheet.Entries();
+    for (qsizetype i = 0; i < sheet.CellCount(); ++i) {
+        const SheetEntry& e = entries[i];
+        const int row = int(e.row);
+        const int col = int(e.col);
+        if (CellKind(e.kind) == CellKind::Text || col < firstColumn || col > lastColumn ||
+            !std::binary_search(rows.begin(), rows.end(), row))
+            continue;
+        if (!Importable({CellKind(e.kind), QStringView(), e.number}, col - firstColumn, v)) {
+            MessageBox(page, QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
+                                 .arg(row)
+                                 .arg(col));
+            return -1;
         }
     }
 
@@ -201,25 +236,22 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     int rowsRead = 0;
     int rowsStored = 0;
     RefusedLines refused(page);
-    // A field with the text of the same field of the row before is passed as that field's
-    // string: a batch's summary and remark are mostly the same on every row.
-    std::vector<QString> above(size_t(std::max(fields, 0)));
-    std::vector<bool> aboveSet(above.size(), false);
-    QStringList texts;
+    // The row's field texts, each in a string of its own kept from row to row: a text cell is
+    // copied into its room, and one with the text of the same field of the row before (a
+    // batch's summary and remark are mostly the same on every row) is not copied at all.
+    QStringList texts(std::max(fields, 0));
+    RowCells cells(sheet);
     for (int row : rows) {
-        texts.clear();
         bool present = false;
+        cells.MoveTo(row);
         for (int k = 0; k < fields; ++k) {
-            const SheetCellView cell = sheet.CellView(row, SheetColumn(k, v));
-            QString& last = above[size_t(k)];
+            const SheetCellView cell = cells.At(SheetColumn(k, v));
+            QString& text = texts[k];
             if (cell.kind == CellKind::Text) {
-                if (!aboveSet[size_t(k)] || last != cell.text) {
-                    last = cell.text.toString();
-                    aboveSet[size_t(k)] = true;
-                }
-                texts << last;
+                if (text != cell.text)
+                    AssignText(&text, cell.text);
             } else {
-                texts << FieldText(cell, k, v).value_or(QString());
+                text = FieldText(cell, k, v).value_or(QString());
             }
             present = present || (cell.kind == CellKind::Text && !cell.text.isEmpty());
         }
@@ -250,7 +282,8 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             break;
         }
         ++rowsRead;
-        page->UpdateData(false);
+        // Checked and stored on its values, as a text line is: the controls show the fields
+        // once, when the rows are in.
         if (!refused.RecordPasses(page, rowsRead)) {
             stored.Flush();
             if (v.ownRefusalMessage && refused.Telling())
@@ -264,6 +297,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             ++rowsStored;
     }
     stored.Flush();
+    page->ShowImportedRecord();
 
     list->SelectRow(0, false);
     list->setFocus();

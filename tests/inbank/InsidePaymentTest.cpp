@@ -1090,3 +1090,41 @@ TEST_F(PageTest, ANulIsRefusedKeyedImportedAndInTheRegister) {
     EXPECT_TRUE(page.RegisterKnows("6222007"));
     EXPECT_FALSE(page.RegisterKnows("6222008"));
 }
+
+TEST_F(PageTest, AKeyedPayeeAfterAnImportIsRegisteredWithItsOwnFields) {
+    // The last imported line's virtual account and name are not the next keyed payee's, whose
+    // fields are empty, nor are a workbook's.
+    const QString line = QStringLiteral("6222010|V77|王五|虚名五|1.00|货款||\r\n");
+    const QString workbook =
+        WriteWorkbook("one.xlsx", {{"6222012", "V78", "孙七", "虚名七", "1", "货款", ""}});
+    struct Case {
+        int button;
+        QString file;
+        QString account;
+    };
+    const Case cases[] = {{IDC_IMPORT_TEXT, WriteImport("one.txt", line), "6222011"},
+                          {IDC_IMPORT_EXCEL, workbook, "6222013"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        {
+            test::ScriptedPrompter prompter;
+            prompter.ExpectOpenFile(c.file);
+            prompter.ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
+            Click(c.button);
+        }
+        AddRow({c.account, "", "赵六", "", "2", "货款", ""});
+        EXPECT_TRUE(dir.Read("InsideAccount.txt").endsWith(test::Gbk(c.account + "||赵六||\r\n")))
+            << dir.Read("InsideAccount.txt").toStdString();
+    }
+}
+
+TEST_F(PageTest, APurposeWithSpacesAroundItKeepsThemInTheListAndTheExport) {
+    AddRow({"6222001", "", "张三", "", "12", " 货款 ", ""});
+    ImportLines("6222002||李四||3.00|  其他 ||\r\n");
+    EXPECT_EQ(Column(page.MainList(), 6), QStringList({" 货款 ", "  其他 "}));
+    test::ScriptedPrompter prompter;
+    prompter.ExpectSaveFile(dir.File("out.txt"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_EQ(dir.Read("out.txt"), test::Gbk("6222001||张三||12.00| 货款 ||\r\n"
+                                             "6222002||李四||3.00|  其他 ||\r\n"));
+}

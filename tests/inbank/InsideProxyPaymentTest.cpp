@@ -248,3 +248,44 @@ TEST_F(ProxyPageTest, ARecordLongerThanARecordLineIsRefusedAtConfirm) {
               test::Gbk("6222||张三||1.00|货款||" + QString(491, QChar(u'码')) + "|\r\n"));
     EXPECT_FALSE(page.HasUnsavedRows());
 }
+
+TEST_F(ProxyPageTest, ARegisterRowNoRecordLineCanHoldIsRefusedAsAnImportRefusesALine) {
+    const QString tooLong = QStringLiteral("内容过长（每条记录最多1023个字节、511个字符）");
+    // The register hands back its ticked rows: account, virtual account, name, virtual name.
+    CListCtrl reg;
+    for (int c = 0; c < 5; ++c)
+        reg.InsertColumn(c, QString::number(c), 50);
+    reg.SetCheckBoxes(true);
+    const QStringList names = {QStringLiteral("甲"), QString(505, QChar(u'名')),
+                               QStringLiteral("乙"), QStringLiteral("丙") + QChar(u'|')};
+    for (int r = 0; r < names.size(); ++r) {
+        reg.InsertItem(r, QString::number(r + 1));
+        reg.SetItemText(r, 1, QStringLiteral("700%1").arg(r));
+        reg.SetItemText(r, 3, names[r]);
+        reg.SetCheck(r, true);
+    }
+    auto take = [&](const std::vector<QString>& messages) {
+        test::ScriptedPrompter prompter;
+        for (const QString& m : messages)
+            prompter.ExpectMessage(m);
+        EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
+        EXPECT_TRUE(prompter.AllAnswered());
+    };
+    // The second row's name makes a text line too long, the fourth holds a "|".
+    take({QStringLiteral("您所导入的文件中第2条，收款账户名称") + tooLong,
+          QStringLiteral("您所导入的文件中第4条，收款账户名称不能包含“|”或换行符")});
+    EXPECT_EQ(Column(page.MainList(), 0), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(page.MainList(), 1), QStringList({"7000", "7002"}));
+    EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk("7000||甲||\r\n7002||乙||\r\n"));
+
+    // An information code of 520 characters, which the register rows keep, fits none of them.
+    page.ClearPage();
+    Click(IDC_ADD);
+    Type(IDC_PP_INFO_CODE, QString(520, QChar(u'码')));
+    Click(IDC_CANCEL);
+    reg.SetCheck(1, false);
+    reg.SetCheck(3, false);
+    take({QStringLiteral("您所导入的文件中第1条，信息代码") + tooLong,
+          QStringLiteral("您所导入的文件中第3条，信息代码") + tooLong});
+    EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+}
