@@ -5,6 +5,7 @@
 //   build/bin/bench_PayrollPage
 
 #include "BenchProcess.h"
+#include "FilePrompter.h"
 #include "PayrollBatchText.h"
 #include "QtBenchMain.h"
 #include "framework/Codec.h"
@@ -34,22 +35,7 @@ namespace {
 
 constexpr int kRows = 50000;
 
-// Answers every box at once: the chosen files, Yes to questions, OK to the rest.
-class FilePrompter : public Prompter {
-public:
-    Answer Message(QWidget*, const QString&, const QString&, Buttons buttons, Icon) override {
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override {
-        return saveAs;
-    }
-    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override {
-        return open;
-    }
-    int RunModal(QDialog&) override { return 2; }
-    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
-    QString saveAs, open;
-};
+using bench::FilePrompter;
 
 // A program directory with the module and a code, a batch file of 50,000 payees, and the page.
 class Setup {

@@ -6,6 +6,7 @@
 //
 //   build/bin/bench_WorkbookPayroll
 #include "BenchProcess.h"
+#include "FilePrompter.h"
 #include "PayrollBatchText.h"
 #include "QtBenchMain.h"
 #include "framework/Codec.h"
@@ -42,22 +43,7 @@ namespace {
 constexpr int kPayrollRows = 50000;
 constexpr int kTransferRows = 5000;
 
-// Answers every box at once: the chosen files, Yes to questions, OK to the rest.
-class FilePrompter : public Prompter {
-public:
-    Answer Message(QWidget*, const QString&, const QString&, Buttons buttons, Icon) override {
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override {
-        return saveAs;
-    }
-    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override {
-        return open;
-    }
-    int RunModal(QDialog&) override { return 2; }
-    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
-    QString saveAs, open;
-};
+using bench::FilePrompter;
 
 // An in-bank transfer batch file: every payee a new account.
 QString TransferBatchText(int rows) {
