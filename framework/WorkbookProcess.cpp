@@ -3,8 +3,10 @@
 //
 // The child is a small program of its own rather than this program started again: it loads no
 // windowing library, initialises nothing of the application, and the test programs and the
-// program use it alike. It is started with fork and exec; between the two only system calls
-// are made (the limits, the pipe, closing descriptors), as a process with threads requires.
+// program use it alike. It is started as vfork and exec start a process: the child shares this
+// process's memory, on a stack of its own, until its exec, and only system calls are made in
+// between (the limits, the pipe, closing descriptors). Nothing of this process is copied, so
+// its pages are not made copy-on-write for the rest of the import either.
 
 #include "framework/WorkbookFormats.h"
 
@@ -12,11 +14,13 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,6 +38,9 @@ using workbook::kAddressSanitizer;
 // Room above the memory limit for the program's own code and libraries, which the address space
 // limit counts too.
 constexpr rlim_t kAddressSpaceRoom = rlim_t(512) << 20;
+
+// The room asked for in the answer's pipe.
+constexpr int kAnswerPipeBytes = 1 << 20;
 
 qint64 NowMs() {
     timespec ts{};
@@ -142,6 +149,77 @@ private:
     bool ended_ = false;
 };
 
+// What the child needs from its start to its exec, all made before it starts.
+struct ChildStart {
+    char** argv;
+    char** envp;
+    int nullFd;
+    int answerFd;
+    rlim_t memory;
+    rlim_t cpu;
+    sigset_t mask; // the signal mask to exec with
+};
+
+// The child, from its start to its exec: system calls only, on its own stack, in memory it shares
+// with the parent. Its standard streams go to /dev/null: it runs with a file-size limit of 0, so
+// a message to a stderr that is a regular file would end it by that limit and hide what ended
+// it. How it ends tells the cause.
+int RunChild(void* arg) {
+    const ChildStart& s = *static_cast<const ChildStart*>(arg);
+    // No handler of the parent's may run here (it would run on the parent's memory): every
+    // signal is blocked until the exec, and those with a handler are set back to their default.
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction action {};
+        if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
+            action.sa_handler != SIG_IGN) {
+            action = {};
+            action.sa_handler = SIG_DFL;
+            sigaction(sig, &action, nullptr);
+        }
+    }
+    if (s.nullFd >= 0) {
+        dup2(s.nullFd, 0);
+        dup2(s.nullFd, 1);
+        dup2(s.nullFd, 2);
+    }
+    if (s.answerFd == workbook::kReaderAnswerFd)
+        fcntl(s.answerFd, F_SETFD, 0); // keep it open across exec
+    else if (dup2(s.answerFd, workbook::kReaderAnswerFd) < 0)
+        _exit(127);
+    close_range(workbook::kReaderAnswerFd + 1, ~0u, 0);
+    rlimit limit{};
+    if (!kAddressSanitizer) {
+        limit.rlim_cur = limit.rlim_max = s.memory;
+        setrlimit(RLIMIT_DATA, &limit);
+        limit.rlim_cur = limit.rlim_max = s.memory + kAddressSpaceRoom;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    limit.rlim_cur = s.cpu; // SIGXCPU at the soft limit, SIGKILL a second later
+    limit.rlim_max = s.cpu + 1;
+    setrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_cur = limit.rlim_max = 0;
+    setrlimit(RLIMIT_CORE, &limit);
+    setrlimit(RLIMIT_FSIZE, &limit); // it writes no file
+    sigprocmask(SIG_SETMASK, &s.mask, nullptr);
+    execve(s.argv[0], s.argv, s.envp);
+    _exit(127);
+}
+
+// Starts the child; this thread goes on once it has exec'd or ended. Its pid, or -1.
+pid_t StartChild(ChildStart* start) {
+    constexpr size_t kStackBytes = size_t(64) << 10;
+    std::vector<std::max_align_t> stack(kStackBytes / sizeof(std::max_align_t));
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &start->mask);
+    const pid_t pid =
+        clone(RunChild, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, start);
+    const int why = errno;
+    pthread_sigmask(SIG_SETMASK, &start->mask, nullptr);
+    errno = why;
+    return pid;
+}
+
 QString& ReaderStandIn() {
     static QString program;
     return program;
@@ -188,45 +266,25 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     if (pipe2(answer, O_CLOEXEC) != 0)
         return Failure(WorkbookReadError::ReaderMissing,
                        QStringLiteral("pipe: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The child: system calls only. Its standard streams go to /dev/null: it runs with a
-        // file-size limit of 0, so a message to a stderr that is a regular file would end it by
-        // that limit and hide what ended it. How it ends tells the cause.
-        if (nullFd >= 0) {
-            dup2(nullFd, 0);
-            dup2(nullFd, 1);
-            dup2(nullFd, 2);
-        }
-        if (answer[1] == workbook::kReaderAnswerFd)
-            fcntl(answer[1], F_SETFD, 0); // keep it open across exec
-        else if (dup2(answer[1], workbook::kReaderAnswerFd) < 0)
-            _exit(127);
-        close_range(workbook::kReaderAnswerFd + 1, ~0u, 0);
-        rlimit limit{};
-        if (!kAddressSanitizer) {
-            limit.rlim_cur = limit.rlim_max = memory;
-            setrlimit(RLIMIT_DATA, &limit);
-            limit.rlim_cur = limit.rlim_max = memory + kAddressSpaceRoom;
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        limit.rlim_cur = cpu; // SIGXCPU at the soft limit, SIGKILL a second later
-        limit.rlim_max = cpu + 1;
-        setrlimit(RLIMIT_CPU, &limit);
-        limit.rlim_cur = limit.rlim_max = 0;
-        setrlimit(RLIMIT_CORE, &limit);
-        setrlimit(RLIMIT_FSIZE, &limit); // it writes no file
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    // A large pipe lets the reader write on while this process takes its answer in, with far
+    // fewer wakeups of either (a pipe can hold 64 KiB unless asked for more; the system may
+    // refuse, and the answer comes all the same).
+    fcntl(answer[1], F_SETPIPE_SZ, kAnswerPipeBytes);
+    ChildStart start{};
+    start.argv = argv.data();
+    start.envp = envp.data();
+    start.nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    start.answerFd = answer[1];
+    start.memory = memory;
+    start.cpu = cpu;
+    const pid_t pid = StartChild(&start);
     close(answer[1]);
-    if (nullFd >= 0)
-        close(nullFd);
+    if (start.nullFd >= 0)
+        close(start.nullFd);
     if (pid < 0) {
         close(answer[0]);
         return Failure(WorkbookReadError::ReaderMissing,
-                       QStringLiteral("fork: ") + QString::fromLocal8Bit(std::strerror(errno)));
+                       QStringLiteral("clone: ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
 
     // Take the answer in as it comes, each piece straight into the sheet, until the child closes
