@@ -158,6 +158,15 @@ print(n)
                              {QStringLiteral("-c"), QString::fromUtf8(script), path});
 }
 
+// openpyxl's read-only reading of the workbook beside the import's `ms`: openpyxl_ms and
+// ratio_openpyxl (goal: at most 0.15).
+void CompareWithOpenpyxl(benchmark::State& state, const QString& workbookPath, double ms) {
+    if (const double peerMs = OpenpyxlReadMs(workbookPath); peerMs > 0) {
+        state.counters["openpyxl_ms"] = peerMs;
+        state.counters["ratio_openpyxl"] = ms / peerMs;
+    }
+}
+
 // "导入Excel" of a batch's workbook beside "导入文本" of the same rows on the same page, each
 // `rounds` times in turn; the workbook's times, the text's, and the counters of both:
 //   ms, page_ms, reader_cpu_ms: the workbook import as the clerk waits, the page's own processor
@@ -350,10 +359,7 @@ void BM_PayrollPageImportExcel50000(benchmark::State& state) {
     state.counters["reader_ms"] = readerMs;
     state.counters["unzip_sax_ms"] = floorMs;
     state.counters["ratio_reader"] = readerMs / floorMs;
-    if (const double peerMs = OpenpyxlReadMs(s.workbookPath); peerMs > 0) {
-        state.counters["openpyxl_ms"] = peerMs;
-        state.counters["ratio_openpyxl"] = workbook.ms / peerMs;
-    }
+    CompareWithOpenpyxl(state, s.workbookPath, workbook.ms);
 }
 BENCHMARK(BM_PayrollPageImportExcel50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -365,10 +371,7 @@ void BM_TransferPageImportExcel5000(benchmark::State& state) {
     ImportTimes workbook;
     for (auto _ : state)
         CompareImports(state, s, 10, &workbook);
-    if (const double peerMs = OpenpyxlReadMs(s.workbookPath); peerMs > 0) {
-        state.counters["openpyxl_ms"] = peerMs;
-        state.counters["ratio_openpyxl"] = workbook.ms / peerMs;
-    }
+    CompareWithOpenpyxl(state, s.workbookPath, workbook.ms);
 }
 BENCHMARK(BM_TransferPageImportExcel5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
