@@ -1,6 +1,7 @@
 #include "framework/Codec.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <vector>
@@ -68,10 +69,82 @@ bool Convert(bool toAnsi, const char* in, size_t inSize, QByteArray& out, size_t
     return written >= 0;
 }
 
+// The UTF-16 unit of each two-byte GBK sequence, asked of the converter the first time the pair
+// is met: GBK has no shift state, and every byte from 0x81 to 0xFE leads a pair, so a text is
+// decoded pair by pair exactly as the converter decodes it whole. A pair the converter refuses,
+// or gives anything but one unit for, and the single bytes 0x80 and 0xFF, are left to the
+// converter with the whole text.
+class AnsiPairs {
+public:
+    static constexpr char16_t kUnknown = 0;
+    static constexpr char16_t kWholeText = 0xFFFF; // no GBK pair decodes to U+FFFF
+    char16_t Unit(unsigned char first, unsigned char second) {
+        char16_t& unit = units_[size_t(first - 0x81) << 8 | second];
+        if (unit == kUnknown)
+            unit = Learn(first, second);
+        return unit;
+    }
+
+private:
+    static char16_t Learn(unsigned char first, unsigned char second) {
+        const char pair[2] = {char(first), char(second)};
+        char16_t out[4] = {};
+        size_t failAt = 0;
+        const qsizetype written =
+            Convert(false, pair, 2, reinterpret_cast<char*>(out), sizeof out, &failAt);
+        if (written != 2 || out[0] < 0x80 || out[0] == kWholeText)
+            return kWholeText;
+        return out[0];
+    }
+    std::vector<char16_t> units_ = std::vector<char16_t>(size_t(0xFE - 0x81 + 1) << 8, kUnknown);
+};
+
+// Decodes by the table into `out` (room for a unit a byte); false, with nothing to go by, where
+// the text is to go to the converter whole.
+bool DecodeByTable(const unsigned char* in, size_t inSize, char16_t* out, size_t* units) {
+    thread_local AnsiPairs pairs;
+    char16_t* o = out;
+    for (size_t i = 0; i < inSize;) {
+        // ASCII eight bytes at a time: a record line is mostly digits, codes and bars.
+        if (i + 8 <= inSize) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, in + i, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                for (size_t k = 0; k < 8; ++k)
+                    o[k] = char16_t(in[i + k]);
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
+        if (b == 0x80 || b == 0xFF || i + 1 == inSize)
+            return false;
+        const char16_t unit = pairs.Unit(b, in[i + 1]);
+        if (unit == AnsiPairs::kWholeText)
+            return false;
+        *o++ = unit;
+        i += 2;
+    }
+    *units = size_t(o - out);
+    return true;
+}
+
 // Decodes into *out, whose room is kept: no allocation once it has held a text as long.
 bool Decode(const char* in, size_t inSize, QString& out, size_t* failAt) {
     // GBK gives at most one UTF-16 unit for a byte.
     out.resize(qsizetype(inSize + 8));
+    size_t units = 0;
+    if (DecodeByTable(reinterpret_cast<const unsigned char*>(in), inSize,
+                      reinterpret_cast<char16_t*>(out.data()), &units)) {
+        out.truncate(qsizetype(units));
+        return true;
+    }
     const qsizetype written = Convert(false, in, inSize, reinterpret_cast<char*>(out.data()),
                                       size_t(out.size()) * 2, failAt);
     out.truncate(std::max<qsizetype>(written, 0) / 2);

@@ -138,6 +138,66 @@ TEST(Codec, EveryGbkCharacterDecodesToOneUnitThatEncodesBackToItsBytes) {
     EXPECT_EQ(FromAnsi(QByteArray("\x80", 1)), QStringLiteral("€"));
 }
 
+TEST(Codec, EveryByteSequenceDecodesAsTheSystemConverterDecodesIt) {
+    // Pairs are decoded from what the converter answered for each of them alone: every single
+    // byte and every pair, alone, between other characters and all in one text, must decode to
+    // the converter's text, and what it refuses must be refused.
+    iconv_t cd = iconv_open("UTF-16LE", "GBK");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto reference = [&](const QByteArray& bytes) -> std::optional<QString> {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        QByteArray in = bytes;
+        QString out(bytes.size() + 8, QChar());
+        char* inPtr = in.data();
+        size_t inLeft = size_t(in.size());
+        char* outPtr = reinterpret_cast<char*>(out.data());
+        size_t outLeft = size_t(out.size()) * 2;
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0)
+            return std::nullopt;
+        out.truncate(out.size() - qsizetype(outLeft / 2));
+        return out;
+    };
+    const QByteArray before("a\xD5\xC5", 3); // "a张"
+    const QByteArray after("\xB9\xA4|", 3);  // "工|"
+    QByteArray all;
+    int decoded = 0;
+    for (int first = 0; first < 0x100; ++first) {
+        for (int second = -1; second < 0x100; ++second) {
+            QByteArray bytes(1, char(first));
+            if (second >= 0)
+                bytes += char(second);
+            const std::optional<QString> want = reference(bytes);
+            ASSERT_EQ(FromAnsi(bytes), want) << std::hex << first << ' ' << second;
+            const std::optional<QString> amid = reference(before + bytes + after);
+            ASSERT_EQ(FromAnsi(before + bytes + after), amid) << std::hex << first << ' ' << second;
+            if (want && first >= 0x81 && second >= 0) {
+                all += bytes;
+                ++decoded;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 21000);
+    EXPECT_EQ(FromAnsi(all), reference(all));
+    // Runs of ASCII of every length around the eight bytes taken at once, before a pair, a
+    // single 0x80 and a lone lead byte.
+    for (int n = 0; n <= 17; ++n) {
+        for (const QByteArray& tail :
+             {QByteArray("\xD5\xC5", 2), QByteArray("\x80", 1), QByteArray("\xD5", 1)}) {
+            const QByteArray bytes = QByteArray(n, 'a') + tail + QByteArray(n, '7');
+            EXPECT_EQ(FromAnsi(bytes), reference(bytes)) << n << ' ' << tail.toHex().toStdString();
+        }
+    }
+    // A pair cut short at the end, and a refused pair after good ones, are refused whole; the
+    // lossy decoding still marks only the bad byte.
+    EXPECT_FALSE(FromAnsi(QByteArray("\xD5\xC5\xD5", 3)));
+    EXPECT_FALSE(FromAnsi(QByteArray("\xD5\xC5\x81\x30", 4)));
+    EXPECT_EQ(FromAnsiLossy(QByteArray("\xD5\xC5\xFF"
+                                       "ab",
+                                       5)),
+              QStringLiteral("张\uFFFDab"));
+    iconv_close(cd);
+}
+
 TEST(Codec, AppendAnsiAddsWhatToAnsiGivesOrNothing) {
     struct Case {
         QString text;
