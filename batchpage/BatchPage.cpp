@@ -72,7 +72,10 @@ LRESULT CBatchPageDlg::OnMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 }
 
 CListCtrl* CBatchPageDlg::MainList() const {
-    return Item<CListCtrl>(IDC_MAIN_LIST);
+    // Looked up once: every line of an import asks for the list it goes into.
+    if (!mainList_)
+        mainList_ = Item<CListCtrl>(IDC_MAIN_LIST);
+    return mainList_;
 }
 
 CListCtrl* CBatchPageDlg::SearchList() const {
@@ -94,6 +97,9 @@ void CBatchPageDlg::BindFieldValues() {
     fieldValues_.clear();
     for (const FieldSpec& f : spec_.input.fields)
         fieldValues_.push_back(&values_[f.id]);
+    checkValues_.clear();
+    for (const CheckSpec& c : spec_.checks.record)
+        checkValues_.push_back(&values_[c.id]);
 }
 
 QString& CBatchPageDlg::FieldValue(const FieldSpec& f) {

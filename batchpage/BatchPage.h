@@ -11,6 +11,7 @@
 #include "res/BatchPageControls.h"
 #include "shell/BaseDialog.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -62,6 +63,7 @@ public:
     ListModel::Row RecordRow(const QString& first, RowPool* pool) final;
     void SetField(int index, const QString& value) override;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
+    void SetFieldFromSheet(int index, QStringView value) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -245,9 +247,11 @@ private:
     BankDirectory* directory_ = nullptr;
     CBaseDialog* container_ = nullptr;
     std::map<int, QString> values_;
+    mutable QPointer<CListCtrl> mainList_;
     // The value of each input field (by its place in the description) in values_, so that a
     // line of an import does not look every field up: bound again after values_ is assigned.
     std::vector<QString*> fieldValues_;
+    std::vector<QString*> checkValues_; // the same of each record check, by its place
     void BindFieldValues();
     QString& FieldValue(const FieldSpec& f);
     bool settingUp_ = false;
@@ -261,10 +265,16 @@ private:
     struct FileField {
         QString value;
         QByteArray ansi;
-        bool Holds(QStringView text) const { return value == text; }
+        // The same text; a value that refers to this one (SetFieldFromFile) is it.
+        bool Holds(QStringView text) const {
+            return (text.data() == value.constData() && text.size() == value.size()) ||
+                   value == text;
+        }
     };
     std::vector<FileField> fileFields_, checkedFields_;
     QString otherFileField_;               // a field of a line that no input field holds
+    bool referToFileFields_ = false;       // SetField is given a value that refers to one
+    bool importRunning_ = false;           // within RunImport, which puts the values back
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.
     std::vector<const FieldSpec*> fieldOfColumn_;

@@ -102,7 +102,9 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     settingUp_ = true;
     holdRegisterLines_ = true;
     searchRowsAtImport_ = SearchList()->GetItemCount();
+    importRunning_ = true;
     const int result = (this->*routine)(list, &count, &total);
+    importRunning_ = false;
     holdRegisterLines_ = false;
     expectedRegisterLines_ = 0;
     FlushRegisterLines();

@@ -8,6 +8,7 @@
 #include "shell/TextRecords.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vlt {
 
@@ -59,7 +60,7 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
 }
 
 std::optional<CheckFault> CBatchPageDlg::RunChecks() {
-    return checks::RunRecordChecks(spec_.checks.record, values_,
+    return checks::RunRecordChecks(spec_.checks.record, checkValues_,
                                    [this](int id) { return IsChecked(id); });
 }
 
@@ -145,13 +146,15 @@ const QStringList& CBatchPageDlg::PurposeEntries() const {
 void CBatchPageDlg::SetPurposeText(const QString& value) {
     switch (spec_.input.purposeRule) {
     case PurposeRule::FreeText:
-        values_[IDC_PURPOSE] = value;
+        AssignText(&values_[IDC_PURPOSE], value);
         return;
-    case PurposeRule::ExactEntry:
+    case PurposeRule::ExactEntry: {
         // An exact entry is matched whole: "0" is no code, and the empty text selects nothing
         // (every entry begins with it), so that the record's purpose check refuses both.
-        values_[IDC_PURPOSE] = PurposeEntries().contains(value) ? value : QString();
+        const qsizetype entry = PurposeEntries().indexOf(value);
+        values_[IDC_PURPOSE] = entry >= 0 ? PurposeEntries()[entry] : QString();
         return;
+    }
     case PurposeRule::EntryBeginning:
         break;
     }
@@ -183,7 +186,20 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
     AssignText(&from.value, value);
     from.ansi.resize(ansi.size());
     std::copy(ansi.begin(), ansi.end(), from.ansi.data());
-    SetField(index, from.value);
+    // The input value refers to the text kept here instead of taking a copy of its own: only the
+    // next line changes the kept text, and it sets the value again at once; the import puts
+    // back values of their own when it ends (RunImport). A check that changes the value makes
+    // it a string of its own.
+    const bool was = std::exchange(referToFileFields_, importRunning_);
+    SetField(index, QString::fromRawData(from.value.constData(), from.value.size()));
+    referToFileFields_ = was;
+}
+
+void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value) {
+    // Through SetField, whose every value is copied into a string of the page's own: the sheet's
+    // text is copied once, not made a string first.
+    SetField(index,
+             QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -195,7 +211,10 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         return;
     }
     // In the value's own room: an import sets every field of every line.
-    AssignText(&FieldValue(*f), value);
+    if (referToFileFields_)
+        FieldValue(*f) = value;
+    else
+        AssignText(&FieldValue(*f), value);
 }
 
 } // namespace vlt

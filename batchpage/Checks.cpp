@@ -4,6 +4,8 @@
 #include "res/BatchPageControls.h"
 #include "shell/TextHelpers.h"
 
+#include <algorithm>
+
 namespace vlt::checks {
 
 using bp::IDC_AMOUNT;
@@ -81,11 +83,22 @@ std::optional<QString> CheckValue(const CheckSpec& c, QString& value) {
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
                                           std::map<int, QString>& values,
                                           const std::function<bool(int)>& isChecked) {
-    for (const CheckSpec& c : checks) {
+    std::vector<QString*> valueOf;
+    valueOf.reserve(checks.size());
+    for (const CheckSpec& c : checks)
+        valueOf.push_back(&values[c.id]);
+    return RunRecordChecks(checks, valueOf, isChecked);
+}
+
+std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
+                                          std::span<QString* const> valueOf,
+                                          const std::function<bool(int)>& isChecked) {
+    for (size_t i = 0; i < checks.size() && i < valueOf.size(); ++i) {
+        const CheckSpec& c = checks[i];
         if ((c.onlyWhenChecked && !isChecked(c.onlyWhenChecked)) ||
             (c.unlessChecked && isChecked(c.unlessChecked)))
             continue;
-        if (std::optional<QString> text = CheckValue(c, values[c.id]))
+        if (std::optional<QString> text = CheckValue(c, *valueOf[i]))
             return CheckFault{c.id, std::move(*text)};
     }
     return std::nullopt;
@@ -93,6 +106,16 @@ std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
 
 std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, QStringView value,
                                                QByteArray* ansi) {
+    // ASCII without a bar, a line break or a NUL is its own bytes: most fields are digits,
+    // codes and amounts.
+    const qsizetype plain = PlainRecordPrefix(value);
+    if (plain == value.size()) {
+        if (ansi) {
+            ansi->resize(plain);
+            std::copy(value.utf16(), value.utf16() + plain, ansi->data());
+        }
+        return std::nullopt;
+    }
     bool breaks = false, nul = false;
     for (const QChar c : value) {
         const char16_t u = c.unicode();

@@ -72,6 +72,10 @@ public:
         (void)ansi;
         SetField(index, value.toString());
     }
+    // The same for a cell of a workbook's row (the text valid only during the call).
+    virtual void SetFieldFromSheet(int index, QStringView value) {
+        SetField(index, value.toString());
+    }
     // A workbook import has read its rows, each set, checked and stored on the page's values
     // alone: the input block shows the fields as the last row read left them, once. A page
     // that settles its fields itself once the import is done shows nothing here.

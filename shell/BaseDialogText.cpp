@@ -101,7 +101,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             break;
         }
         ++lines;
-        if (got == RecordLine::Malformed || CountBarFields(line) != fieldCount) {
+        if (got == RecordLine::Malformed || splitter.Scan(line) != fieldCount) {
             if (badLine(lines))
                 continue;
             break;

@@ -236,22 +236,21 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     int rowsRead = 0;
     int rowsStored = 0;
     RefusedLines refused(page);
-    // The row's field texts, each in a string of its own kept from row to row: a text cell is
-    // copied into its room, and one with the text of the same field of the row before (a
-    // batch's summary and remark are mostly the same on every row) is not copied at all.
-    QStringList texts(std::max(fields, 0));
+    // The row's field texts: a text cell as the sheet holds it, which the page copies into its
+    // field; any other cell as the text it gives.
+    std::vector<QStringView> texts(size_t(std::max(fields, 0)));
+    QStringList converted(std::max(fields, 0));
     RowCells cells(sheet);
     for (int row : rows) {
         bool present = false;
         cells.MoveTo(row);
         for (int k = 0; k < fields; ++k) {
             const SheetCellView cell = cells.At(SheetColumn(k, v));
-            QString& text = texts[k];
             if (cell.kind == CellKind::Text) {
-                if (text != cell.text)
-                    AssignText(&text, cell.text);
+                texts[size_t(k)] = cell.text;
             } else {
-                text = FieldText(cell, k, v).value_or(QString());
+                converted[k] = FieldText(cell, k, v).value_or(QString());
+                texts[size_t(k)] = converted[k];
             }
             present = present || (cell.kind == CellKind::Text && !cell.text.isEmpty());
         }
@@ -260,11 +259,11 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         bool duplicate = false;
         for (int k = 0; k < fields && !duplicate; ++k) {
             if (v.duplicateCheck && k == v.accountColumn - 1) {
-                duplicate = stored.Holds(v.accountColumn, texts[k]);
+                duplicate = stored.Holds(v.accountColumn, texts[size_t(k)]);
                 if (duplicate)
                     break;
             }
-            page->SetField(k, texts[k]);
+            page->SetFieldFromSheet(k, texts[size_t(k)]);
         }
         if (duplicate) {
             ++rowsRead;

@@ -59,6 +59,15 @@ QString FenText(__int128 fen) {
 
 } // namespace
 
+qsizetype PlainRecordPrefix(QStringView text) {
+    const char16_t* units = text.utf16();
+    qsizetype n = 0;
+    while (n < text.size() && units[n] < 0x80 && units[n] != u'|' && units[n] != u'\r' &&
+           units[n] != u'\n' && units[n] != 0)
+        ++n;
+    return n;
+}
+
 int CountBarFields(QStringView line) {
     const int bars = static_cast<int>(line.count(QLatin1Char('|')));
     return bars == 0 ? 1 : bars;

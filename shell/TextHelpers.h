@@ -12,6 +12,9 @@ class CListCtrl;
 
 // The number of "|" in a record line (its field count), but 1 when there is none.
 int CountBarFields(QStringView line);
+// How many characters the text begins with that are ASCII and neither "|", CR, LF nor NUL:
+// characters that a record line holds as the bytes they are.
+qsizetype PlainRecordPrefix(QStringView text);
 
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
 // full-width spaces stay. A text without blanks at its ends comes back as the very string, shared.

@@ -322,51 +322,51 @@ bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool 
     return true;
 }
 
-namespace {
-
-// The characters of the text at or above 0x80.
-qsizetype CountNonAscii(QStringView text) {
-    qsizetype n = 0;
-    const char16_t* units = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        n += units[i] >= 0x80 ? 1 : 0;
-    return n;
-}
-
-} // namespace
-
 RecordLineSplitter::RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField)
     : page_(page), fieldCount_(std::max(fieldCount, 0)), hasNumberField_(hasNumberField) {}
+
+int RecordLineSplitter::Scan(QStringView line) {
+    // One pass over the line: where each bar stands, and the characters at or above 0x80 of
+    // each field, which take two bytes in GBK.
+    scanned_ = line;
+    fields_.clear();
+    const char16_t* units = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype from = 0;
+    qsizetype wide = 0;
+    qsizetype allWide = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c == u'|') {
+            fields_.append({i, i - from + wide});
+            allWide += wide;
+            wide = 0;
+            from = i + 1;
+        } else if (c >= 0x80) {
+            ++wide;
+        }
+    }
+    lineBytes_ = size + allWide + wide;
+    return fields_.isEmpty() ? 1 : int(fields_.size());
+}
 
 bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
     if (!page_)
         return false;
+    // A scan serves the one Split that follows it, of the same line.
+    const QStringView scanned = std::exchange(scanned_, QStringView());
+    if (line.data() != scanned.data() || line.size() != scanned.size())
+        Scan(line);
+    scanned_ = QStringView();
     // GBK gives ASCII one byte and every other character two, but for the euro sign's 0x80,
     // which a line holding one is therefore one byte too short for. So when the line has
     // exactly that many bytes, every character of it has the bytes it is counted.
-    struct Field {
-        qsizetype end;  // the bar after it, in the text
-        qsizetype size; // its bytes
-    };
-    QVarLengthArray<Field, 24> fields;
-    qsizetype from = 0;
-    qsizetype bytes = 0;
-    for (int i = 0; i < fieldCount_; ++i) {
-        const qsizetype bar = line.indexOf(QLatin1Char('|'), from);
-        if (bar < 0)
-            break;
-        const qsizetype size = bar - from + CountNonAscii(line.sliced(from, bar - from));
-        fields.append({bar, size});
-        bytes += size + 1;
-        from = bar + 1;
-    }
-    bytes += line.size() - from + CountNonAscii(line.sliced(from));
-    if (fields.size() < fieldCount_ || bytes != ansi.size())
+    if (fields_.size() < fieldCount_ || lineBytes_ != ansi.size())
         return SplitLineIntoRow(line, page_, fieldCount_, hasNumberField_);
-    from = 0;
+    qsizetype from = 0;
     qsizetype byteFrom = 0;
     for (int i = 0; i < fieldCount_; ++i) {
-        const Field& f = fields[i];
+        const Field& f = fields_[i];
         page_->SetFieldFromFile(hasNumberField_ ? i - 1 : i, line.sliced(from, f.end - from),
                                 ansi.sliced(byteFrom, f.size));
         from = f.end + 1;
@@ -378,47 +378,53 @@ bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
 bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
                       std::span<const QByteArray* const> ansi) {
     const qsizetype start = lines->size();
+    // Room for the whole line at once: a field's own bytes, or two bytes a character.
     qsizetype chars = 0;
-    // A line of fields all given as bytes is copied in one go.
-    qsizetype bytes = 0;
-    for (size_t f = 0; f < fields.size() && bytes >= 0; ++f) {
+    qsizetype room = 2;
+    for (size_t f = 0; f < fields.size(); ++f) {
         const QByteArray* known = f < ansi.size() ? ansi[f] : nullptr;
         chars += fields[f].size() + 1;
-        bytes = known ? bytes + known->size() + 1 : -1;
+        room += (known ? known->size() : 2 * fields[f].size()) + 1;
     }
-    if (bytes >= 0) {
-        if (chars > kRecordLineMaxChars || bytes > kRecordLineMaxBytes)
-            return false;
-        lines->resize(start + bytes + 2);
-        char* p = lines->data() + start;
-        for (size_t f = 0; f < fields.size(); ++f) {
-            const QByteArray& known = *ansi[f];
-            p = std::copy(known.begin(), known.end(), p);
-            *p++ = '|';
-        }
-        *p++ = '\r';
-        *p = '\n';
-        return true;
-    }
-    chars = 0;
+    if (chars > kRecordLineMaxChars)
+        return false;
+    lines->resize(start + room);
+    qsizetype at = start; // where the next byte goes
     for (size_t f = 0; f < fields.size(); ++f) {
-        const QStringView field = fields[f];
-        chars += field.size() + 1;
         const QByteArray* known = f < ansi.size() ? ansi[f] : nullptr;
+        char* p = lines->data() + at;
         if (known) {
-            lines->append(*known);
-        } else if (field.contains(QLatin1Char('|')) || HoldsLineBreak(field) || HoldsNul(field) ||
-                   !AppendAnsi(lines, field)) {
-            lines->truncate(start);
-            return false;
+            p = std::copy(known->begin(), known->end(), p);
+        } else {
+            // ASCII without a bar, a line break or a NUL is written as it stands; the rest of
+            // the field from the first other character on is checked and encoded.
+            const QStringView field = fields[f];
+            const qsizetype i = PlainRecordPrefix(field);
+            p = std::copy(field.utf16(), field.utf16() + i, p);
+            if (i < field.size()) {
+                const QStringView rest = field.sliced(i);
+                lines->truncate(p - lines->constData());
+                if (rest.contains(QLatin1Char('|')) || HoldsLineBreak(rest) || HoldsNul(rest) ||
+                    !AppendAnsi(lines, rest)) {
+                    lines->truncate(start);
+                    return false;
+                }
+                const qsizetype written = lines->size();
+                lines->resize(start + room);
+                p = lines->data() + written;
+            }
         }
-        lines->append('|');
+        *p++ = '|';
+        at = p - lines->constData();
     }
-    if (chars > kRecordLineMaxChars || lines->size() - start > kRecordLineMaxBytes) {
+    if (at - start > kRecordLineMaxBytes) {
         lines->truncate(start);
         return false;
     }
-    lines->append("\r\n", 2);
+    char* p = lines->data() + at;
+    *p++ = '\r';
+    *p = '\n';
+    lines->truncate(at + 2);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <optional>
 #include <span>
 #include <vector>
@@ -114,12 +115,22 @@ bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool 
 class RecordLineSplitter {
 public:
     RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField);
+    // The line's fields as CountBarFields counts them; Split of the same line then reads them
+    // from this pass.
+    int Scan(QStringView line);
     bool Split(QStringView line, QByteArrayView ansi);
 
 private:
+    struct Field {
+        qsizetype end;  // the bar after it, in the text
+        qsizetype size; // its bytes
+    };
     CBaseDialog* page_;
     int fieldCount_;
     bool hasNumberField_;
+    QStringView scanned_;
+    QVarLengthArray<Field, 24> fields_;
+    qsizetype lineBytes_ = 0; // the scanned line's bytes, a character at or above 0x80 two
 };
 
 // Why a record cannot be written.

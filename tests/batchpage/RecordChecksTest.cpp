@@ -247,6 +247,12 @@ TEST(RecordChecks, AFieldNoRecordLineCanHoldIsNamedByItsLabel) {
         // The separator is told before a character the code page cannot hold.
         {QStringLiteral("😀|"), QStringLiteral("收款户名不能包含“|”或换行符"), {}},
         {QStringLiteral("张😀"), QStringLiteral("收款户名含有无法保存的字符“😀”"), {}},
+        // ASCII is its own bytes, but for the characters no line may hold.
+        {QStringLiteral("6222 0202"), QString(), QByteArray("6222 0202")},
+        {QStringLiteral("a|b"), QStringLiteral("收款户名不能包含“|”或换行符"), {}},
+        {QStringLiteral("ab\n"), QStringLiteral("收款户名不能包含“|”或换行符"), {}},
+        {QStringLiteral("ab") + QChar(u'\0'), QStringLiteral("收款户名不能包含空字符"), {}},
+        {QStringLiteral("ab张"), QString(), QByteArray("ab\xd5\xc5")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.toStdString());

@@ -390,6 +390,23 @@ TEST(TextRecords, ASplitLinePassesEachFieldWithItsOwnBytes) {
     EXPECT_FALSE(RecordLineSplitter(nullptr, 1, false).Split(QStringLiteral("a|"), "a|"));
 }
 
+TEST(TextRecords, AScanCountsTheFieldsAsTheBarCountAndServesOnlyItsOwnLine) {
+    FieldLog page;
+    RecordLineSplitter splitter(&page, 2, false);
+    for (const QString& line :
+         {QStringLiteral("a|b|c|"), QStringLiteral("abc"), QString(), QStringLiteral("|"),
+          QStringLiteral("||"), QStringLiteral("张三|李四|"), QStringLiteral("€|亅|x")})
+        EXPECT_EQ(splitter.Scan(line), CountBarFields(line)) << line.toStdString();
+    // A split after the scan of another line reads its own line.
+    const QString scanned = QStringLiteral("1|2|");
+    const QString split = QStringLiteral("张弢|工资|");
+    splitter.Scan(scanned);
+    ASSERT_TRUE(splitter.Split(split, Gbk(split)));
+    ASSERT_EQ(page.fields.size(), 2u);
+    EXPECT_EQ(page.fields[0].value, QStringLiteral("张弢"));
+    EXPECT_EQ(page.fields[1].ansi, Gbk(QStringLiteral("工资")));
+}
+
 TEST(TextRecords, LineAfterLineEachFieldArrivesWhole) {
     FieldLog page;
     RecordLineSplitter splitter(&page, 3, false);
@@ -432,6 +449,14 @@ TEST(TextRecords, AppendRecordLineKeepsTheRulesOfEncodeRecords) {
         {{QStringLiteral("a\rb")}, {}, std::nullopt},
         {{QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")}, {}, std::nullopt},
         {{QStringLiteral("a😀")}, {}, std::nullopt},
+        // A field that begins in ASCII and goes on in other characters is checked whole.
+        {{QStringLiteral("ab张|c")}, {}, std::nullopt},
+        {{QStringLiteral("12张\n")}, {}, std::nullopt},
+        {{QStringLiteral("ab张") + QChar(u'\0')}, {}, std::nullopt},
+        {{QStringLiteral("ab张弢cd"), QStringLiteral("x")},
+         {nullptr, &zhang},
+         Gbk(QStringLiteral("ab张弢cd|张|\r\n"))},
+        {{QStringLiteral("张ab"), QStringLiteral("7")}, {}, Gbk(QStringLiteral("张ab|7|\r\n"))},
         {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))}, // 511 characters
         {{long511 + QLatin1Char('a')}, {}, std::nullopt},        // 512
         {{QString(511, QChar(u'张'))}, {}, std::nullopt},        // 512 characters
