@@ -217,7 +217,7 @@ private:
     void FinishImport(int rowsBefore, const QString& count, const QString& total);
     // After an import into the list: the fields back to `emptied`, their values when the import
     // began, and then, when the import stored rows, its last row loaded as a selection loads it.
-    void ShowImportedRow(CListCtrl* list, int rowsBefore, const std::map<int, QString>& emptied);
+    void ShowImportedRow(CListCtrl* list, int rowsBefore);
 
     // ---- the register, the payee picker and the lookups (BatchPageRegister.cpp)
     // Reads the page's register file into the map again.
@@ -273,7 +273,7 @@ private:
     };
     std::vector<FileField> fileFields_, checkedFields_;
     QString otherFileField_;               // a field of a line that no input field holds
-    bool referToFileFields_ = false;       // SetField is given a value that refers to one
+    bool referToImportedText_ = false;     // SetField is given a value that refers to it
     bool importRunning_ = false;           // within RunImport, which puts the values back
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.

@@ -105,11 +105,15 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     importRunning_ = true;
     const int result = (this->*routine)(list, &count, &total);
     importRunning_ = false;
+    // The values the import began with, at once: an imported value may refer to the import's
+    // text.
+    values_ = emptied;
+    BindFieldValues();
     holdRegisterLines_ = false;
     expectedRegisterLines_ = 0;
     FlushRegisterLines();
     settingUp_ = false;
-    ShowImportedRow(list, before, emptied);
+    ShowImportedRow(list, before);
     if (result < 0 && list->GetItemCount() == before) {
         UpdateData(false);
         return;
@@ -119,12 +123,10 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     FinishImport(before, count, total);
 }
 
-void CBatchPageDlg::ShowImportedRow(CListCtrl* list, int rowsBefore,
-                                    const std::map<int, QString>& emptied) {
+void CBatchPageDlg::ShowImportedRow(CListCtrl* list, int rowsBefore) {
     // The last line read may have been refused half-way through its checks: the fields show
-    // the last row stored as the list holds it, or what the import began with.
-    values_ = emptied;
-    BindFieldValues();
+    // the last row stored as the list holds it, or what the import began with (RunImport has
+    // put those values back).
     const int last = list->GetItemCount() - 1;
     if (last < rowsBefore)
         return;

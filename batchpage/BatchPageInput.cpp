@@ -73,6 +73,9 @@ std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
         // batch repeats its summaries and remarks from row to row.
         if (fileFields_[i].Holds(value))
             continue;
+        // ASCII that a line may hold is written as it stands: there are no bytes to keep.
+        if (PlainRecordPrefix(value) == value.size())
+            continue;
         FileField& checked = checkedFields_[i];
         if (checked.Holds(value))
             continue;
@@ -190,16 +193,18 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
     // next line changes the kept text, and it sets the value again at once; the import puts
     // back values of their own when it ends (RunImport). A check that changes the value makes
     // it a string of its own.
-    const bool was = std::exchange(referToFileFields_, importRunning_);
+    const bool was = std::exchange(referToImportedText_, importRunning_);
     SetField(index, QString::fromRawData(from.value.constData(), from.value.size()));
-    referToFileFields_ = was;
+    referToImportedText_ = was;
 }
 
 void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value) {
-    // Through SetField, whose every value is copied into a string of the page's own: the sheet's
-    // text is copied once, not made a string first.
+    // The input value refers to the sheet's text, which stays as it is until the import is
+    // over; the import then puts back values of their own (RunImport).
+    const bool was = std::exchange(referToImportedText_, importRunning_);
     SetField(index,
              QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
+    referToImportedText_ = was;
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -211,7 +216,7 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         return;
     }
     // In the value's own room: an import sets every field of every line.
-    if (referToFileFields_)
+    if (referToImportedText_)
         FieldValue(*f) = value;
     else
         AssignText(&FieldValue(*f), value);
