@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vlt {
@@ -270,6 +271,11 @@ private:
             return (text.data() == value.constData() && text.size() == value.size()) ||
                    value == text;
         }
+        // A field of a file's line: value and ansi refer to these, which keep their room from
+        // line to line.
+        void Keep(QStringView text, QByteArrayView bytes);
+        std::u16string keptText;
+        std::string keptBytes;
     };
     std::vector<FileField> fileFields_, checkedFields_;
     QString otherFileField_;               // a field of a line that no input field holds

@@ -176,6 +176,14 @@ void CBatchPageDlg::SetPurposeText(const QString& value) {
     values_[IDC_PURPOSE] = entry;
 }
 
+void CBatchPageDlg::FileField::Keep(QStringView text, QByteArrayView bytes) {
+    keptText.assign(text.utf16(), size_t(text.size()));
+    keptBytes.assign(bytes.data(), size_t(bytes.size()));
+    value = QString::fromRawData(reinterpret_cast<const QChar*>(keptText.data()),
+                                 qsizetype(keptText.size()));
+    ansi = QByteArray::fromRawData(keptBytes.data(), qsizetype(keptBytes.size()));
+}
+
 void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f) { // the row number, or a column no field holds: the page may still want it
@@ -186,15 +194,13 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
     // The text and its bytes copied into the field's own strings, which keep their room from
     // line to line; the input value is set from them with the page's own conversions.
     FileField& from = fileFields_[size_t(f - spec_.input.fields.data())];
-    AssignText(&from.value, value);
-    from.ansi.resize(ansi.size());
-    std::copy(ansi.begin(), ansi.end(), from.ansi.data());
+    from.Keep(value, ansi);
     // The input value refers to the text kept here instead of taking a copy of its own: only the
     // next line changes the kept text, and it sets the value again at once; the import puts
     // back values of their own when it ends (RunImport). A check that changes the value makes
     // it a string of its own.
     const bool was = std::exchange(referToImportedText_, importRunning_);
-    SetField(index, QString::fromRawData(from.value.constData(), from.value.size()));
+    SetField(index, from.value);
     referToImportedText_ = was;
 }
 

@@ -397,6 +397,24 @@ TEST(TextRecords, AScanCountsTheFieldsAsTheBarCountAndServesOnlyItsOwnLine) {
          {QStringLiteral("a|b|c|"), QStringLiteral("abc"), QString(), QStringLiteral("|"),
           QStringLiteral("||"), QStringLiteral("张三|李四|"), QStringLiteral("€|亅|x")})
         EXPECT_EQ(splitter.Scan(line), CountBarFields(line)) << line.toStdString();
+    // Bars and wide characters at every place in the characters taken four at a time: the
+    // fields and their bytes are the line's.
+    for (int n = 0; n <= 9; ++n) {
+        const QString line = QString(n, QLatin1Char('a')) + QStringLiteral("张|") +
+                             QString(n % 4, QLatin1Char('7')) + QStringLiteral("|弢") +
+                             QString(n, QLatin1Char('b')) + QStringLiteral("é") +
+                             QString(4, QLatin1Char('b')) + QStringLiteral("||");
+        FieldLog log;
+        RecordLineSplitter fields(&log, 4, false);
+        ASSERT_EQ(fields.Scan(line), 4) << n;
+        ASSERT_TRUE(fields.Split(line, Gbk(line)));
+        const QStringList want = SplitRecordFields(line);
+        ASSERT_EQ(log.fields.size(), 4u);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(log.fields[size_t(k)].value, want[k]) << n << ' ' << k;
+            EXPECT_EQ(log.fields[size_t(k)].ansi, Gbk(want[k])) << n << ' ' << k;
+        }
+    }
     // A split after the scan of another line reads its own line.
     const QString scanned = QStringLiteral("1|2|");
     const QString split = QStringLiteral("张弢|工资|");
