@@ -3,7 +3,11 @@
 #include "framework/Controls.h"
 
 #include <QDate>
+#include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vlt {
 
@@ -61,8 +65,27 @@ QString FenText(__int128 fen) {
 
 qsizetype PlainRecordPrefix(QStringView text) {
     const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
     qsizetype n = 0;
-    while (n < text.size() && units[n] < 0x80 && units[n] != u'|' && units[n] != u'\r' &&
+#ifdef __SSE2__
+    // Eight characters at a time: the first that is above ASCII, a bar, CR, LF or NUL.
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i bar = _mm_set1_epi16(u'|');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (; n + 8 <= size; n += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + n));
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, bar), _mm_cmpeq_epi16(v, zero)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)),
+                                      _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero),
+                                                    _mm_cmpeq_epi16(zero, zero))));
+        if (const int mask = _mm_movemask_epi8(stop))
+            return n + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (n < size && units[n] < 0x80 && units[n] != u'|' && units[n] != u'\r' &&
            units[n] != u'\n' && units[n] != 0)
         ++n;
     return n;

@@ -297,3 +297,18 @@ TEST(TextHelpers, DateSuffixIsTheLocalDate) {
     const QDateTime utc(QDate(2011, 3, 15), QTime(12, 0), QTimeZone::utc());
     EXPECT_EQ(DateSuffix(utc), utc.toLocalTime().date().toString(QStringLiteral("-yyyyMMdd")));
 }
+
+TEST(TextHelpers, PlainRecordPrefixStopsAtTheFirstCharacterALineHoldsOtherwise) {
+    // Every stopper at every place around the eight characters looked at together, and the
+    // characters next to the ASCII range that are no stoppers.
+    const char16_t stoppers[] = {u'|', u'\r', u'\n', 0, 0x80, 0xFF, 0x100, 0x7F80, u'张', 0xFFFF};
+    for (int length = 0; length <= 19; ++length) {
+        const QString plain(length, QLatin1Char('a'));
+        EXPECT_EQ(PlainRecordPrefix(plain + QStringLiteral("~\x7F ")), length + 3) << length;
+        for (char16_t stop : stoppers) {
+            const QString text = plain + QChar(stop) + QStringLiteral("bcdefghij");
+            EXPECT_EQ(PlainRecordPrefix(text), length) << length << ' ' << int(stop);
+        }
+    }
+    EXPECT_EQ(PlainRecordPrefix(QString()), 0);
+}
