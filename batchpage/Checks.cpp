@@ -93,12 +93,15 @@ std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
                                           std::span<QString* const> valueOf,
                                           const std::function<bool(int)>& isChecked) {
-    for (size_t i = 0; i < checks.size() && i < valueOf.size(); ++i) {
+    for (size_t i = 0; i < checks.size(); ++i) {
         const CheckSpec& c = checks[i];
         if ((c.onlyWhenChecked && !isChecked(c.onlyWhenChecked)) ||
             (c.unlessChecked && isChecked(c.unlessChecked)))
             continue;
-        if (std::optional<QString> text = CheckValue(c, *valueOf[i]))
+        // A check without its value checks an empty one: it is never passed over.
+        QString none;
+        QString& value = i < valueOf.size() && valueOf[i] ? *valueOf[i] : none;
+        if (std::optional<QString> text = CheckValue(c, value))
             return CheckFault{c.id, std::move(*text)};
     }
     return std::nullopt;
