@@ -216,8 +216,8 @@ private:
     // view added to the main list too (the main list is the batch that is exported), and the
     // import's totals shown.
     void FinishImport(int rowsBefore, const QString& count, const QString& total);
-    // After an import into the list: the fields back to `emptied`, their values when the import
-    // began, and then, when the import stored rows, its last row loaded as a selection loads it.
+    // After an import into the list, whose values RunImport has put back to those the import
+    // began with: when the import stored rows, its last row loaded as a selection loads it.
     void ShowImportedRow(CListCtrl* list, int rowsBefore);
 
     // ---- the register, the payee picker and the lookups (BatchPageRegister.cpp)
@@ -279,7 +279,6 @@ private:
     };
     std::vector<FileField> fileFields_, checkedFields_;
     QString otherFileField_;               // a field of a line that no input field holds
-    bool referToImportedText_ = false;     // SetField is given a value that refers to it
     bool importRunning_ = false;           // within RunImport, which puts the values back
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.

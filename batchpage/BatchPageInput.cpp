@@ -8,7 +8,6 @@
 #include "shell/TextRecords.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vlt {
 
@@ -195,22 +194,16 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
     // line to line; the input value is set from them with the page's own conversions.
     FileField& from = fileFields_[size_t(f - spec_.input.fields.data())];
     from.Keep(value, ansi);
-    // The input value refers to the text kept here instead of taking a copy of its own: only the
-    // next line changes the kept text, and it sets the value again at once; the import puts
-    // back values of their own when it ends (RunImport). A check that changes the value makes
-    // it a string of its own.
-    const bool was = std::exchange(referToImportedText_, importRunning_);
+    // While an import runs, the input value refers to the text kept here (SetField): only the
+    // next line changes the kept text, and it sets the value again at once.
     SetField(index, from.value);
-    referToImportedText_ = was;
 }
 
 void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value) {
-    // The input value refers to the sheet's text, which stays as it is until the import is
-    // over; the import then puts back values of their own (RunImport).
-    const bool was = std::exchange(referToImportedText_, importRunning_);
+    // While an import runs, the input value refers to the sheet's text (SetField), which stays
+    // as it is until the import is over.
     SetField(index,
              QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
-    referToImportedText_ = was;
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -221,8 +214,11 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         SetPurposeText(value);
         return;
     }
-    // In the value's own room: an import sets every field of every line.
-    if (referToImportedText_)
+    // While an import runs, the value is taken as it is, even one that refers to the import's
+    // text (SetFieldFromFile, SetFieldFromSheet): RunImport puts values of the page's own back
+    // as soon as the import is over, and a check that changes a value makes it a string of its
+    // own. Otherwise it is copied into the value's own room.
+    if (importRunning_)
         FieldValue(*f) = value;
     else
         AssignText(&FieldValue(*f), value);

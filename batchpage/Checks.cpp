@@ -4,8 +4,6 @@
 #include "res/BatchPageControls.h"
 #include "shell/TextHelpers.h"
 
-#include <algorithm>
-
 namespace vlt::checks {
 
 using bp::IDC_AMOUNT;
@@ -109,16 +107,6 @@ std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
 
 std::optional<CheckFault> FieldCharactersFault(const FieldSpec& field, QStringView value,
                                                QByteArray* ansi) {
-    // ASCII without a bar, a line break or a NUL is its own bytes: most fields are digits,
-    // codes and amounts.
-    const qsizetype plain = PlainRecordPrefix(value);
-    if (plain == value.size()) {
-        if (ansi) {
-            ansi->resize(plain);
-            std::copy(value.utf16(), value.utf16() + plain, ansi->data());
-        }
-        return std::nullopt;
-    }
     bool breaks = false, nul = false;
     for (const QChar c : value) {
         const char16_t u = c.unicode();

@@ -354,8 +354,7 @@ bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
     if (!page_)
         return false;
     // A scan serves the one Split that follows it, of the same line.
-    const QStringView scanned = std::exchange(scanned_, QStringView());
-    if (line.data() != scanned.data() || line.size() != scanned.size())
+    if (line.data() != scanned_.data() || line.size() != scanned_.size())
         Scan(line);
     scanned_ = QStringView();
     // GBK gives ASCII one byte and every other character two, but for the euro sign's 0x80,
