@@ -25,15 +25,20 @@ const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 } // namespace
 
 SheetCellView SheetContent::CellView(int row, int col) const {
-    if (row < firstRow_ || row > lastRow_ || rowStart_.empty())
-        return {};
-    const Entry* begin = cells_.begin() + rowStart_[size_t(row - firstRow_)];
-    const Entry* end = cells_.begin() + rowStart_[size_t(row - firstRow_) + 1];
-    const Entry* it =
-        std::lower_bound(begin, end, col, [](const Entry& e, int at) { return e.col < at; });
-    if (it != end && it->col == col)
+    const std::span<const Entry> cells = RowEntries(row);
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const Entry& e, int at) { return e.col < at; });
+    if (it != cells.end() && it->col == col)
         return ViewOf(*it);
     return {};
+}
+
+std::span<const SheetEntry> SheetContent::RowEntries(int row) const {
+    if (row < firstRow_ || row > lastRow_ || rowStart_.empty())
+        return {};
+    const Entry* cells = cells_.begin();
+    return {cells + rowStart_[size_t(row - firstRow_)],
+            cells + rowStart_[size_t(row - firstRow_) + 1]};
 }
 
 template <typename T>
@@ -51,7 +56,15 @@ SheetContent::Block<T>& SheetContent::Block<T>::operator=(Block&& other) noexcep
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(mappedBytes_, other.mappedBytes_);
     return *this;
+}
+
+template <typename T> void SheetContent::Block<T>::Release() {
+    if (mappedBytes_)
+        UnmapLargeRoom({data_, mappedBytes_});
+    else
+        std::free(data_);
 }
 
 template <typename T> void SheetContent::Block<T>::Reserve(size_t count) {
@@ -60,11 +73,23 @@ template <typename T> void SheetContent::Block<T>::Reserve(size_t count) {
     // More than any workbook within the limits holds: its places no longer fit a cell.
     if (count > std::numeric_limits<quint32>::max())
         throw std::bad_alloc();
-    void* grown = std::realloc(data_, count * sizeof(T));
-    if (!grown)
+    if (count * sizeof(T) < kLargeRoomLeast) {
+        void* grown = std::realloc(data_, count * sizeof(T));
+        if (!grown)
+            throw std::bad_alloc();
+        data_ = static_cast<T*>(grown);
+        capacity_ = count;
+        return;
+    }
+    const LargeRoom room = MapLargeRoom(count * sizeof(T));
+    if (!room.data)
         throw std::bad_alloc();
-    data_ = static_cast<T*>(grown);
-    capacity_ = count;
+    if (size_)
+        std::memcpy(room.data, data_, size_ * sizeof(T));
+    Release();
+    data_ = static_cast<T*>(room.data);
+    capacity_ = room.bytes / sizeof(T);
+    mappedBytes_ = room.bytes;
 }
 
 template <typename T> T* SheetContent::Block<T>::Grow(size_t count) {
@@ -82,8 +107,8 @@ namespace {
 
 // While a sheet hands its cells on, it holds at most about this many cells, or units of text,
 // before it does.
-constexpr size_t kHandCells = 8192;
-constexpr size_t kHandUnits = 32768;
+constexpr size_t kHandCells = 32768;
+constexpr size_t kHandUnits = 131072;
 
 } // namespace
 
@@ -193,25 +218,29 @@ void SheetContent::Finish() {
             Hand();
         return;
     }
-    auto before = [](const Entry& a, const Entry& b) {
-        return a.row < b.row || (a.row == b.row && a.col < b.col);
-    };
-    if (!std::is_sorted(cells_.begin(), cells_.end(), before))
-        std::stable_sort(cells_.begin(), cells_.end(), before);
-    // Of two cells at one place the later one counts; empty cells are dropped.
     Entry* cells = cells_.data();
-    const size_t count = cells_.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const bool replaced =
-            i + 1 < count && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col;
-        if (!replaced && cells[i].kind != quint8(CellKind::Empty)) {
-            if (kept != i)
-                cells[kept] = cells[i];
-            ++kept;
+    size_t kept = cells_.size();
+    if (orderedCells_ != cells_.size()) {
+        auto before = [](const Entry& a, const Entry& b) {
+            return a.row < b.row || (a.row == b.row && a.col < b.col);
+        };
+        if (!std::is_sorted(cells_.begin(), cells_.end(), before))
+            std::stable_sort(cells_.begin(), cells_.end(), before);
+        // Of two cells at one place the later one counts; empty cells are dropped.
+        const size_t count = cells_.size();
+        kept = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const bool replaced = i + 1 < count && cells[i + 1].row == cells[i].row &&
+                                  cells[i + 1].col == cells[i].col;
+            if (!replaced && cells[i].kind != quint8(CellKind::Empty)) {
+                if (kept != i)
+                    cells[kept] = cells[i];
+                ++kept;
+            }
         }
+        cells_.Truncate(kept);
+        orderedCells_ = kept;
     }
-    cells_.Truncate(kept);
     firstRow_ = kept == 0 ? 0 : int(cells[0].row);
     lastRow_ = kept == 0 ? 0 : int(cells[kept - 1].row);
     rowStart_.clear();
@@ -224,13 +253,22 @@ void SheetContent::Finish() {
     rowStart_.push_back(quint32(kept));
 }
 
-bool SheetContent::CellsHoldFrom(size_t first) const {
+bool SheetContent::CellsHoldFrom(size_t first) {
     const size_t units = texts_.size();
+    // A cell's place as one number, rows before columns.
+    auto place = [](const Entry& e) { return quint64(e.row) << 16 | e.col; };
+    bool ordered = orderedCells_ == first;
+    quint64 last = ordered && first > 0 ? place(cells_.begin()[first - 1]) : 0;
     for (const Entry* e = cells_.begin() + first; e < cells_.end(); ++e) {
         if (e->row < 1 || e->row > kMaxSheetRow || e->col < 1 || e->zero != 0 ||
             e->kind > quint8(CellKind::Error) || quint64(e->textAt) + e->textSize > units)
             return false;
+        const quint64 at = place(*e);
+        ordered &= (at > last) & (e->kind != quint8(CellKind::Empty));
+        last = at;
     }
+    if (ordered)
+        orderedCells_ = cells_.size();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,10 @@ public:
     // The cell at (row, col); an empty cell outside the cells the sheet holds (after Finish).
     SheetCell Cell(int row, int col) const { return CellView(row, col).ToCell(); }
     SheetCellView CellView(int row, int col) const;
+    // The cells held in row `row`, in column order (after Finish).
+    std::span<const SheetEntry> RowEntries(int row) const;
+    // The cell of an entry.
+    SheetCellView ViewOfEntry(const SheetEntry& e) const { return ViewOf(e); }
     qsizetype CellCount() const { return qsizetype(cells_.size()); }
     // Calls f(row, col, cell) for every cell held, in row and then column order (after Finish).
     template <typename F> void ForEachCell(F&& f) const {
@@ -134,8 +139,10 @@ public:
     char16_t* TextRoom(size_t units) { return texts_.Grow(units); }
     void ReserveCells(size_t cells) { cells_.Reserve(cells); }
     // Whether the cells from `first` on hold together: each at a place a sheet has, of a kind
-    // known, its text within the texts taken so far.
-    bool CellsHoldFrom(size_t first) const;
+    // known, its text within the texts taken so far. It also notes whether all cells so far
+    // are in the sheet's order, each at a place of its own and none empty, as a reader sends
+    // the cells of most sheets: Finish then has nothing to order or drop.
+    bool CellsHoldFrom(size_t first);
 
 private:
     SheetCellView ViewOf(const Entry& e) const {
@@ -144,7 +151,8 @@ private:
     // Hands the cells and texts held to the sink.
     void Hand();
 
-    // Plain values grown without being cleared first, and in place where the allocator can.
+    // Plain values grown without being cleared first, and in place where the allocator can; a
+    // block of mebibytes in room of its own, in huge pages (MapLargeRoom).
     template <typename T> class Block {
     public:
         Block() = default;
@@ -152,7 +160,7 @@ private:
         Block& operator=(const Block& other);
         Block(Block&& other) noexcept { *this = std::move(other); }
         Block& operator=(Block&& other) noexcept;
-        ~Block() { std::free(data_); }
+        ~Block() { Release(); }
         T* data() { return data_; }
         const T* data() const { return data_; }
         const T* begin() const { return data_; }
@@ -167,9 +175,12 @@ private:
         void Truncate(size_t count) { size_ = std::min(size_, count); }
 
     private:
+        void Release();
+
         T* data_ = nullptr;
         size_t size_ = 0;
         size_t capacity_ = 0;
+        size_t mappedBytes_ = 0; // of a block in room of its own; 0 for one from malloc
     };
     Block<Entry> cells_;
     Block<char16_t> texts_;
@@ -178,6 +189,9 @@ private:
     std::vector<quint32> rowStart_;
     int firstRow_ = 0;
     int lastRow_ = 0;
+    // The first cells known to be in order, each at a place of its own and not empty
+    // (CellsHoldFrom).
+    size_t orderedCells_ = 0;
     // While the cells are handed on: where to, the units of text handed on before those held,
     // and the cells the sheet's stated range promises.
     SheetSink* sink_ = nullptr;

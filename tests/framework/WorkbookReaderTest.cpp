@@ -813,6 +813,91 @@ TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
     }
 }
 
+namespace {
+
+// A sheet's cells as the reader sends them, one piece a run of them, in the order given (a
+// later cell at one place replaces an earlier one; empty cells are sent too).
+struct SentCell {
+    int row, col;
+    SheetCell cell;
+};
+
+QByteArray AnswerOf(const std::vector<std::vector<SentCell>>& pieces) {
+    workbook::AnswerWriter writer(-1);
+    SheetContent sent; // the texts, as the reader adds them
+    for (const std::vector<SentCell>& piece : pieces) {
+        std::vector<SheetEntry> entries;
+        const size_t textsBefore = size_t(sent.Texts().size());
+        for (const SentCell& c : piece) {
+            const SheetContent::TextRef text = sent.AddText(c.cell.text);
+            entries.push_back({quint32(c.row), quint16(c.col), quint8(c.cell.kind), 0, text.at,
+                               text.size, c.cell.number});
+        }
+        const QStringView texts = sent.Texts().sliced(qsizetype(textsBefore));
+        writer.Take(entries.data(), entries.size(), texts.utf16(), size_t(texts.size()), 0);
+    }
+    WorkbookReadResult end;
+    end.sheet.name = QStringLiteral("表");
+    EXPECT_TRUE(writer.End(end));
+    return writer.Bytes();
+}
+
+// The same cells set and settled in this process, as the reader settles them.
+WorkbookReadResult SettledHere(const std::vector<std::vector<SentCell>>& pieces) {
+    WorkbookReadResult result;
+    result.sheet.name = QStringLiteral("表");
+    for (const std::vector<SentCell>& piece : pieces)
+        for (const SentCell& c : piece)
+            result.sheet.Set(c.row, c.col, c.cell);
+    result.sheet.Finish();
+    return result;
+}
+
+} // namespace
+
+TEST(WorkbookReaderProcess, CellsTakenInOrderOrNotAreSettledAsTheReaderSettlesThem) {
+    const SheetCell a{CellKind::Text, QStringLiteral("甲"), 0};
+    const SheetCell b{CellKind::Text, QStringLiteral("乙"), 0};
+    const SheetCell n{CellKind::Number, QStringLiteral("7"), 7};
+    const SheetCell empty{};
+    using Pieces = std::vector<std::vector<SentCell>>;
+    const std::vector<std::pair<const char*, Pieces>> cases = {
+        {"in order", {{{1, 1, a}, {1, 2, b}, {2, 1, n}, {3, 5, a}}}},
+        {"in order over pieces", {{{1, 1, a}, {1, 2, b}}, {{2, 1, n}}, {{3, 5, a}}}},
+        {"a later piece goes back", {{{2, 1, a}, {2, 2, b}}, {{1, 1, n}}}},
+        {"a column goes back", {{{1, 2, a}, {1, 1, b}}}},
+        {"a place twice: the later counts", {{{1, 1, a}, {1, 2, b}, {1, 2, n}}}},
+        {"a place twice over pieces", {{{1, 1, a}, {1, 2, b}}, {{1, 2, a}, {2, 1, n}}}},
+        {"an empty cell is dropped", {{{1, 1, a}, {1, 2, empty}, {2, 1, b}}}},
+        {"an empty cell replaces", {{{1, 1, a}, {1, 1, empty}, {2, 1, b}}}},
+        {"only empty cells", {{{1, 1, empty}, {4, 4, empty}}}},
+        {"nothing", {}},
+    };
+    for (const auto& [name, pieces] : cases) {
+        SCOPED_TRACE(name);
+        WorkbookReadResult back;
+        ASSERT_TRUE(workbook::DecodeReadResult(AnswerOf(pieces), 1000, &back));
+        ExpectSameSheet(back, SettledHere(pieces));
+    }
+
+    // Sheets of some megabytes one after the other, in order and not: each holds its own cells,
+    // never those of a sheet taken before it in the same room.
+    for (const bool ordered : {true, false, true}) {
+        SCOPED_TRACE(ordered);
+        std::vector<SentCell> cells;
+        for (int row = 1; row <= 40000; ++row)
+            for (int col = 1; col <= 3; ++col)
+                cells.push_back({ordered ? row : 40001 - row,
+                                 col,
+                                 {CellKind::Text,
+                                  QString::number(ordered ? row * 10 + col : -row * 10 - col), 0}});
+        const Pieces pieces = {cells};
+        WorkbookReadResult back;
+        ASSERT_TRUE(workbook::DecodeReadResult(AnswerOf(pieces), 1'000'000, &back));
+        ExpectSameSheet(back, SettledHere(pieces));
+    }
+}
+
 TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
     QTemporaryDir dir;
     // Reading a file that never ends (a pipe nobody writes to) runs into the deadline.
