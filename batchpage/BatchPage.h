@@ -268,8 +268,8 @@ private:
         QByteArray ansi;
         // The same text; a value that refers to this one (SetFieldFromFile) is it.
         bool Holds(QStringView text) const {
-            return (text.data() == value.constData() && text.size() == value.size()) ||
-                   value == text;
+            return text.size() == value.size() &&
+                   (text.data() == value.constData() || value == text);
         }
         // A field of a file's line: value and ansi refer to these, which keep their room from
         // line to line.

@@ -151,32 +151,30 @@ std::vector<int> RowsToImport(const SheetContent& sheet, const ImportVariant& v)
     return rows;
 }
 
-// The cells of the rows to import, taken row after row and column after column as the sheet
-// holds them in order, without a search for each.
+// The cells of one row after another, column after column as the sheet holds them in order,
+// without a search for each.
 class RowCells {
 public:
-    explicit RowCells(const SheetContent& sheet)
-        : texts_(sheet.Texts()), at_(sheet.Entries()), end_(sheet.Entries() + sheet.CellCount()) {}
-    // The row whose cells At gives next; rows are taken in increasing order.
+    explicit RowCells(const SheetContent& sheet) : sheet_(sheet) {}
+    // The row whose cells At gives next.
     void MoveTo(int row) {
-        row_ = row;
-        while (at_ != end_ && int(at_->row) < row)
-            ++at_;
+        const std::span<const SheetEntry> cells = sheet_.RowEntries(row);
+        at_ = cells.data();
+        end_ = cells.data() + cells.size();
     }
     // The cell at column `col` of the row; columns are taken in increasing order.
     SheetCellView At(int col) {
-        while (at_ != end_ && int(at_->row) == row_ && int(at_->col) < col)
+        while (at_ != end_ && int(at_->col) < col)
             ++at_;
-        if (at_ == end_ || int(at_->row) != row_ || int(at_->col) != col)
+        if (at_ == end_ || int(at_->col) != col)
             return {};
-        return {CellKind(at_->kind), texts_.sliced(at_->textAt, at_->textSize), at_->number};
+        return sheet_.ViewOfEntry(*at_);
     }
 
 private:
-    QStringView texts_;
-    const SheetEntry* at_;
-    const SheetEntry* end_;
-    int row_ = 0;
+    const SheetContent& sheet_;
+    const SheetEntry* at_ = nullptr;
+    const SheetEntry* end_ = nullptr;
 };
 
 int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,

@@ -63,32 +63,71 @@ QString FenText(__int128 fen) {
 
 } // namespace
 
-qsizetype PlainRecordPrefix(QStringView text) {
+namespace {
+
+// Whether a character below 0x80 stops a plain record text: "|", CR, LF and NUL.
+constexpr bool StopsPlainText(char16_t c) {
+    return c == u'|' || c == u'\r' || c == u'\n' || c == 0;
+}
+
+#ifdef __SSE2__
+// The characters of eight that stop a plain record text (above ASCII, "|", CR, LF, NUL), as the
+// mask _mm_movemask_epi8 gives: two bits a character.
+int PlainStops(__m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'|')), _mm_cmpeq_epi16(v, zero)),
+        _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r')),
+                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n'))),
+            _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), zero),
+                          _mm_cmpeq_epi16(zero, zero))));
+    return _mm_movemask_epi8(stop);
+}
+#endif
+
+// PlainRecordPrefix, and with `out` its characters written there as bytes (room for as many
+// bytes as the text has characters; bytes past the prefix may be written too).
+template <bool kWrite> qsizetype PlainPrefix(QStringView text, char* out) {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
     qsizetype n = 0;
 #ifdef __SSE2__
-    // Eight characters at a time: the first that is above ASCII, a bar, CR, LF or NUL.
-    const __m128i high = _mm_set1_epi16(short(0xFF80));
-    const __m128i bar = _mm_set1_epi16(u'|');
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i zero = _mm_setzero_si128();
-    for (; n + 8 <= size; n += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + n));
-        const __m128i stop =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, bar), _mm_cmpeq_epi16(v, zero)),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)),
-                                      _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero),
-                                                    _mm_cmpeq_epi16(zero, zero))));
-        if (const int mask = _mm_movemask_epi8(stop))
-            return n + std::countr_zero(unsigned(mask)) / 2;
+    // Eight characters at a time; the last eight of a longer text are looked at as eight too,
+    // over characters already passed, rather than one at a time.
+    if (size >= 8) {
+        for (;; n += 8) {
+            if (n + 8 > size)
+                n = size - 8;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + n));
+            const int stops = PlainStops(v);
+            if constexpr (kWrite)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_packus_epi16(v, v));
+            if (stops)
+                return n + std::countr_zero(unsigned(stops)) / 2;
+            if (n + 8 == size)
+                return size;
+        }
     }
 #endif
-    while (n < size && units[n] < 0x80 && units[n] != u'|' && units[n] != u'\r' &&
-           units[n] != u'\n' && units[n] != 0)
-        ++n;
+    for (; n < size; ++n) {
+        const char16_t c = units[n];
+        if (c >= 0x80 || StopsPlainText(c))
+            break;
+        if constexpr (kWrite)
+            out[n] = char(c);
+    }
     return n;
+}
+
+} // namespace
+
+qsizetype PlainRecordPrefix(QStringView text) {
+    return PlainPrefix<false>(text, nullptr);
+}
+
+qsizetype WritePlainRecordPrefix(QStringView text, char* out) {
+    return PlainPrefix<true>(text, out);
 }
 
 int CountBarFields(QStringView line) {

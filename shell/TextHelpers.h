@@ -15,6 +15,9 @@ int CountBarFields(QStringView line);
 // How many characters the text begins with that are ASCII and neither "|", CR, LF nor NUL:
 // characters that a record line holds as the bytes they are.
 qsizetype PlainRecordPrefix(QStringView text);
+// The same, the characters of that start written to `out` as the bytes they are. `out` has room
+// for as many bytes as the text has characters; what lies there past the start is undefined.
+qsizetype WritePlainRecordPrefix(QStringView text, char* out);
 
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
 // full-width spaces stay. A text without blanks at its ends comes back as the very string, shared.

@@ -398,8 +398,8 @@ bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
             // ASCII without a bar, a line break or a NUL is written as it stands; the rest of
             // the field from the first other character on is checked and encoded.
             const QStringView field = fields[f];
-            const qsizetype i = PlainRecordPrefix(field);
-            p = std::copy(field.utf16(), field.utf16() + i, p);
+            const qsizetype i = WritePlainRecordPrefix(field, p); // room: two bytes a character
+            p += i;
             if (i < field.size()) {
                 const QStringView rest = field.sliced(i);
                 lines->truncate(p - lines->constData());
