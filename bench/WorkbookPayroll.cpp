@@ -57,54 +57,6 @@ QString TransferBatchText(int rows) {
     return text;
 }
 
-// A program directory with a page of the given kind, its batch as a text file and, written by
-// the page's own "导出Excel" from those rows, as a workbook.
-template <class Page> class Setup {
-public:
-    Setup(const QString& batchText, const QString& registerFile) : registerFile_(registerFile) {
-        SetProgramDirectory(dir_.path());
-        textPath = ProgramFile("batch.txt");
-        workbookPath = ProgramFile("batch.xlsx");
-        QFile batch(textPath);
-        batch.open(QIODevice::WriteOnly);
-        batch.write(*ToAnsi(batchText));
-        batch.close();
-        Prompter::Install(&prompter);
-        page = std::make_unique<Page>();
-        page->Create(nullptr);
-        page->ShowWindow(true);
-        prompter.open = textPath;
-        Click(bp::IDC_IMPORT_TEXT);
-        rows = page->MainList()->GetItemCount();
-        prompter.saveAs = workbookPath;
-        Click(bp::IDC_EXPORT_EXCEL);
-        Clear();
-    }
-    ~Setup() {
-        page.reset();
-        Prompter::Install(nullptr);
-        SetProgramDirectory(QString());
-    }
-    void Click(int id) { page->template Item<QAbstractButton>(id)->click(); }
-    // A fresh page and register, as after leaving the page.
-    void Clear() {
-        page->ClearPage();
-        page->ResetPage(true);
-        QFile::remove(ProgramFile(registerFile_));
-        page->ShowWindow(false);
-        page->ShowWindow(true);
-    }
-
-    FilePrompter prompter;
-    std::unique_ptr<Page> page;
-    QString textPath, workbookPath;
-    int rows = 0; // of the batch, as the text import stored them
-
-private:
-    QTemporaryDir dir_;
-    QString registerFile_;
-};
-
 double CpuMs(int who) {
     rusage usage{};
     getrusage(who, &usage);
@@ -129,19 +81,72 @@ struct ImportTimes {
     }
 };
 
+// A program directory with a page of the given kind, its batch as a text file and, written by
+// the page's own "导出Excel" from those rows, as a workbook.
+template <class Page> class Setup {
+public:
+    Setup(const QString& batchText, const QString& registerFile) : registerFile_(registerFile) {
+        SetProgramDirectory(dir_.path());
+        textPath = ProgramFile("batch.txt");
+        workbookPath = ProgramFile("batch.xlsx");
+        QFile batch(textPath);
+        batch.open(QIODevice::WriteOnly);
+        batch.write(*ToAnsi(batchText));
+        batch.close();
+        Prompter::Install(&prompter);
+        page = std::make_unique<Page>();
+        page->Create(nullptr);
+        page->ShowWindow(true);
+        prompter.open = textPath;
+        firstText = TimeClick(bp::IDC_IMPORT_TEXT);
+        rows = page->MainList()->GetItemCount();
+        prompter.saveAs = workbookPath;
+        Click(bp::IDC_EXPORT_EXCEL);
+        Clear();
+    }
+    ~Setup() {
+        page.reset();
+        Prompter::Install(nullptr);
+        SetProgramDirectory(QString());
+    }
+    void Click(int id) { page->template Item<QAbstractButton>(id)->click(); }
+    // A click, timed.
+    ImportTimes TimeClick(int id) {
+        const double self = CpuMs(RUSAGE_SELF);
+        const double children = CpuMs(RUSAGE_CHILDREN);
+        QElapsedTimer t;
+        t.start();
+        Click(id);
+        ImportTimes times;
+        times.ms = double(t.nsecsElapsed()) / 1e6;
+        times.pageCpuMs = CpuMs(RUSAGE_SELF) - self;
+        times.readerCpuMs = CpuMs(RUSAGE_CHILDREN) - children;
+        return times;
+    }
+    // A fresh page and register, as after leaving the page.
+    void Clear() {
+        page->ClearPage();
+        page->ResetPage(true);
+        QFile::remove(ProgramFile(registerFile_));
+        page->ShowWindow(false);
+        page->ShowWindow(true);
+    }
+
+    FilePrompter prompter;
+    std::unique_ptr<Page> page;
+    QString textPath, workbookPath;
+    int rows = 0;          // of the batch, as the text import stored them
+    ImportTimes firstText; // that import, the first of the process
+
+private:
+    QTemporaryDir dir_;
+    QString registerFile_;
+};
+
 template <class Page> ImportTimes TimeImport(Setup<Page>& s, int button, const QString& file) {
     s.Clear();
     s.prompter.open = file;
-    const double self = CpuMs(RUSAGE_SELF);
-    const double children = CpuMs(RUSAGE_CHILDREN);
-    QElapsedTimer t;
-    t.start();
-    s.Click(button);
-    ImportTimes times;
-    times.ms = double(t.nsecsElapsed()) / 1e6;
-    times.pageCpuMs = CpuMs(RUSAGE_SELF) - self;
-    times.readerCpuMs = CpuMs(RUSAGE_CHILDREN) - children;
-    return times;
+    return s.TimeClick(button);
 }
 
 // openpyxl's read-only mode, every cell's value read, timed as a whole Python process.
@@ -173,9 +178,16 @@ void CompareWithOpenpyxl(benchmark::State& state, const QString& workbookPath, d
 //     time (the reader process excluded), the reader process's;
 //   text_ms, text_cpu_ms: the text import of the same rows;
 //   page_vs_text: the workbook import's page share over the text import's (goal: at most 1);
-//   page_vs_text_best: the same of the least of each, which a busy machine disturbs less.
+//   page_vs_text_best: the same of the least of each, which a busy machine disturbs less;
+//   first_page_ms, first_text_cpu_ms, first_page_vs_text: the first of each import in the
+//     process (the text import's ran as the batch was set up), apart from the rounds: both
+//     imports are timed in rounds once each has run once, as a clerk's second import runs.
 template <class Page>
 void CompareImports(benchmark::State& state, Setup<Page>& s, int rounds, ImportTimes* workbook) {
+    const ImportTimes first = TimeImport(s, bp::IDC_IMPORT_EXCEL, s.workbookPath);
+    state.counters["first_page_ms"] = first.pageCpuMs;
+    state.counters["first_text_cpu_ms"] = s.firstText.pageCpuMs;
+    state.counters["first_page_vs_text"] = first.pageCpuMs / s.firstText.pageCpuMs;
     ImportTimes excel, text;
     const double none = 1e300;
     ImportTimes excelBest{none, none, none}, textBest{none, none, none};
