@@ -705,7 +705,7 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     // out of order, and a place set again far below, the later cell counting. Its part unpacks
     // to more than the 2 MiB from which a part's buffer is laid out in large pages.
     QByteArray cells;
-    for (int row = 2; row <= 14000; ++row)
+    for (int row = 2; row <= 30000; ++row)
         cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c>)"
                                 R"(<c r="B%1" t="inlineStr"><is><t>名%1</t></is></c>)"
                                 R"(<c r="C%1"><v>%1.25</v></c><c r="D%1" t="b"><v>1</v></c></row>)")
@@ -721,16 +721,16 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     const WorkbookReadResult here = ReadActiveSheetInProcess(many);
     ASSERT_TRUE(here.Ok()) << here.detail.toStdString();
     ASSERT_GT(cells.size(), 2 << 20);
-    ASSERT_EQ(here.sheet.CellCount(), 4 * 13999 + 2);
+    ASSERT_EQ(here.sheet.CellCount(), 4 * 29999 + 2);
     EXPECT_EQ(here.sheet.Cell(2, 1).text, QStringLiteral("又一次"));
-    EXPECT_EQ(here.sheet.Cell(13999, 1).text, QStringLiteral("乙"));
-    EXPECT_EQ(here.sheet.Cell(14000, 2).text, QStringLiteral("名14000"));
+    EXPECT_EQ(here.sheet.Cell(29998, 1).text, QStringLiteral("乙"));
+    EXPECT_EQ(here.sheet.Cell(30000, 2).text, QStringLiteral("名30000"));
     ExpectSameSheet(ReadActiveSheet(many), here);
 
-    // More cells than one piece holds, all naming shared strings: the last piece adds no text
-    // of its own, and comes all the same.
+    // More cells than one piece holds (32,768), all naming shared strings: the last piece adds
+    // no text of its own, and comes all the same.
     QByteArray shared;
-    for (int row = 1; row <= 9000; ++row)
+    for (int row = 1; row <= 40000; ++row)
         shared += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c></row>)")
                       .arg(row)
                       .arg(row % 2)
@@ -739,8 +739,8 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     ASSERT_TRUE(WriteXlsx(sharedOnly, XlsxParts(shared, "<si><t>甲</t></si><si><t>乙</t></si>")));
     const WorkbookReadResult sharedHere = ReadActiveSheetInProcess(sharedOnly);
     ASSERT_TRUE(sharedHere.Ok()) << sharedHere.detail.toStdString();
-    ASSERT_EQ(sharedHere.sheet.CellCount(), 9000);
-    EXPECT_EQ(sharedHere.sheet.Cell(9000, 1).text, QStringLiteral("甲"));
+    ASSERT_EQ(sharedHere.sheet.CellCount(), 40000);
+    EXPECT_EQ(sharedHere.sheet.Cell(40000, 1).text, QStringLiteral("甲"));
     ExpectSameSheet(ReadActiveSheet(sharedOnly), sharedHere);
 }
 
