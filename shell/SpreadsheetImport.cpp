@@ -162,13 +162,14 @@ public:
         at_ = cells.data();
         end_ = cells.data() + cells.size();
     }
-    // The cell at column `col` of the row; columns are taken in increasing order.
-    SheetCellView At(int col) {
+    // The cell at column `col` of the row, or null for an empty one; columns are taken in
+    // increasing order.
+    const SheetEntry* At(int col) {
         while (at_ != end_ && int(at_->col) < col)
             ++at_;
         if (at_ == end_ || int(at_->col) != col)
-            return {};
-        return sheet_.ViewOfEntry(*at_);
+            return nullptr;
+        return at_;
     }
 
 private:
@@ -239,18 +240,20 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     std::vector<QStringView> texts(size_t(std::max(fields, 0)));
     QStringList converted(std::max(fields, 0));
     RowCells cells(sheet);
+    const QStringView sheetTexts = sheet.Texts();
     for (int row : rows) {
         bool present = false;
         cells.MoveTo(row);
         for (int k = 0; k < fields; ++k) {
-            const SheetCellView cell = cells.At(SheetColumn(k, v));
-            if (cell.kind == CellKind::Text) {
-                texts[size_t(k)] = cell.text;
+            const SheetEntry* cell = cells.At(SheetColumn(k, v));
+            if (cell && CellKind(cell->kind) == CellKind::Text) {
+                texts[size_t(k)] = QStringView(sheetTexts.data() + cell->textAt, cell->textSize);
+                present = present || cell->textSize > 0;
             } else {
-                converted[k] = FieldText(cell, k, v).value_or(QString());
+                const SheetCellView view = cell ? sheet.ViewOfEntry(*cell) : SheetCellView();
+                converted[k] = FieldText(view, k, v).value_or(QString());
                 texts[size_t(k)] = converted[k];
             }
-            present = present || (cell.kind == CellKind::Text && !cell.text.isEmpty());
         }
         if (!present)
             continue; // empty, or numbers only
