@@ -179,6 +179,8 @@ void CompareWithOpenpyxl(benchmark::State& state, const QString& workbookPath, d
 //   text_ms, text_cpu_ms: the text import of the same rows;
 //   page_vs_text: the workbook import's page share over the text import's (goal: at most 1);
 //   page_vs_text_best: the same of the least of each, which a busy machine disturbs less;
+//   page_vs_text_median: the median of the rounds' own ratios, each of two imports next to
+//     each other in time, which the machine's slower and faster spells disturb least;
 //   first_page_ms, first_text_cpu_ms, first_page_vs_text: the first of each import in the
 //     process (the text import's ran as the batch was set up), apart from the rounds: both
 //     imports are timed in rounds once each has run once, as a clerk's second import runs.
@@ -192,6 +194,7 @@ void CompareImports(benchmark::State& state, Setup<Page>& s, int rounds, ImportT
     const double none = 1e300;
     ImportTimes excelBest{none, none, none}, textBest{none, none, none};
     bool whole = true;
+    std::vector<double> ratios;
     for (int i = 0; i < rounds; ++i) {
         const ImportTimes e = TimeImport(s, bp::IDC_IMPORT_EXCEL, s.workbookPath);
         whole = whole && s.page->MainList()->GetItemCount() == s.rows;
@@ -201,7 +204,9 @@ void CompareImports(benchmark::State& state, Setup<Page>& s, int rounds, ImportT
         text.Add(t);
         excelBest.KeepLeast(e);
         textBest.KeepLeast(t);
+        ratios.push_back(e.pageCpuMs / t.pageCpuMs);
     }
+    std::sort(ratios.begin(), ratios.end());
     if (!whole || s.rows == 0)
         state.SkipWithError("not every row was imported");
     excel = excel.Mean(rounds);
@@ -215,6 +220,7 @@ void CompareImports(benchmark::State& state, Setup<Page>& s, int rounds, ImportT
     state.counters["page_vs_text"] = excel.pageCpuMs / text.pageCpuMs;
     state.counters["whole_vs_text"] = excel.ms / text.ms;
     state.counters["page_vs_text_best"] = excelBest.pageCpuMs / textBest.pageCpuMs;
+    state.counters["page_vs_text_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     *workbook = excel;
 }
 
@@ -362,7 +368,7 @@ void BM_PayrollPageImportExcel50000(benchmark::State& state) {
                                QStringLiteral("PayrollCreditAccount.txt"));
     ImportTimes workbook;
     for (auto _ : state)
-        CompareImports(state, s, 5, &workbook);
+        CompareImports(state, s, 11, &workbook);
     double readerMs = 0, floorMs = 0;
     for (int i = 0; i < 3; ++i) {
         readerMs += ReaderProcessMs(s.workbookPath) / 3;
@@ -382,7 +388,7 @@ void BM_TransferPageImportExcel5000(benchmark::State& state) {
                                QStringLiteral("InsideAccount.txt"));
     ImportTimes workbook;
     for (auto _ : state)
-        CompareImports(state, s, 10, &workbook);
+        CompareImports(state, s, 21, &workbook);
     CompareWithOpenpyxl(state, s.workbookPath, workbook.ms);
 }
 BENCHMARK(BM_TransferPageImportExcel5000)->Unit(benchmark::kMillisecond)->Iterations(1);
