@@ -240,15 +240,14 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     std::vector<QStringView> texts(size_t(std::max(fields, 0)));
     QStringList converted(std::max(fields, 0));
     RowCells cells(sheet);
-    const QStringView sheetTexts = sheet.Texts();
     for (int row : rows) {
         bool present = false;
         cells.MoveTo(row);
         for (int k = 0; k < fields; ++k) {
             const SheetEntry* cell = cells.At(SheetColumn(k, v));
             if (cell && CellKind(cell->kind) == CellKind::Text) {
-                texts[size_t(k)] = QStringView(sheetTexts.data() + cell->textAt, cell->textSize);
-                present = present || cell->textSize > 0;
+                texts[size_t(k)] = sheet.ViewOfEntry(*cell).text;
+                present = present || !texts[size_t(k)].isEmpty();
             } else {
                 const SheetCellView view = cell ? sheet.ViewOfEntry(*cell) : SheetCellView();
                 converted[k] = FieldText(view, k, v).value_or(QString());

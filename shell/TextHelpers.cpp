@@ -61,10 +61,6 @@ QString FenText(__int128 fen) {
     return digits + QLatin1Char('.') + QChar(u'0' + cents / 10) + QChar(u'0' + cents % 10);
 }
 
-} // namespace
-
-namespace {
-
 // Whether a character below 0x80 stops a plain record text: "|", CR, LF and NUL.
 constexpr bool StopsPlainText(char16_t c) {
     return c == u'|' || c == u'\r' || c == u'\n' || c == 0;
