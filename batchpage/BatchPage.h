@@ -65,6 +65,7 @@ public:
     void SetField(int index, const QString& value) override;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
     void SetFieldFromSheet(int index, QStringView value) final;
+    void ExpectSheetTexts(QStringView texts) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -278,6 +279,12 @@ private:
         std::string keptBytes;
     };
     std::vector<FileField> fileFields_, checkedFields_;
+    // While a workbook import runs: the sheet's texts, which the fields set from its cells refer
+    // to, and the places in them of the characters no record line holds as they are. A value
+    // that lies in them clear of those places passes the character check as it stands.
+    QStringView sheetTexts_;
+    std::vector<qsizetype> sheetTextFaults_;
+    bool IsSoundSheetText(QStringView value) const;
     QString otherFileField_;               // a field of a line that no input field holds
     bool importRunning_ = false;           // within RunImport, which puts the values back
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none

@@ -8,6 +8,7 @@
 #include "shell/TextRecords.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vlt {
 
@@ -70,7 +71,7 @@ std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
         // nor a line break (such lines are refused), and can be written in GBK again; a value
         // that passed here last is as sound. Neither is looked at a second time: an imported
         // batch repeats its summaries and remarks from row to row.
-        if (fileFields_[i].Holds(value))
+        if (fileFields_[i].Holds(value) || IsSoundSheetText(value))
             continue;
         // ASCII that a line may hold is written as it stands: there are no bytes to keep.
         if (PlainRecordPrefix(value) == value.size())
@@ -204,6 +205,24 @@ void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value) {
     // as it is until the import is over.
     SetField(index,
              QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
+}
+
+void CBatchPageDlg::ExpectSheetTexts(QStringView texts) {
+    sheetTexts_ = texts;
+    sheetTextFaults_ = RecordFaultPlaces(texts);
+}
+
+bool CBatchPageDlg::IsSoundSheetText(QStringView value) const {
+    // Compared as addresses: a value of its own (one a check has changed) lies elsewhere.
+    const auto at = reinterpret_cast<std::uintptr_t>(value.utf16());
+    const auto begin = reinterpret_cast<std::uintptr_t>(sheetTexts_.utf16());
+    if (sheetTexts_.isEmpty() || at < begin ||
+        at + sizeof(char16_t) * size_t(value.size()) >
+            begin + sizeof(char16_t) * size_t(sheetTexts_.size()))
+        return false;
+    const qsizetype from = qsizetype((at - begin) / sizeof(char16_t));
+    const auto fault = std::lower_bound(sheetTextFaults_.begin(), sheetTextFaults_.end(), from);
+    return fault == sheetTextFaults_.end() || *fault >= from + value.size();
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {

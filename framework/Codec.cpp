@@ -173,6 +173,11 @@ private:
     std::vector<uint16_t> codes_ = std::vector<uint16_t>(0x10000, kUnknown);
 };
 
+AnsiCodes& Codes() {
+    thread_local AnsiCodes codes;
+    return codes;
+}
+
 bool ConvertWithIconv(const QString& text, QByteArray& out, size_t* failAt) {
     return Convert(true, reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2, out,
                    failAt);
@@ -203,7 +208,7 @@ enum class TableOutcome { Done, NotAnsi, WholeText };
 // after the last. At a character GBK cannot hold *badAt is its offset; a character the table
 // leaves to the converter stops it with WholeText.
 TableOutcome EncodeByTable(QStringView text, char** p, qsizetype* badAt) {
-    thread_local AnsiCodes codes;
+    AnsiCodes& codes = Codes();
     char* out = *p;
     TableOutcome outcome = TableOutcome::Done;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -313,6 +318,13 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
         break;
     }
     return ToAnsi(text, badChar).has_value();
+}
+
+bool IsAnsiUnit(char16_t c) {
+    if (c < 0x80)
+        return true;
+    const uint16_t code = Codes().Code(c);
+    return code != AnsiCodes::kNotAnsi && code != AnsiCodes::kWholeText;
 }
 
 bool FromAnsiInto(QByteArrayView bytes, QString* out) {

@@ -15,6 +15,9 @@ std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar = nullptr
 bool AppendAnsi(QByteArray* out, QStringView text);
 // True when every character of the text can be held in GBK.
 bool IsAnsiEncodable(const QString& text, QString* badChar = nullptr);
+// True when GBK holds the character by itself, in the one or two bytes ToAnsi gives it alone:
+// false for a character GBK cannot hold, a surrogate and U+FEFF.
+bool IsAnsiUnit(char16_t c);
 // Decodes GBK bytes. Gives nothing when the bytes are not valid GBK.
 std::optional<QString> FromAnsi(const QByteArray& bytes);
 // The same into *out, whose room is kept from call to call; false, with *out empty, when the

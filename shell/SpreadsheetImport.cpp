@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vlt {
@@ -178,6 +179,25 @@ private:
     const SheetEntry* end_ = nullptr;
 };
 
+// The page told of the sheet's texts while its rows set the page's fields, and told that they
+// are gone at the latest when the import leaves, whichever way.
+class SheetTextsInUse {
+public:
+    SheetTextsInUse(CBaseDialog* page, QStringView texts) : page_(page) {
+        page_->ExpectSheetTexts(texts);
+    }
+    ~SheetTextsInUse() { End(); }
+    SheetTextsInUse(const SheetTextsInUse&) = delete;
+    SheetTextsInUse& operator=(const SheetTextsInUse&) = delete;
+    void End() {
+        if (CBaseDialog* page = std::exchange(page_, nullptr))
+            page->ExpectSheetTexts(QStringView());
+    }
+
+private:
+    CBaseDialog* page_;
+};
+
 int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
               QString* total, const ImportVariant& v) {
     const std::optional<QString> path = Prompter::Instance().OpenFileName(
@@ -240,6 +260,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     std::vector<QStringView> texts(size_t(std::max(fields, 0)));
     QStringList converted(std::max(fields, 0));
     RowCells cells(sheet);
+    SheetTextsInUse inUse(page, sheet.Texts());
     for (int row : rows) {
         bool present = false;
         cells.MoveTo(row);
@@ -296,6 +317,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             ++rowsStored;
     }
     stored.Flush();
+    inUse.End();
     page->ShowImportedRecord();
 
     list->SelectRow(0, false);

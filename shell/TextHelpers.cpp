@@ -1,5 +1,6 @@
 #include "shell/TextHelpers.h"
 
+#include "framework/Codec.h"
 #include "framework/Controls.h"
 
 #include <QDate>
@@ -124,6 +125,27 @@ qsizetype PlainRecordPrefix(QStringView text) {
 
 qsizetype WritePlainRecordPrefix(QStringView text, char* out) {
     return PlainPrefix<true>(text, out);
+}
+
+std::vector<qsizetype> RecordFaultPlaces(QStringView text) {
+    std::vector<qsizetype> places;
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        i += PlainRecordPrefix(text.sliced(i));
+        // Up to the next plain character: the stoppers, and what GBK does not hold by itself.
+        for (; i < size; ++i) {
+            const char16_t c = units[i];
+            if (c < 0x80) {
+                if (!StopsPlainText(c))
+                    break;
+                places.push_back(i);
+            } else if (!IsAnsiUnit(c)) {
+                places.push_back(i);
+            }
+        }
+    }
+    return places;
 }
 
 int CountBarFields(QStringView line) {

@@ -421,6 +421,44 @@ TEST_F(PayrollPageTest, NumbersTypedIntoAClerksWorkbookKeepEveryDigitOrAreRefuse
     }
 }
 
+TEST_F(PayrollPageTest, AWorkbooksCellsAreHeldToWhatARecordLineCanHold) {
+    // The header holds what no record line can; the rows are refused each for their own cell,
+    // wherever it stands among the sheet's texts, and the others are stored and registered.
+    const QString path = dir.File("payroll.xlsx");
+    ASSERT_TRUE(test::WriteWithOpenpyxl(
+        path, {{"序号", "签约|专号", "证件类型", "证件号码", "收款方账号", "收款方户名😀", "金额",
+                "摘要", "附言\n"},
+               {"1", "8001", "01", "|A1", "62100", "测试户", "1", "工资", ""},
+               {"2", "8002", "01", "B2", "62200", "张😀", "2", "工资", ""},
+               {"3", "8003", "01", "C3", "62300", "赵六", "3", "工资", "附\n言"},
+               {"4", "8004", "01", "D4", "62400", "王五", "4", "工资", "年终"},
+               {"5", "8005", "01", "E5|", "62500", "周九", "5", "工资", ""},
+               {"6", "8006", "01", "F6", "62600", " 李四 ", "6", "工资", "😀"},
+               {"7", "8007", "01", "G7", "62700", "钱七", "7", "工资", "附言"},
+               {"8", "8008", "01", "H8", "62800", " 孙八 ", "8", "工资", ""}}));
+    test::ScriptedPrompter prompter;
+    const QString line = QStringLiteral("您所导入的文件中第%1条，");
+    prompter.ExpectOpenFile(path)
+        .ExpectMessage(line.arg(1) + QStringLiteral("证件号码不能包含“|”或换行符"))
+        .ExpectMessage(line.arg(2) + QStringLiteral("收款方户名含有无法保存的字符“😀”"))
+        .ExpectMessage(line.arg(3) + QStringLiteral("附言不能包含“|”或换行符"))
+        .ExpectMessage(line.arg(5) + QStringLiteral("证件号码不能包含“|”或换行符"))
+        .ExpectMessage(line.arg(6) + QStringLiteral("附言含有无法保存的字符“😀”"))
+        .ExpectMessage(QStringLiteral("总共导入8条信息\r\n成功导入3条信息"));
+    Click(IDC_IMPORT_EXCEL);
+    EXPECT_TRUE(prompter.AllAnswered());
+    ASSERT_EQ(page.MainList()->GetItemCount(), 3);
+    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"王五", "钱七", "孙八"}));
+    EXPECT_EQ(dir.Read("PayrollCreditAccount.txt"),
+              test::Gbk("62400|王五|8004|01|D4|\r\n62700|钱七|8007|01|G7|\r\n"
+                        "62800|孙八|8008|01|H8|\r\n"));
+
+    // A row typed after the import is checked in full.
+    prompter.ExpectMessage(QStringLiteral("收款方户名含有无法保存的字符“😀”"));
+    AddRow({"8009", "身份证", "J9", "62900", "张😀", "9", "工资", ""});
+    EXPECT_EQ(page.MainList()->GetItemCount(), 3);
+}
+
 TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
     test::ScriptedPrompter prompter;
     AddRow(kFirst);
