@@ -327,6 +327,38 @@ bool IsAnsiUnit(char16_t c) {
     return code != AnsiCodes::kNotAnsi && code != AnsiCodes::kWholeText;
 }
 
+qsizetype AnsiWidePrefix(QStringView text) {
+    AnsiCodes& codes = Codes();
+    qsizetype n = 0;
+    for (; n < text.size(); ++n) {
+        const char16_t c = text[n].unicode();
+        if (c < 0x80)
+            break;
+        const uint16_t code = codes.Code(c);
+        if (code == AnsiCodes::kNotAnsi || code == AnsiCodes::kWholeText)
+            break;
+    }
+    return n;
+}
+
+qsizetype WriteAnsi(QStringView text, char* out) {
+    char* p = out;
+    qsizetype badAt = 0;
+    switch (EncodeByTable(text, &p, &badAt)) {
+    case TableOutcome::Done:
+        return p - out;
+    case TableOutcome::NotAnsi:
+        return -1;
+    case TableOutcome::WholeText:
+        break;
+    }
+    const std::optional<QByteArray> bytes = ToAnsi(text.toString());
+    if (!bytes || bytes->size() > 2 * text.size())
+        return -1;
+    std::memcpy(out, bytes->constData(), size_t(bytes->size()));
+    return bytes->size();
+}
+
 bool FromAnsiInto(QByteArrayView bytes, QString* out) {
     if (QtPrivate::isAscii(QLatin1StringView(bytes))) {
         out->resize(bytes.size());

@@ -18,6 +18,11 @@ bool IsAnsiEncodable(const QString& text, QString* badChar = nullptr);
 // True when GBK holds the character by itself, in the one or two bytes ToAnsi gives it alone:
 // false for a character GBK cannot hold, a surrogate and U+FEFF.
 bool IsAnsiUnit(char16_t c);
+// How many characters the text begins with that are above ASCII and that GBK holds by itself.
+qsizetype AnsiWidePrefix(QStringView text);
+// Writes the text's GBK bytes, as ToAnsi encodes them, at `out`, which has room for two bytes a
+// character; gives how many, or -1 when a character cannot be held.
+qsizetype WriteAnsi(QStringView text, char* out);
 // Decodes GBK bytes. Gives nothing when the bytes are not valid GBK.
 std::optional<QString> FromAnsi(const QByteArray& bytes);
 // The same into *out, whose room is kept from call to call; false, with *out empty, when the

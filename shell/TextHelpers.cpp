@@ -129,21 +129,17 @@ qsizetype WritePlainRecordPrefix(QStringView text, char* out) {
 
 std::vector<qsizetype> RecordFaultPlaces(QStringView text) {
     std::vector<qsizetype> places;
-    const char16_t* units = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
         i += PlainRecordPrefix(text.sliced(i));
-        // Up to the next plain character: the stoppers, and what GBK does not hold by itself.
-        for (; i < size; ++i) {
-            const char16_t c = units[i];
-            if (c < 0x80) {
-                if (!StopsPlainText(c))
-                    break;
-                places.push_back(i);
-            } else if (!IsAnsiUnit(c)) {
-                places.push_back(i);
-            }
-        }
+        i += AnsiWidePrefix(text.sliced(i));
+        if (i == size)
+            break;
+        // Plain again, a stopper, or a character GBK does not hold by itself.
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 && !StopsPlainText(c))
+            continue;
+        places.push_back(i++);
     }
     return places;
 }

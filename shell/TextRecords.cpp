@@ -31,6 +31,16 @@ bool HoldsNul(QStringView text) {
     return text.contains(QChar(u'\0'));
 }
 
+// Whether the text holds a "|", a CR, an LF or a NUL: looked at once for all four.
+bool HoldsRecordStopper(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'|' || u == u'\r' || u == u'\n' || u == 0)
+            return true;
+    }
+    return false;
+}
+
 // Field `field` (from 1) of a record: its text between the separators around it. The first
 // field of a record without a "|" is the whole record; a field the record lacks is empty.
 QString RecordField(const QString& record, int field) {
@@ -402,15 +412,12 @@ bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
             p += i;
             if (i < field.size()) {
                 const QStringView rest = field.sliced(i);
-                lines->truncate(p - lines->constData());
-                if (rest.contains(QLatin1Char('|')) || HoldsLineBreak(rest) || HoldsNul(rest) ||
-                    !AppendAnsi(lines, rest)) {
+                const qsizetype written = HoldsRecordStopper(rest) ? -1 : WriteAnsi(rest, p);
+                if (written < 0) {
                     lines->truncate(start);
                     return false;
                 }
-                const qsizetype written = lines->size();
-                lines->resize(start + room);
-                p = lines->data() + written;
+                p += written;
             }
         }
         *p++ = '|';

@@ -475,6 +475,11 @@ TEST(TextRecords, AppendRecordLineKeepsTheRulesOfEncodeRecords) {
          {nullptr, &zhang},
          Gbk(QStringLiteral("ab张弢cd|张|\r\n"))},
         {{QStringLiteral("张ab"), QStringLiteral("7")}, {}, Gbk(QStringLiteral("张ab|7|\r\n"))},
+        // The one-byte euro sign, and what the converter settles with the whole text.
+        {{QStringLiteral("1€张")}, {}, Gbk(QStringLiteral("1€张|\r\n"))},
+        {{QStringLiteral("张") + QChar(0xFEFF)}, {}, std::nullopt},
+        {{QStringLiteral("a张") + QChar(0xDC00)}, {}, std::nullopt},
+        {{QStringLiteral("a张") + QChar(0x0E01)}, {}, std::nullopt}, // Thai, not in GBK
         {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))}, // 511 characters
         {{long511 + QLatin1Char('a')}, {}, std::nullopt},        // 512
         {{QString(511, QChar(u'张'))}, {}, std::nullopt},        // 512 characters
