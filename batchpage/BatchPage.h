@@ -63,6 +63,7 @@ public:
     void StoreRecordInRow(CListCtrl* list, int row) final;
     ListModel::Row RecordRow(const QString& first, RowPool* pool) final;
     void SetField(int index, const QString& value) override;
+    void KeepFileLine(QStringView line, QByteArrayView ansi) final;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
     void SetFieldFromSheet(int index, QStringView value) final;
     void ExpectSheetTexts(QStringView texts) final;
@@ -275,10 +276,19 @@ private:
         // A field of a file's line: value and ansi refer to these, which keep their room from
         // line to line.
         void Keep(QStringView text, QByteArrayView bytes);
+        // The same where the text and bytes are kept already (KeepFileLine).
+        void Refer(QStringView text, QByteArrayView bytes);
         std::u16string keptText;
         std::string keptBytes;
     };
     std::vector<FileField> fileFields_, checkedFields_;
+    // The line of the text import whose fields are being set, copied once (KeepFileLine), with
+    // where the import had it: a field of it refers to the copy. The room holds the longest
+    // record line, so that a copy never moves.
+    std::u16string fileLineText_;
+    std::string fileLineBytes_;
+    QStringView fileLineFrom_;
+    QByteArrayView fileBytesFrom_;
     // While a workbook import runs: the sheet's texts, which the fields set from its cells refer
     // to, and the places in them of the characters no record line holds as they are. A value
     // that lies in them clear of those places passes the character check as it stands.

@@ -83,6 +83,8 @@ void CBatchPageDlg::OnBnClickedImportText() {
         from.value.clear();
         from.ansi.clear();
     }
+    fileLineFrom_ = QStringView();
+    fileBytesFrom_ = QByteArrayView();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {

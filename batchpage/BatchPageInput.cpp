@@ -15,6 +15,21 @@ namespace vlt {
 using namespace bp;
 using checks::CheckFault;
 
+namespace {
+
+// Where `part` begins in `whole`, when it lies within it; -1 otherwise.
+template <class View> qsizetype PlaceIn(View part, View whole) {
+    const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(whole.data());
+    constexpr size_t unit = sizeof(*part.data());
+    if (whole.isNull() || at < begin ||
+        at + unit * size_t(part.size()) > begin + unit * size_t(whole.size()))
+        return -1;
+    return qsizetype((at - begin) / unit);
+}
+
+} // namespace
+
 void CBatchPageDlg::OnEnUpdateAmount() {
     if (settingUp_)
         return;
@@ -184,6 +199,27 @@ void CBatchPageDlg::FileField::Keep(QStringView text, QByteArrayView bytes) {
     ansi = QByteArray::fromRawData(keptBytes.data(), qsizetype(keptBytes.size()));
 }
 
+void CBatchPageDlg::FileField::Refer(QStringView text, QByteArrayView bytes) {
+    value = QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size());
+    ansi = QByteArray::fromRawData(bytes.data(), bytes.size());
+}
+
+void CBatchPageDlg::KeepFileLine(QStringView line, QByteArrayView ansi) {
+    if (line.size() > kRecordLineMaxChars || ansi.size() > kRecordLineMaxBytes) {
+        fileLineFrom_ = QStringView();
+        fileBytesFrom_ = QByteArrayView();
+        return;
+    }
+    if (fileLineText_.capacity() < size_t(kRecordLineMaxChars)) {
+        fileLineText_.reserve(size_t(kRecordLineMaxChars));
+        fileLineBytes_.reserve(size_t(kRecordLineMaxBytes));
+    }
+    fileLineText_.assign(line.utf16(), size_t(line.size()));
+    fileLineBytes_.assign(ansi.data(), size_t(ansi.size()));
+    fileLineFrom_ = line;
+    fileBytesFrom_ = ansi;
+}
+
 void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f) { // the row number, or a column no field holds: the page may still want it
@@ -191,10 +227,17 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
         SetField(index, otherFileField_);
         return;
     }
-    // The text and its bytes copied into the field's own strings, which keep their room from
-    // line to line; the input value is set from them with the page's own conversions.
+    // The text and its bytes as the page keeps them: in its copy of the line, or copied into
+    // the field's own strings, which keep their room from line to line. The input value is set
+    // from them with the page's own conversions.
     FileField& from = fileFields_[size_t(f - spec_.input.fields.data())];
-    from.Keep(value, ansi);
+    const qsizetype textAt = PlaceIn(value, fileLineFrom_);
+    const qsizetype bytesAt = PlaceIn(ansi, fileBytesFrom_);
+    if (textAt >= 0 && bytesAt >= 0)
+        from.Refer(QStringView(fileLineText_).sliced(textAt, value.size()),
+                   QByteArrayView(fileLineBytes_).sliced(bytesAt, ansi.size()));
+    else
+        from.Keep(value, ansi);
     // While an import runs, the input value refers to the text kept here (SetField): only the
     // next line changes the kept text, and it sets the value again at once.
     SetField(index, from.value);
@@ -213,14 +256,10 @@ void CBatchPageDlg::ExpectSheetTexts(QStringView texts) {
 }
 
 bool CBatchPageDlg::IsSoundSheetText(QStringView value) const {
-    // Compared as addresses: a value of its own (one a check has changed) lies elsewhere.
-    const auto at = reinterpret_cast<std::uintptr_t>(value.utf16());
-    const auto begin = reinterpret_cast<std::uintptr_t>(sheetTexts_.utf16());
-    if (sheetTexts_.isEmpty() || at < begin ||
-        at + sizeof(char16_t) * size_t(value.size()) >
-            begin + sizeof(char16_t) * size_t(sheetTexts_.size()))
+    // By its address: a value of its own (one a check has changed) lies elsewhere.
+    const qsizetype from = PlaceIn(value, sheetTexts_);
+    if (from < 0 || sheetTexts_.isEmpty())
         return false;
-    const qsizetype from = qsizetype((at - begin) / sizeof(char16_t));
     const auto fault = std::lower_bound(sheetTextFaults_.begin(), sheetTextFaults_.end(), from);
     return fault == sheetTextFaults_.end() || *fault >= from + value.size();
 }

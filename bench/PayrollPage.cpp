@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fcntl.h>
@@ -199,6 +200,9 @@ void BM_PageImportText(benchmark::State& state) {
     // The first import, into a process that has not yet grown: its time, the peak memory it
     // took and what stays once it is done.
     double firstMs = -1, firstFloor = 0, peakMiB = 0, keptMiB = 0;
+    // Each import over the floor taken just before it: the machine's slower and faster spells
+    // disturb a pair next to each other in time least.
+    std::vector<double> pairRatios;
     for (auto _ : state) {
         state.PauseTiming();
         s.Clear();
@@ -216,6 +220,7 @@ void BM_PageImportText(benchmark::State& state) {
         s.Click(bp::IDC_IMPORT_TEXT);
         const double took = double(t.nsecsElapsed()) / 1e6;
         ms += took;
+        pairRatios.push_back(took / f);
         if (firstMs < 0) {
             firstMs = took;
             firstFloor = f;
@@ -229,6 +234,9 @@ void BM_PageImportText(benchmark::State& state) {
     state.counters["ms"] = ms / n;
     state.counters["floor_ms"] = floor / n;
     state.counters["ratio"] = ms / floor;
+    std::sort(pairRatios.begin(), pairRatios.end());
+    if (!pairRatios.empty())
+        state.counters["ratio_median"] = pairRatios[pairRatios.size() / 2];
     state.counters["first_ms"] = firstMs;
     state.counters["first_ratio"] = firstMs / firstFloor;
     state.counters["first_peak_MiB"] = peakMiB;
@@ -240,7 +248,7 @@ void BM_PageImportText(benchmark::State& state) {
         state.counters["ratio_reference"] = ms / n / reference;
     }
 }
-BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_PageExportText(benchmark::State& state) {
     Setup s;

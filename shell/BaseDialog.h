@@ -72,6 +72,12 @@ public:
         (void)ansi;
         SetField(index, value.toString());
     }
+    // A text import is about to set fields from this line and its GBK bytes (SetFieldFromFile
+    // then gives parts of them): a page may copy the line once rather than field by field.
+    virtual void KeepFileLine(QStringView line, QByteArrayView ansi) {
+        (void)line;
+        (void)ansi;
+    }
     // The same for a cell of a workbook's row (the text valid only during the call).
     virtual void SetFieldFromSheet(int index, QStringView value) {
         SetField(index, value.toString());

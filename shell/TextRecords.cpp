@@ -372,6 +372,7 @@ bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
     // exactly that many bytes, every character of it has the bytes it is counted.
     if (fields_.size() < fieldCount_ || lineBytes_ != ansi.size())
         return SplitLineIntoRow(line, page_, fieldCount_, hasNumberField_);
+    page_->KeepFileLine(line, ansi);
     qsizetype from = 0;
     qsizetype byteFrom = 0;
     for (int i = 0; i < fieldCount_; ++i) {
