@@ -66,7 +66,6 @@ public:
     void KeepFileLine(QStringView line, QByteArrayView ansi) final;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
     void SetFieldFromSheet(int index, QStringView value) final;
-    void ExpectSheetTexts(QStringView texts) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -289,12 +288,6 @@ private:
     std::string fileLineBytes_;
     QStringView fileLineFrom_;
     QByteArrayView fileBytesFrom_;
-    // While a workbook import runs: the sheet's texts, which the fields set from its cells refer
-    // to, and the places in them of the characters no record line holds as they are. A value
-    // that lies in them clear of those places passes the character check as it stands.
-    QStringView sheetTexts_;
-    std::vector<qsizetype> sheetTextFaults_;
-    bool IsSoundSheetText(QStringView value) const;
     QString otherFileField_;               // a field of a line that no input field holds
     bool importRunning_ = false;           // within RunImport, which puts the values back
     std::vector<int> registerFieldPlaces_; // of each register field, -1 for none

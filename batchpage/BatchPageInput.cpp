@@ -83,14 +83,14 @@ std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
     for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
         const QString& value = *fieldValues_[i];
         // A field as it came from a GBK record line holds no "|" (the line was split at them)
-        // nor a line break (such lines are refused), and can be written in GBK again; a value
-        // that passed here last is as sound. Neither is looked at a second time: an imported
-        // batch repeats its summaries and remarks from row to row.
-        if (fileFields_[i].Holds(value) || IsSoundSheetText(value))
+        // nor a line break (such lines are refused), and can be written in GBK again.
+        if (fileFields_[i].Holds(value))
             continue;
-        // ASCII that a line may hold is written as it stands: there are no bytes to keep.
-        if (PlainRecordPrefix(value) == value.size())
+        // Nor does a text of ASCII and characters GBK holds by themselves, looked at in one
+        // pass: the line encodes it as it is written.
+        if (IsRecordSound(value))
             continue;
+        // What the converter settles, once for a value repeated from row to row.
         FileField& checked = checkedFields_[i];
         if (checked.Holds(value))
             continue;
@@ -248,20 +248,6 @@ void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value) {
     // as it is until the import is over.
     SetField(index,
              QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
-}
-
-void CBatchPageDlg::ExpectSheetTexts(QStringView texts) {
-    sheetTexts_ = texts;
-    sheetTextFaults_ = RecordFaultPlaces(texts);
-}
-
-bool CBatchPageDlg::IsSoundSheetText(QStringView value) const {
-    // By its address: a value of its own (one a check has changed) lies elsewhere.
-    const qsizetype from = PlaceIn(value, sheetTexts_);
-    if (from < 0 || sheetTexts_.isEmpty())
-        return false;
-    const auto fault = std::lower_bound(sheetTextFaults_.begin(), sheetTextFaults_.end(), from);
-    return fault == sheetTextFaults_.end() || *fault >= from + value.size();
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {

@@ -82,10 +82,6 @@ public:
     virtual void SetFieldFromSheet(int index, QStringView value) {
         SetField(index, value.toString());
     }
-    // A workbook import sets fields from the cells of a sheet whose texts all lie in `texts`,
-    // from now until it calls this again with an empty view: a page may look at them once for
-    // every row rather than at each field of each row.
-    virtual void ExpectSheetTexts(QStringView texts) { (void)texts; }
     // A workbook import has read its rows, each set, checked and stored on the page's values
     // alone: the input block shows the fields as the last row read left them, once. A page
     // that settles its fields itself once the import is done shows nothing here.

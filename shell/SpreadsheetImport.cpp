@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace vlt {
@@ -179,25 +178,6 @@ private:
     const SheetEntry* end_ = nullptr;
 };
 
-// The page told of the sheet's texts while its rows set the page's fields, and told that they
-// are gone at the latest when the import leaves, whichever way.
-class SheetTextsInUse {
-public:
-    SheetTextsInUse(CBaseDialog* page, QStringView texts) : page_(page) {
-        page_->ExpectSheetTexts(texts);
-    }
-    ~SheetTextsInUse() { End(); }
-    SheetTextsInUse(const SheetTextsInUse&) = delete;
-    SheetTextsInUse& operator=(const SheetTextsInUse&) = delete;
-    void End() {
-        if (CBaseDialog* page = std::exchange(page_, nullptr))
-            page->ExpectSheetTexts(QStringView());
-    }
-
-private:
-    CBaseDialog* page_;
-};
-
 int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
               QString* total, const ImportVariant& v) {
     const std::optional<QString> path = Prompter::Instance().OpenFileName(
@@ -260,7 +240,6 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     std::vector<QStringView> texts(size_t(std::max(fields, 0)));
     QStringList converted(std::max(fields, 0));
     RowCells cells(sheet);
-    SheetTextsInUse inUse(page, sheet.Texts());
     for (int row : rows) {
         bool present = false;
         cells.MoveTo(row);
@@ -317,7 +296,6 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             ++rowsStored;
     }
     stored.Flush();
-    inUse.End();
     page->ShowImportedRecord();
 
     list->SelectRow(0, false);

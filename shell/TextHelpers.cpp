@@ -127,21 +127,20 @@ qsizetype WritePlainRecordPrefix(QStringView text, char* out) {
     return PlainPrefix<true>(text, out);
 }
 
-std::vector<qsizetype> RecordFaultPlaces(QStringView text) {
-    std::vector<qsizetype> places;
+bool IsRecordSound(QStringView text) {
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size;) {
+    for (qsizetype i = 0;;) {
         i += PlainRecordPrefix(text.sliced(i));
+        if (i == size)
+            return true;
         i += AnsiWidePrefix(text.sliced(i));
         if (i == size)
-            break;
-        // Plain again, a stopper, or a character GBK does not hold by itself.
+            return true;
+        // Plain again, or a stopper or a character GBK does not hold by itself.
         const char16_t c = text[i].unicode();
-        if (c < 0x80 && !StopsPlainText(c))
-            continue;
-        places.push_back(i++);
+        if (c >= 0x80 || StopsPlainText(c))
+            return false;
     }
-    return places;
 }
 
 int CountBarFields(QStringView line) {

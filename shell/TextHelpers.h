@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
-#include <vector>
 
 namespace vlt {
 
@@ -19,9 +18,9 @@ qsizetype PlainRecordPrefix(QStringView text);
 // The same, the characters of that start written to `out` as the bytes they are. `out` has room
 // for as many bytes as the text has characters; what lies there past the start is undefined.
 qsizetype WritePlainRecordPrefix(QStringView text, char* out);
-// Where the characters of the text stand that a field of a GBK record line cannot hold as they
-// are: "|", CR, LF, NUL, and each character GBK does not hold by itself; in increasing order.
-std::vector<qsizetype> RecordFaultPlaces(QStringView text);
+// Whether a field of a GBK record line holds the text as it is: no "|", CR, LF or NUL, and only
+// characters GBK holds by themselves.
+bool IsRecordSound(QStringView text);
 
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
 // full-width spaces stay. A text without blanks at its ends comes back as the very string, shared.

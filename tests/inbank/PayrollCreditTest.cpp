@@ -433,7 +433,7 @@ TEST_F(PayrollPageTest, AWorkbooksCellsAreHeldToWhatARecordLineCanHold) {
                {"3", "8003", "01", "C3", "62300", "赵六", "3", "工资", "附\n言"},
                {"4", "8004", "01", "D4", "62400", "王五", "4", "工资", "年终"},
                {"5", "8005", "01", "E5|", "62500", "周九", "5", "工资", ""},
-               {"6", "8006", "01", "F6", "62600", " 李四 ", "6", "工资", "😀"},
+               {"6", "8006", "01", "F6", "62600", " 李四 ", "6", "工资", "年终ก"},
                {"7", "8007", "01", "G7", "62700", "钱七", "7", "工资", "附言"},
                {"8", "8008", "01", "H8", "62800", " 孙八 ", "8", "工资", ""}}));
     test::ScriptedPrompter prompter;
@@ -443,7 +443,7 @@ TEST_F(PayrollPageTest, AWorkbooksCellsAreHeldToWhatARecordLineCanHold) {
         .ExpectMessage(line.arg(2) + QStringLiteral("收款方户名含有无法保存的字符“😀”"))
         .ExpectMessage(line.arg(3) + QStringLiteral("附言不能包含“|”或换行符"))
         .ExpectMessage(line.arg(5) + QStringLiteral("证件号码不能包含“|”或换行符"))
-        .ExpectMessage(line.arg(6) + QStringLiteral("附言含有无法保存的字符“😀”"))
+        .ExpectMessage(line.arg(6) + QStringLiteral("附言含有无法保存的字符“ก”"))
         .ExpectMessage(QStringLiteral("总共导入8条信息\r\n成功导入3条信息"));
     Click(IDC_IMPORT_EXCEL);
     EXPECT_TRUE(prompter.AllAnswered());

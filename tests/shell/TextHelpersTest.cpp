@@ -327,33 +327,28 @@ TEST(TextHelpers, PlainRecordPrefixStopsAtTheFirstCharacterALineHoldsOtherwise) 
     }
 }
 
-TEST(TextHelpers, RecordFaultPlacesFindsEveryCharacterALineCannotHoldAndNothingElse) {
+TEST(TextHelpers, IsRecordSoundRefusesEveryCharacterALineCannotHoldAndNothingElse) {
     // Each character at every place of texts of both sides of eight (which are looked at
-    // eight at a time): the stoppers and what GBK does not hold by itself are found, the
-    // ASCII and Chinese characters around them are not.
+    // eight at a time): the stoppers and what GBK does not hold by itself make a text unsound,
+    // the ASCII and Chinese characters around them do not.
     const char16_t faults[] = {u'|',   u'\r', u'\n', 0, 0xD83D /* a lone surrogate */,
                                0xFEFF, 0x0E01 /* Thai, not in GBK */};
     const char16_t sound[] = {u'a', u'~', 0x7F, u'张', 0x00B7 /* · */, 0x20AC /* € */};
     for (int length = 0; length <= 17; ++length) {
         const QString base = QStringLiteral("ab张cdefg王hijklmnopq").left(length);
-        EXPECT_EQ(RecordFaultPlaces(base), std::vector<qsizetype>()) << length;
+        EXPECT_TRUE(IsRecordSound(base)) << length;
         for (int at = 0; at <= length; ++at) {
             for (char16_t f : faults) {
-                SCOPED_TRACE(testing::Message() << length << ' ' << at << ' ' << int(f));
                 QString text = base;
                 text.insert(at, QChar(f));
-                EXPECT_EQ(RecordFaultPlaces(text), std::vector<qsizetype>({at}));
-                // A second one at the end is found too.
-                text += QChar(u'|');
-                EXPECT_EQ(RecordFaultPlaces(text), std::vector<qsizetype>({at, length + 1}));
+                EXPECT_FALSE(IsRecordSound(text)) << length << ' ' << at << ' ' << int(f);
             }
             for (char16_t c : sound) {
                 QString text = base;
                 text.insert(at, QChar(c));
-                EXPECT_EQ(RecordFaultPlaces(text), std::vector<qsizetype>()) << int(c);
+                EXPECT_TRUE(IsRecordSound(text)) << length << ' ' << at << ' ' << int(c);
             }
         }
     }
-    // An emoji's two halves are both places, as the character check refuses either.
-    EXPECT_EQ(RecordFaultPlaces(QStringLiteral("张😀|")), std::vector<qsizetype>({1, 2, 3}));
+    EXPECT_FALSE(IsRecordSound(QStringLiteral("张😀")));
 }
