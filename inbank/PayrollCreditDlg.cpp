@@ -128,10 +128,14 @@ bool CPayrollCreditDlg::OnInitDialog() {
 }
 
 void CPayrollCreditDlg::SetField(int index, const QString& value) {
-    if (index == kIdTypeColumn - 1)
-        SetValue(IDC_PR_ID_TYPE, IdCodeToTypeName(value));
-    else
+    if (index == kIdTypeColumn - 1) {
+        // The type's text is the table's own, which outlives the page: an import's field may
+        // refer to it as it stands.
+        const QString& name = IdCodeToTypeName(value);
+        CBatchPageDlg::SetField(index, QString::fromRawData(name.constData(), name.size()));
+    } else {
         CBatchPageDlg::SetField(index, value);
+    }
 }
 
 void CPayrollCreditDlg::RegisterLineFields(CellViews* fields) const {

@@ -34,12 +34,13 @@ const QString& IdTypeNameToCode(QStringView typeName) {
     return none;
 }
 
-QString IdCodeToTypeName(const QString& code) {
+const QString& IdCodeToTypeName(const QString& code) {
+    static const QString none;
     for (size_t i = 0; i < IdTypeCodeTable.size(); ++i) {
         if (code == QLatin1String(IdTypeCodeTable[i].code))
             return TypeNames()[i];
     }
-    return QString();
+    return none;
 }
 
 } // namespace vlt

@@ -32,6 +32,7 @@ inline constexpr std::array<IdTypeCode, 13> IdTypeCodeTable = {{
 // code is the table's own: it outlives every caller.
 const QString& IdTypeNameToCode(QStringView typeName);
 // The type text of a code, compared exactly; empty when the code is none of the table's.
-QString IdCodeToTypeName(const QString& code);
+// The text is the table's own: it outlives every caller.
+const QString& IdCodeToTypeName(const QString& code);
 
 } // namespace vlt
