@@ -1,5 +1,6 @@
 #include "framework/Codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -275,27 +276,30 @@ std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar) {
     return std::nullopt;
 }
 
-bool AppendAnsi(QByteArray* out, QStringView text) {
-    const qsizetype start = out->size();
-    out->resize(start + text.size() * 2);
-    char* p = out->data() + start;
+qsizetype WriteAnsi(QStringView text, char* out) {
+    char* p = out;
     qsizetype badAt = 0;
     switch (EncodeByTable(text, &p, &badAt)) {
     case TableOutcome::Done:
-        out->truncate(p - out->constData());
-        return true;
+        return p - out;
     case TableOutcome::NotAnsi:
-        out->truncate(start);
-        return false;
+        return -1;
     case TableOutcome::WholeText:
         break;
     }
-    out->truncate(start);
     const std::optional<QByteArray> bytes = ToAnsi(text.toString());
-    if (!bytes)
-        return false;
-    out->append(*bytes);
-    return true;
+    if (!bytes || bytes->size() > 2 * text.size())
+        return -1;
+    std::memcpy(out, bytes->constData(), size_t(bytes->size()));
+    return bytes->size();
+}
+
+bool AppendAnsi(QByteArray* out, QStringView text) {
+    const qsizetype start = out->size();
+    out->resize(start + text.size() * 2);
+    const qsizetype written = WriteAnsi(text, out->data() + start);
+    out->truncate(start + std::max<qsizetype>(written, 0));
+    return written >= 0;
 }
 
 bool IsAnsiEncodable(const QString& text, QString* badChar) {
@@ -320,13 +324,6 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
     return ToAnsi(text, badChar).has_value();
 }
 
-bool IsAnsiUnit(char16_t c) {
-    if (c < 0x80)
-        return true;
-    const uint16_t code = Codes().Code(c);
-    return code != AnsiCodes::kNotAnsi && code != AnsiCodes::kWholeText;
-}
-
 qsizetype AnsiWidePrefix(QStringView text) {
     AnsiCodes& codes = Codes();
     qsizetype n = 0;
@@ -339,24 +336,6 @@ qsizetype AnsiWidePrefix(QStringView text) {
             break;
     }
     return n;
-}
-
-qsizetype WriteAnsi(QStringView text, char* out) {
-    char* p = out;
-    qsizetype badAt = 0;
-    switch (EncodeByTable(text, &p, &badAt)) {
-    case TableOutcome::Done:
-        return p - out;
-    case TableOutcome::NotAnsi:
-        return -1;
-    case TableOutcome::WholeText:
-        break;
-    }
-    const std::optional<QByteArray> bytes = ToAnsi(text.toString());
-    if (!bytes || bytes->size() > 2 * text.size())
-        return -1;
-    std::memcpy(out, bytes->constData(), size_t(bytes->size()));
-    return bytes->size();
 }
 
 bool FromAnsiInto(QByteArrayView bytes, QString* out) {

@@ -15,10 +15,8 @@ std::optional<QByteArray> ToAnsi(const QString& text, QString* badChar = nullptr
 bool AppendAnsi(QByteArray* out, QStringView text);
 // True when every character of the text can be held in GBK.
 bool IsAnsiEncodable(const QString& text, QString* badChar = nullptr);
-// True when GBK holds the character by itself, in the one or two bytes ToAnsi gives it alone:
-// false for a character GBK cannot hold, a surrogate and U+FEFF.
-bool IsAnsiUnit(char16_t c);
-// How many characters the text begins with that are above ASCII and that GBK holds by itself.
+// How many characters the text begins with that are above ASCII and that GBK holds by itself,
+// in the one or two bytes ToAnsi gives it alone (no surrogate, nor U+FEFF).
 qsizetype AnsiWidePrefix(QStringView text);
 // Writes the text's GBK bytes, as ToAnsi encodes them, at `out`, which has room for two bytes a
 // character; gives how many, or -1 when a character cannot be held.
