@@ -102,7 +102,7 @@ protected:
     //   OnBnClickedAdd, OnBnClickedModify, LoadSelectedRow: what "新增", "修改" and a row
     //     selection do to the page's own controls (the own-bank radios).
     //   FillRecordCells: cells of the row that no input field holds (the own-bank flag).
-    //   RegisterLineFields, FillTextLineCells: a register line or a text line whose fields are
+    //   RegisterLineFields, ToTextLineCells: a register line or a text line whose fields are
     //     not the input values as they stand (the payroll page's identity code).
     //   RunTextImport: an import routine other than the shared text import (the payroll's).
     //   OnPayeePicked: what the payee book's own-bank flag of a picked payee sets.
@@ -117,8 +117,9 @@ protected:
     using CellViews = std::vector<QStringView>;
     // The input record's texts into the cells of a row of a list, column 0 aside.
     virtual void FillRecordCells(CellViews* cells);
-    // The same cells as the page's text export writes them (by default as the row holds them).
-    virtual void FillTextLineCells(CellViews* cells) { FillRecordCells(cells); }
+    // A row's cells made the cells the page's text export writes (by default as the row holds
+    // them).
+    virtual void ToTextLineCells(CellViews* cells) { (void)cells; }
     // The fields of the page's register line, from the input values (the register's fields),
     // into `fields` (which may hold the fields of another record).
     virtual void RegisterLineFields(CellViews* fields) const;
@@ -296,6 +297,9 @@ private:
     // Cells kept from record to record, so that building a row, its text line or its register
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
+    // Whether rowCells_ and registerLineCells_ hold the record an import's ValidateRecord has just
+    // passed, for RecordRow to store as they are.
+    bool recordCellsChecked_ = false;
     // Where the fields the register map keeps are placed: thousands of new payees take a few
     // blocks, not an allocation each.
     mutable RowPool registerPool_;

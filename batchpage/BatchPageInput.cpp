@@ -61,6 +61,7 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
 }
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
+    recordCellsChecked_ = false;
     std::optional<CheckFault> fault = RunChecks();
     if (!fromImport) // the fields show what the checks trimmed, tidied and set
         UpdateData(false);
@@ -68,8 +69,11 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
         fault = CheckFieldCharacters();
     if (!fault)
         fault = CheckRecordLength();
-    if (!fault)
+    if (!fault) {
+        // An import stores the record next, on the cells its length was checked on.
+        recordCellsChecked_ = fromImport;
         return true;
+    }
     MessageBox(this, CheckMessage(fault->text, lineNo, fromImport));
     return false;
 }
@@ -115,10 +119,13 @@ std::optional<CheckFault> CBatchPageDlg::CheckRecordLength() {
             chars += field.size() + 1; // and its "|"
         return chars;
     };
-    // The row's text line: columns 1 to n-1, as the text export writes them ...
-    CellViews& cells = CellsFor(&textLineCells_, ShownList()->GetColumnCount());
-    FillTextLineCells(&cells);
-    bool fits = lineChars(cells) - 1 + spec_.outputs.textLineExtraChars <= kRecordLineMaxChars;
+    // The row's text line: columns 1 to n-1 of the row, as the text export writes them ...
+    CellViews& row = CellsFor(&rowCells_, ShownList()->GetColumnCount());
+    FillRecordCells(&row);
+    textLineCells_.assign(row.begin(), row.end());
+    ToTextLineCells(&textLineCells_);
+    bool fits =
+        lineChars(textLineCells_) - 1 + spec_.outputs.textLineExtraChars <= kRecordLineMaxChars;
     // ... and the register line a new payee appends.
     if (fits && AppendsRowsToRegister()) {
         RegisterLineFields(&registerLineCells_);

@@ -275,14 +275,21 @@ void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
 
 ListModel::Row CBatchPageDlg::RecordRow(const QString& first, RowPool* pool) {
     // The register's look for the payee is readied first, so that building the row overlaps
-    // it: an import stores thousands of rows one after another.
-    PrepareRegisterLine();
+    // it: an import stores thousands of rows one after another. The record just checked has
+    // its row's cells and its register line at hand.
+    const bool checked = std::exchange(recordCellsChecked_, false);
     const qsizetype columns = ShownList()->GetColumnCount();
-    CellViews& cells = CellsFor(&rowCells_, columns);
-    if (!cells.empty())
-        cells[0] = first;
-    FillRecordCells(&cells);
-    ListModel::Row row(cells, columns, pool);
+    if (checked && AppendsRowsToRegister())
+        registerRecords_.Prefetch(RegisterKey(registerLineCells_));
+    else if (!checked)
+        PrepareRegisterLine();
+    if (!checked || rowCells_.size() != size_t(columns)) {
+        CellsFor(&rowCells_, columns);
+        FillRecordCells(&rowCells_);
+    }
+    if (!rowCells_.empty())
+        rowCells_[0] = first;
+    ListModel::Row row(rowCells_, columns, pool);
     MarkRowsUnsaved();
     AppendPreparedRegisterLine();
     return row;

@@ -143,8 +143,7 @@ void CPayrollCreditDlg::RegisterLineFields(CellViews* fields) const {
     (*fields)[3] = IdTypeNameToCode((*fields)[3]);
 }
 
-void CPayrollCreditDlg::FillTextLineCells(CellViews* cells) {
-    FillRecordCells(cells);
+void CPayrollCreditDlg::ToTextLineCells(CellViews* cells) {
     if (size_t(kIdTypeColumn) < cells->size())
         (*cells)[kIdTypeColumn] = IdTypeNameToCode((*cells)[kIdTypeColumn]);
 }

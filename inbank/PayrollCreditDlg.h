@@ -28,7 +28,7 @@ protected:
     // Account, name, contract number, identity code, identity number.
     void RegisterLineFields(CellViews* fields) const override;
     // The identity type as its two-digit code, as the text export writes it.
-    void FillTextLineCells(CellViews* cells) override;
+    void ToTextLineCells(CellViews* cells) override;
 };
 
 } // namespace vlt
