@@ -102,10 +102,6 @@ void CBatchPageDlg::BindFieldValues() {
         checkValues_.push_back(&values_[c.id]);
 }
 
-QString& CBatchPageDlg::FieldValue(const FieldSpec& f) {
-    return *fieldValues_[size_t(&f - spec_.input.fields.data())];
-}
-
 void CBatchPageDlg::SetValue(int id, const QString& value) {
     values_[id] = value;
 }
@@ -113,11 +109,6 @@ void CBatchPageDlg::SetValue(int id, const QString& value) {
 CBatchPageDlg::CellViews& CBatchPageDlg::CellsFor(CellViews* cells, qsizetype count) {
     cells->assign(size_t(std::max<qsizetype>(count, 0)), QStringView());
     return *cells;
-}
-
-const FieldSpec* CBatchPageDlg::FieldOfColumn(int column) const {
-    return column >= 0 && size_t(column) < fieldOfColumn_.size() ? fieldOfColumn_[size_t(column)]
-                                                                 : nullptr;
 }
 
 QWidget* CBatchPageDlg::CreateControl(const ControlTemplate& tmpl, QWidget* parent) {

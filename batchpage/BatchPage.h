@@ -143,7 +143,11 @@ private:
     void FitAmountWords();
     QString fittedWords_; // the words and the room FitAmountWords last fitted
     int fittedRoom_ = -1;
-    const FieldSpec* FieldOfColumn(int column) const;
+    const FieldSpec* FieldOfColumn(int column) const {
+        return column >= 0 && size_t(column) < fieldOfColumn_.size()
+                   ? fieldOfColumn_[size_t(column)]
+                   : nullptr;
+    }
     // One of the kept lists of cells, as `count` empty cells.
     static CellViews& CellsFor(CellViews* cells, qsizetype count);
 
@@ -256,7 +260,9 @@ private:
     std::vector<QString*> fieldValues_;
     std::vector<QString*> checkValues_; // the same of each record check, by its place
     void BindFieldValues();
-    QString& FieldValue(const FieldSpec& f);
+    QString& FieldValue(const FieldSpec& f) {
+        return *fieldValues_[size_t(&f - spec_.input.fields.data())];
+    }
     bool settingUp_ = false;
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;

@@ -29,6 +29,13 @@ QString TidyAmount(const QString& amount) {
     return amount;
 }
 
+// Whether an amount that passed its check is in the one form it is stored in already: a
+// point with two decimals after it, and no "0" leading another integer digit.
+bool IsStoredAmountForm(QStringView amount) {
+    const qsizetype point = amount.size() - 3;
+    return point >= 1 && amount[point] == u'.' && (point == 1 || amount[0] != u'0');
+}
+
 // The fault of one record check on its field's value (trimmed, tidied or set as it says).
 std::optional<QString> CheckValue(const CheckSpec& c, QString& value) {
     switch (c.kind) {
@@ -46,15 +53,15 @@ std::optional<QString> CheckValue(const CheckSpec& c, QString& value) {
         TrimSpacesOf(&value);
         if (value.isEmpty())
             return c.message;
-        if (!IsAmountText(value))
-            return c.malformed;
+        // Digits with at most one point, and two decimals at most.
         const std::optional<qint64> fen = AmountTextToFen(value);
         if (!fen)
             return c.malformed;
         if (*fen <= 0) // read once: as IsPositiveAmount reads it
             return c.zero;
         // One form for every road in: ".5" and "0012" are stored as "0.50" and "12.00".
-        value = TidyAmount(NormalizeAmountText(value));
+        if (!IsStoredAmountForm(value))
+            value = TidyAmount(NormalizeAmountText(value));
         break;
     }
     case CheckSpec::MaxLength:

@@ -19,26 +19,24 @@ const TableTexts& Texts() {
     }();
     return texts;
 }
-const std::array<QString, IdTypeCodeTable.size()>& TypeNames() {
-    return Texts().names;
-}
 } // namespace
 
 const QString& IdTypeNameToCode(QStringView typeName) {
     static const QString none;
-    const auto& names = TypeNames();
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (typeName == names[i])
-            return Texts().codes[i];
+    const TableTexts& texts = Texts();
+    for (size_t i = 0; i < texts.names.size(); ++i) {
+        if (typeName == texts.names[i])
+            return texts.codes[i];
     }
     return none;
 }
 
 const QString& IdCodeToTypeName(const QString& code) {
     static const QString none;
-    for (size_t i = 0; i < IdTypeCodeTable.size(); ++i) {
-        if (code == QLatin1String(IdTypeCodeTable[i].code))
-            return TypeNames()[i];
+    const TableTexts& texts = Texts();
+    for (size_t i = 0; i < texts.codes.size(); ++i) {
+        if (code == texts.codes[i])
+            return texts.names[i];
     }
     return none;
 }

@@ -22,30 +22,41 @@ bool IsDigit(QChar ch) {
 // cutDecimals is set, else they make the text not an amount. False for anything else, and
 // for more than maxIntDigits integer digits.
 bool ParseFen(QStringView text, int maxIntDigits, bool cutDecimals, __int128* fen) {
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const QStringView whole = point < 0 ? text : text.left(point);
-    const QStringView decimals = point < 0 ? QStringView() : text.mid(point + 1);
-    if (whole.isEmpty() && decimals.isEmpty())
-        return false; // "" and "."
-    if (whole.size() > maxIntDigits)
-        return false;
-    if (decimals.size() > 2 && !cutDecimals)
-        return false;
+    // One pass: the whole digits in 64 bits as far as they fit (eighteen), then in 128.
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    constexpr qsizetype kFitDigits = 18;
+    quint64 low = 0;
     __int128 value = 0;
-    for (QChar ch : whole) {
-        if (!IsDigit(ch))
+    qsizetype i = 0;
+    for (; i < size && units[i] != u'.'; ++i) {
+        const unsigned digit = unsigned(units[i]) - u'0';
+        if (digit > 9 || i >= maxIntDigits)
             return false;
-        value = value * 10 + (ch.unicode() - '0');
+        if (i < kFitDigits)
+            low = low * 10 + digit;
+        else
+            value = (i == kFitDigits ? __int128(low) : value) * 10 + digit;
     }
+    const qsizetype wholeDigits = i;
+    if (wholeDigits <= kFitDigits)
+        value = low;
     int cents = 0;
-    for (qsizetype i = 0; i < decimals.size(); ++i) {
-        const QChar ch = decimals.at(i);
-        if (!IsDigit(ch))
+    qsizetype decimals = 0;
+    if (i < size) { // at the point
+        for (++i; i < size; ++i, ++decimals) {
+            const unsigned digit = unsigned(units[i]) - u'0';
+            if (digit > 9)
+                return false;
+            if (decimals < 2)
+                cents = cents * 10 + int(digit);
+        }
+        if (decimals > 2 && !cutDecimals)
             return false;
-        if (i < 2)
-            cents = cents * 10 + (ch.unicode() - '0');
     }
-    if (decimals.size() == 1)
+    if (wholeDigits == 0 && decimals == 0)
+        return false; // "" and "."
+    if (decimals == 1)
         cents *= 10;
     *fen = value * 100 + cents;
     return true;
@@ -169,6 +180,10 @@ void AssignText(QString* to, QStringView text) {
 }
 
 void TrimSpacesOf(QString* text) {
+    // Looked at through a view: a string that refers to another's text stays so.
+    const QStringView view(*text);
+    if (view.isEmpty() || (view.front() != u' ' && view.back() != u' '))
+        return;
     const QStringView trimmed = TrimSpaces(QStringView(*text));
     if (trimmed.size() != text->size())
         AssignText(text, trimmed);

@@ -271,6 +271,12 @@ TEST(TextHelpers, SumListColumnCountsAndTotalsInWholeFen) {
         // Amounts at the field's limit, many times over, stay exact.
         {QStringList(3, QStringLiteral("9999999999999.99")), QStringLiteral("3"),
          QStringLiteral("29999999999999.97")},
+        // Cells of up to 25 integer digits add exactly, past the eighteen of 64 bits too; a
+        // 26th digit makes a cell add nothing.
+        {{QStringLiteral("1234567890123456789012345.678"), QStringLiteral("0.01"),
+          QStringLiteral("9999999999999999999.5"), QStringLiteral("12345678901234567890123456")},
+         QStringLiteral("4"),
+         QStringLiteral("1234577890123456789012345.18")},
     };
     for (const Case& c : cases) {
         CListCtrl list;
