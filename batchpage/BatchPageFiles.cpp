@@ -104,12 +104,6 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     settingUp_ = true;
     holdRegisterLines_ = true;
     searchRowsAtImport_ = SearchList()->GetItemCount();
-    // The fields of an earlier import's last line are nothing to this one, whose values would
-    // be compared with them in vain.
-    for (FileField& field : fileFields_) {
-        field.value = QString();
-        field.ansi = QByteArray();
-    }
     importRunning_ = true;
     const int result = (this->*routine)(list, &count, &total);
     importRunning_ = false;
