@@ -4,9 +4,10 @@ namespace vlt {
 
 namespace {
 // The table's texts as QStrings, made once.
+using Column = std::array<QString, IdTypeCodeTable.size()>;
 struct TableTexts {
-    std::array<QString, IdTypeCodeTable.size()> names;
-    std::array<QString, IdTypeCodeTable.size()> codes;
+    Column names;
+    Column codes;
 };
 const TableTexts& Texts() {
     static const TableTexts texts = [] {
@@ -19,26 +20,26 @@ const TableTexts& Texts() {
     }();
     return texts;
 }
-} // namespace
 
-const QString& IdTypeNameToCode(QStringView typeName) {
+// The text of `to` at the place of `key` in `from`; empty when `from` does not hold it.
+const QString& Across(const Column& from, const Column& to, QStringView key) {
     static const QString none;
-    const TableTexts& texts = Texts();
-    for (size_t i = 0; i < texts.names.size(); ++i) {
-        if (typeName == texts.names[i])
-            return texts.codes[i];
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (key == from[i])
+            return to[i];
     }
     return none;
 }
+} // namespace
+
+const QString& IdTypeNameToCode(QStringView typeName) {
+    const TableTexts& texts = Texts();
+    return Across(texts.names, texts.codes, typeName);
+}
 
 const QString& IdCodeToTypeName(const QString& code) {
-    static const QString none;
     const TableTexts& texts = Texts();
-    for (size_t i = 0; i < texts.codes.size(); ++i) {
-        if (code == texts.codes[i])
-            return texts.names[i];
-    }
-    return none;
+    return Across(texts.codes, texts.names, code);
 }
 
 } // namespace vlt

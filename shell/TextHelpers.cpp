@@ -73,11 +73,6 @@ QString FenText(__int128 fen) {
     return digits + QLatin1Char('.') + QChar(u'0' + cents / 10) + QChar(u'0' + cents % 10);
 }
 
-// Whether a character below 0x80 stops a plain record text: "|", CR, LF and NUL.
-constexpr bool StopsPlainText(char16_t c) {
-    return c == u'|' || c == u'\r' || c == u'\n' || c == 0;
-}
-
 #ifdef __SSE2__
 // The characters of eight that stop a plain record text (above ASCII, "|", CR, LF, NUL), as the
 // mask _mm_movemask_epi8 gives: two bits a character.
@@ -120,7 +115,7 @@ template <bool kWrite> qsizetype PlainPrefix(QStringView text, char* out) {
 #endif
     for (; n < size; ++n) {
         const char16_t c = units[n];
-        if (c >= 0x80 || StopsPlainText(c))
+        if (c >= 0x80 || StopsRecordText(c))
             break;
         if constexpr (kWrite)
             out[n] = char(c);
@@ -149,7 +144,7 @@ bool IsRecordSound(QStringView text) {
             return true;
         // Plain again, or a stopper or a character GBK does not hold by itself.
         const char16_t c = text[i].unicode();
-        if (c >= 0x80 || StopsPlainText(c))
+        if (c >= 0x80 || StopsRecordText(c))
             return false;
     }
 }
@@ -184,7 +179,7 @@ void TrimSpacesOf(QString* text) {
     const QStringView view(*text);
     if (view.isEmpty() || (view.front() != u' ' && view.back() != u' '))
         return;
-    const QStringView trimmed = TrimSpaces(QStringView(*text));
+    const QStringView trimmed = TrimSpaces(view);
     if (trimmed.size() != text->size())
         AssignText(text, trimmed);
 }

@@ -12,6 +12,10 @@ class CListCtrl;
 
 // The number of "|" in a record line (its field count), but 1 when there is none.
 int CountBarFields(QStringView line);
+// Whether a character ends a record line's field, or the line: "|", CR, LF and NUL.
+constexpr bool StopsRecordText(char16_t c) {
+    return c == u'|' || c == u'\r' || c == u'\n' || c == 0;
+}
 // How many characters the text begins with that are ASCII and neither "|", CR, LF nor NUL:
 // characters that a record line holds as the bytes they are.
 qsizetype PlainRecordPrefix(QStringView text);

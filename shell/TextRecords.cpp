@@ -33,12 +33,8 @@ bool HoldsNul(QStringView text) {
 
 // Whether the text holds a "|", a CR, an LF or a NUL: looked at once for all four.
 bool HoldsRecordStopper(QStringView text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'|' || u == u'\r' || u == u'\n' || u == 0)
-            return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return StopsRecordText(c.unicode()); });
 }
 
 // Field `field` (from 1) of a record: its text between the separators around it. The first
