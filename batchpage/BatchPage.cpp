@@ -46,6 +46,7 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
     }
     fileFields_.resize(spec_.input.fields.size());
     checkedFields_.resize(spec_.input.fields.size());
+    soundSheetFields_.resize(spec_.input.fields.size());
     BindFieldValues();
     for (int id : spec_.payeeRegister.line.Fields()) {
         const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),

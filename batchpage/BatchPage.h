@@ -65,7 +65,7 @@ public:
     void SetField(int index, const QString& value) override;
     void KeepFileLine(QStringView line, QByteArrayView ansi) final;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
-    void SetFieldFromSheet(int index, QStringView value) final;
+    void SetFieldFromSheet(int index, QStringView value, bool sound) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -288,6 +288,10 @@ private:
         std::string keptBytes;
     };
     std::vector<FileField> fileFields_, checkedFields_;
+    // While a workbook import runs: each field's text as it came from the sheet, where the
+    // import found it sound (SetFieldFromSheet); a value that still refers to it needs no
+    // character check of its own.
+    std::vector<QStringView> soundSheetFields_;
     // The line of the text import whose fields are being set, copied once (KeepFileLine), with
     // where the import had it: a field of it refers to the copy. The room holds the longest
     // record line, so that a copy never moves.

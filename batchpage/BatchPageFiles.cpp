@@ -107,6 +107,8 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     importRunning_ = true;
     const int result = (this->*routine)(list, &count, &total);
     importRunning_ = false;
+    // No value refers to the import's texts any more, which may be gone.
+    std::fill(soundSheetFields_.begin(), soundSheetFields_.end(), QStringView());
     // The values the import began with, at once: an imported value may refer to the import's
     // text.
     values_ = emptied;

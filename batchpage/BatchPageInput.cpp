@@ -90,6 +90,10 @@ std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
         // nor a line break (such lines are refused), and can be written in GBK again.
         if (fileFields_[i].Holds(value))
             continue;
+        // Nor does a workbook's text that the import found sound, which the value still is.
+        if (const QStringView sheet = soundSheetFields_[i];
+            sheet.data() == value.constData() && sheet.size() == value.size() && !sheet.isNull())
+            continue;
         // Nor does a text of ASCII and characters GBK holds by themselves, looked at in one
         // pass: the line encodes it as it is written.
         if (IsRecordSound(value))
@@ -250,11 +254,13 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
     SetField(index, from.value);
 }
 
-void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value) {
+void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value, bool sound) {
     // While an import runs, the input value refers to the sheet's text (SetField), which stays
     // as it is until the import is over.
     SetField(index,
              QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
+    if (const FieldSpec* f = FieldOfColumn(index + 1))
+        soundSheetFields_[size_t(f - spec_.input.fields.data())] = sound ? value : QStringView();
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <string>
 #include <vector>
 
 namespace vlt {
@@ -168,6 +169,11 @@ public:
             code = Learn(c);
         return code;
     }
+    // Learns the CJK unified ideographs from kFirstIdeograph to kLastIdeograph in one conversion
+    // of them all, which gives each character's bytes as it would get them alone; true when
+    // each takes two bytes, as Learn keeps them. The bytes are checked by decoding them back:
+    // each pair leads with 0x81 or above and gives its character again.
+    bool LearnIdeographs();
 
 private:
     static uint16_t Learn(char16_t c);
@@ -177,6 +183,29 @@ private:
 AnsiCodes& Codes() {
     thread_local AnsiCodes codes;
     return codes;
+}
+
+bool AnsiCodes::LearnIdeographs() {
+    std::u16string all;
+    for (char32_t c = kFirstIdeograph; c <= kLastIdeograph; ++c)
+        all.push_back(char16_t(c));
+    const size_t inBytes = all.size() * sizeof(char16_t);
+    QByteArray bytes;
+    QByteArray back;
+    size_t failAt = 0;
+    if (!Convert(true, reinterpret_cast<const char*>(all.data()), inBytes, bytes, &failAt) ||
+        size_t(bytes.size()) != 2 * all.size() ||
+        !Convert(false, bytes.constData(), size_t(bytes.size()), back, &failAt) ||
+        size_t(back.size()) != inBytes || std::memcmp(back.constData(), all.data(), inBytes) != 0)
+        return false;
+    const auto byte = [&](size_t i) { return uint16_t(static_cast<unsigned char>(bytes[i])); };
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (byte(2 * i) < 0x81 || byte(2 * i) == 0xFF)
+            return false;
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        codes_[all[i]] = uint16_t(byte(2 * i) << 8 | byte(2 * i + 1));
+    return true;
 }
 
 bool ConvertWithIconv(const QString& text, QByteArray& out, size_t* failAt) {
@@ -322,6 +351,11 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
         break;
     }
     return ToAnsi(text, badChar).has_value();
+}
+
+bool AnsiHoldsIdeographs() {
+    thread_local const bool held = Codes().LearnIdeographs();
+    return held;
 }
 
 qsizetype AnsiWidePrefix(QStringView text) {

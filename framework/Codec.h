@@ -18,6 +18,12 @@ bool IsAnsiEncodable(const QString& text, QString* badChar = nullptr);
 // How many characters the text begins with that are above ASCII and that GBK holds by itself,
 // in the one or two bytes ToAnsi gives it alone (no surrogate, nor U+FEFF).
 qsizetype AnsiWidePrefix(QStringView text);
+// The CJK unified ideographs GBK holds whole: every character from U+4E00 to U+9FA5.
+constexpr char16_t kFirstIdeograph = 0x4E00;
+constexpr char16_t kLastIdeograph = 0x9FA5;
+// Whether GBK, as ToAnsi converts, holds each of them by itself (as AnsiWidePrefix passes
+// it), found once.
+bool AnsiHoldsIdeographs();
 // Writes the text's GBK bytes, as ToAnsi encodes them, at `out`, which has room for two bytes a
 // character; gives how many, or -1 when a character cannot be held.
 qsizetype WriteAnsi(QStringView text, char* out);

@@ -244,13 +244,18 @@ void SheetContent::Finish() {
     firstRow_ = kept == 0 ? 0 : int(cells[0].row);
     lastRow_ = kept == 0 ? 0 : int(cells[kept - 1].row);
     rowStart_.clear();
+    textsOnly_ = true;
     if (cells_.empty())
         return;
     rowStart_.reserve(size_t(lastRow_ - firstRow_) + 2);
-    for (size_t i = 0; i < kept; ++i)
+    bool others = false; // a cell of another kind than text
+    for (size_t i = 0; i < kept; ++i) {
+        others |= cells[i].kind != quint8(CellKind::Text);
         while (rowStart_.size() <= size_t(int(cells[i].row) - firstRow_))
             rowStart_.push_back(quint32(i));
+    }
     rowStart_.push_back(quint32(kept));
+    textsOnly_ = !others;
 }
 
 bool SheetContent::CellsHoldFrom(size_t first) {
@@ -409,7 +414,7 @@ QByteArray EncodeReadResult(const WorkbookReadResult& result) {
 }
 
 bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
-                WorkbookReadResult* result) {
+                WorkbookReadResult* result, const TextsTaken& taken) {
     char magic[sizeof kAnswerMagic];
     if (!fill(magic, sizeof magic) || std::memcmp(magic, kAnswerMagic, sizeof magic) != 0)
         return false;
@@ -420,15 +425,22 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
     // What a piece claims is taken as it comes, never made room for at once beyond what came
     // (a cell promised by a stated range within the limit is made room for).
     constexpr size_t kLeastStep = size_t(1) << 20;
+    constexpr size_t kTakenStep = size_t(128) << 10;
     // The room's pages are asked for a mebibyte at a time, just before the answer comes into
     // them, rather than taken one fault at a time as it does.
-    auto fillRoom = [&](void* room, size_t bytes) {
+    // Texts are shown to `taken` in parts small enough to be still in the processor's cache.
+    auto fillRoom = [&](void* room, size_t bytes, bool texts) {
         char* at = static_cast<char*>(room);
+        const size_t step = texts && taken ? kTakenStep : kLeastStep;
         for (size_t done = 0; done < bytes;) {
-            const size_t part = std::min(bytes - done, kLeastStep);
+            const size_t part = std::min(bytes - done, step);
             MakePagesPresent(at + done, at + done + part);
             if (!fill(at + done, part))
                 return false;
+            if (texts && taken)
+                taken(QStringView(reinterpret_cast<const char16_t*>(at + done),
+                                  qsizetype(part / sizeof(char16_t))),
+                      qsizetype(units + (at + done - static_cast<char*>(room)) / sizeof(char16_t)));
             done += part;
         }
         return true;
@@ -446,14 +458,14 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
             sheet.ReserveCells(size_t(head.expectedCells));
         for (size_t left = head.units; left > 0;) {
             const size_t step = std::min(left, std::max(kLeastStep, size_t(units)));
-            if (!fillRoom(sheet.TextRoom(step), step * sizeof(char16_t)))
+            if (!fillRoom(sheet.TextRoom(step), step * sizeof(char16_t), true))
                 return false;
             left -= step;
             units += step;
         }
         for (size_t left = head.cells; left > 0;) {
             const size_t step = std::min(left, std::max(kLeastStep / sizeof(Entry), size_t(cells)));
-            if (!fillRoom(sheet.CellRoom(step), step * sizeof(Entry)) ||
+            if (!fillRoom(sheet.CellRoom(step), step * sizeof(Entry), false) ||
                 !sheet.CellsHoldFrom(cells))
                 return false;
             left -= step;

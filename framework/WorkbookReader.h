@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,6 +92,8 @@ public:
     // The cell of an entry.
     SheetCellView ViewOfEntry(const SheetEntry& e) const { return ViewOf(e); }
     qsizetype CellCount() const { return qsizetype(cells_.size()); }
+    // Whether every cell held is a text cell (after Finish).
+    bool HoldsTextsOnly() const { return textsOnly_; }
     // Calls f(row, col, cell) for every cell held, in row and then column order (after Finish).
     template <typename F> void ForEachCell(F&& f) const {
         for (const Entry& e : cells_)
@@ -189,6 +192,7 @@ private:
     std::vector<quint32> rowStart_;
     int firstRow_ = 0;
     int lastRow_ = 0;
+    bool textsOnly_ = true;
     // The first cells known to be in order, each at a place of its own and not empty
     // (CellsHoldFrom).
     size_t orderedCells_ = 0;
@@ -235,7 +239,12 @@ struct WorkbookReadResult {
 
 // Reads the active sheet of the workbook at `path` in the reader process. The format is told by
 // the file's content; a file named ".et" is read only when it is in the .xls format.
-WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits = {});
+// With `taken`, each part of the sheet's texts is shown to it as it comes in, while it is fresh
+// in memory: the part and where it begins among all the texts (SheetContent::Texts). The parts
+// follow each other and, when the read succeeds, cover all the texts.
+using TextsTaken = std::function<void(QStringView part, qsizetype at)>;
+WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits = {},
+                                   const TextsTaken& taken = {});
 
 // The same in this process: what the reader process runs (and the fuzz targets). With a sink, the
 // sheet's cells are handed to it as they are read (SheetContent::HandTo), and the result holds

@@ -78,8 +78,11 @@ public:
         (void)line;
         (void)ansi;
     }
-    // The same for a cell of a workbook's row (the text valid only during the call).
-    virtual void SetFieldFromSheet(int index, QStringView value) {
+    // The same for a cell of a workbook's row (the text valid only during the call); `sound`
+    // when the import has found the text to hold only characters that a GBK record line holds
+    // as they are (IsRecordSound).
+    virtual void SetFieldFromSheet(int index, QStringView value, bool sound) {
+        (void)sound;
         SetField(index, value.toString());
     }
     // A workbook import has read its rows, each set, checked and stored on the page's values

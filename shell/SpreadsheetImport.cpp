@@ -178,6 +178,51 @@ private:
     const SheetEntry* end_ = nullptr;
 };
 
+// The characters of a sheet's texts that a field of a GBK record line cannot hold as they are
+// (IsRecordSound), found part by part as the texts come in: a cell's text that holds none of
+// them needs no check of its own. Beyond kMostPlaces of them every text is checked on its own.
+class UnsoundPlaces {
+public:
+    // The next part of the texts, from `at` on.
+    void Add(QStringView part, qsizetype at) {
+        if (at != covered_)
+            known_ = false;
+        covered_ = at + part.size();
+        for (qsizetype i = 0; known_; ++i) {
+            i += FirstUnsoundRecordChar(part.sliced(i));
+            if (i == part.size())
+                return;
+            known_ = places_.size() < kMostPlaces;
+            places_.push_back(at + i);
+        }
+    }
+    // The sheet's texts, which the parts make up.
+    void Bind(QStringView texts) {
+        texts_ = texts;
+        known_ = known_ && covered_ == texts.size();
+    }
+    // Whether a text that lies within the sheet's texts holds none of them; false for any
+    // other text.
+    bool Sound(QStringView text) const {
+        const auto begin = reinterpret_cast<quintptr>(texts_.utf16());
+        const auto at = reinterpret_cast<quintptr>(text.utf16());
+        if (!known_ || at < begin || (at - begin) % sizeof(char16_t) != 0)
+            return false;
+        const qsizetype from = qsizetype((at - begin) / sizeof(char16_t));
+        if (from > texts_.size() || text.size() > texts_.size() - from)
+            return false;
+        const auto next = std::lower_bound(places_.begin(), places_.end(), from);
+        return next == places_.end() || *next >= from + text.size();
+    }
+
+private:
+    static constexpr size_t kMostPlaces = 4096;
+    QStringView texts_;
+    std::vector<qsizetype> places_;
+    qsizetype covered_ = 0;
+    bool known_ = true;
+};
+
 int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
               QString* total, const ImportVariant& v) {
     const std::optional<QString> path = Prompter::Instance().OpenFileName(
@@ -194,7 +239,9 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         return -1;
     }
     WaitCursor wait;
-    const WorkbookReadResult read = ReadActiveSheet(*path);
+    UnsoundPlaces unsound;
+    const WorkbookReadResult read =
+        ReadActiveSheet(*path, {}, [&](QStringView part, qsizetype at) { unsound.Add(part, at); });
     if (!read.Ok()) {
         MessageBox(page, ReadErrorMessage(read.error), QString(), Buttons::Ok, Icon::Warning);
         return -1;
@@ -208,7 +255,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     const int firstColumn = SheetColumn(0, v);
     const int lastColumn = SheetColumn(fields - 1, v);
     const SheetEntry* entries = sheet.Entries();
-    for (qsizetype i = 0; i < sheet.CellCount(); ++i) {
+    for (qsizetype i = 0; i < sheet.CellCount() && !sheet.HoldsTextsOnly(); ++i) {
         const SheetEntry& e = entries[i];
         const int row = int(e.row);
         const int col = int(e.col);
@@ -238,7 +285,9 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     // The row's field texts: a text cell as the sheet holds it, which the page copies into its
     // field; any other cell as the text it gives.
     std::vector<QStringView> texts(size_t(std::max(fields, 0)));
+    std::vector<char> sound(size_t(std::max(fields, 0)));
     QStringList converted(std::max(fields, 0));
+    unsound.Bind(sheet.Texts());
     RowCells cells(sheet);
     for (int row : rows) {
         bool present = false;
@@ -247,11 +296,13 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             const SheetEntry* cell = cells.At(SheetColumn(k, v));
             if (cell && CellKind(cell->kind) == CellKind::Text) {
                 texts[size_t(k)] = sheet.ViewOfEntry(*cell).text;
+                sound[size_t(k)] = unsound.Sound(texts[size_t(k)]);
                 present = present || !texts[size_t(k)].isEmpty();
             } else {
                 const SheetCellView view = cell ? sheet.ViewOfEntry(*cell) : SheetCellView();
                 converted[k] = FieldText(view, k, v).value_or(QString());
                 texts[size_t(k)] = converted[k];
+                sound[size_t(k)] = false;
             }
         }
         if (!present)
@@ -263,7 +314,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
                 if (duplicate)
                     break;
             }
-            page->SetFieldFromSheet(k, texts[size_t(k)]);
+            page->SetFieldFromSheet(k, texts[size_t(k)], sound[size_t(k)]);
         }
         if (duplicate) {
             ++rowsRead;

@@ -87,6 +87,18 @@ int PlainStops(__m128i v) {
                           _mm_cmpeq_epi16(zero, zero))));
     return _mm_movemask_epi8(stop);
 }
+
+// The same with the CJK unified ideographs passed, for when GBK holds them all
+// (AnsiHoldsIdeographs).
+int PlainOrIdeographStops(__m128i v) {
+    // c - kFirstIdeograph below the range's size, unsigned: compared signed with the sign bit
+    // turned over.
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i ideograph = _mm_cmplt_epi16(
+        _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(short(kFirstIdeograph))), flip),
+        _mm_xor_si128(_mm_set1_epi16(short(kLastIdeograph - kFirstIdeograph + 1)), flip));
+    return PlainStops(v) & ~_mm_movemask_epi8(ideograph);
+}
 #endif
 
 // PlainRecordPrefix, and with `out` its characters written there as bytes (room for as many
@@ -133,20 +145,44 @@ qsizetype WritePlainRecordPrefix(QStringView text, char* out) {
     return PlainPrefix<true>(text, out);
 }
 
-bool IsRecordSound(QStringView text) {
+qsizetype FirstUnsoundRecordChar(QStringView text) {
+    const char16_t* units = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype i = 0;;) {
-        i += PlainRecordPrefix(text.sliced(i));
-        if (i == size)
-            return true;
-        i += AnsiWidePrefix(text.sliced(i));
-        if (i == size)
-            return true;
-        // Plain again, or a stopper or a character GBK does not hold by itself.
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80 || StopsRecordText(c))
+    qsizetype i = 0;
+    // Past the plain characters to the next other one: a stopper ends the search; characters
+    // above ASCII are passed as far as GBK holds them, and what stops them is plain again, a
+    // stopper, or a character GBK does not hold by itself.
+    auto pastWide = [&] {
+        if (units[i] < 0x80)
             return false;
+        i += AnsiWidePrefix(text.sliced(i));
+        return i == size || units[i] < 0x80;
+    };
+#ifdef __SSE2__
+    const bool ideographs = AnsiHoldsIdeographs();
+    while (i + 8 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const int stops = ideographs ? PlainOrIdeographStops(v) : PlainStops(v);
+        if (stops == 0) {
+            i += 8;
+            continue;
+        }
+        i += std::countr_zero(unsigned(stops)) / 2;
+        if (!pastWide())
+            return i;
     }
+#endif
+    while (i < size) {
+        if (units[i] < 0x80 && !StopsRecordText(units[i]))
+            ++i;
+        else if (!pastWide())
+            return i;
+    }
+    return size;
+}
+
+bool IsRecordSound(QStringView text) {
+    return FirstUnsoundRecordChar(text) == text.size();
 }
 
 int CountBarFields(QStringView line) {

@@ -25,6 +25,9 @@ qsizetype WritePlainRecordPrefix(QStringView text, char* out);
 // Whether a field of a GBK record line holds the text as it is: no "|", CR, LF or NUL, and only
 // characters GBK holds by themselves.
 bool IsRecordSound(QStringView text);
+// Where the text first holds a character that IsRecordSound refuses, or its size when it holds
+// none.
+qsizetype FirstUnsoundRecordChar(QStringView text);
 
 // The text without leading and trailing blanks. Only the blank U+0020 counts: tabs and
 // full-width spaces stay. A text without blanks at its ends comes back as the very string, shared.

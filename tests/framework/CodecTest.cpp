@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <optional>
+#include <thread>
 
 using namespace vlt;
 
@@ -228,4 +229,27 @@ TEST(Codec, AppendAnsiAddsWhatToAnsiGivesOrNothing) {
     EXPECT_EQ(bad, QStringLiteral("\u20A9"));
     EXPECT_FALSE(IsAnsiEncodable(QStringLiteral("张") + surrogatePair, &bad));
     EXPECT_EQ(bad, surrogatePair);
+}
+
+TEST(Codec, TheIdeographsLearnedAtOnceAreWhatEachGivesAlone) {
+    // On a thread of its own, whose converter tables start empty: each ideograph asked of the
+    // converter alone, then all of them learned at once, which must agree.
+    std::thread([] {
+        QString all;
+        QByteArray eachAlone;
+        bool eachHeld = true;
+        for (char32_t c = kFirstIdeograph; c <= kLastIdeograph; ++c) {
+            const QString one{QChar(char16_t(c))};
+            eachHeld = eachHeld && AnsiWidePrefix(one) == 1;
+            eachAlone += ToAnsi(one).value_or(QByteArray("?"));
+            all += one;
+        }
+        EXPECT_TRUE(eachHeld);
+        EXPECT_EQ(AnsiHoldsIdeographs(), eachHeld);
+        EXPECT_EQ(AnsiWidePrefix(all), all.size());
+        EXPECT_EQ(ToAnsi(all), std::optional<QByteArray>(eachAlone));
+        // Their neighbours are not held, and learning the range did not make them so.
+        EXPECT_EQ(AnsiWidePrefix(QStringLiteral("\u4DFF")), 0);
+        EXPECT_EQ(AnsiWidePrefix(QStringLiteral("\u9FA6")), 0);
+    }).join();
 }

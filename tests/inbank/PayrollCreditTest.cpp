@@ -459,6 +459,38 @@ TEST_F(PayrollPageTest, AWorkbooksCellsAreHeldToWhatARecordLineCanHold) {
     EXPECT_EQ(page.MainList()->GetItemCount(), 3);
 }
 
+TEST_F(PayrollPageTest, ARowIsHeldToItsOwnCellsBehindAHeaderOfAnyLength) {
+    // Behind a header of thousands of bars, and behind one of tens of thousands of letters
+    // (the sheet's texts come in part by part), the rows are held to their own cells.
+    const QString letters(30000, QChar(u'a'));
+    const std::vector<QStringList> headers = {
+        {"序号", QString(6000, QChar(u'|')), "证件类型", "证件号码", "收款方账号", "收款方户名",
+         "金额", "摘要", "附言"},
+        {"序号", letters, "证件类型", letters + "1", "收款方账号", letters + "2", "金额", "摘要",
+         "附言"}};
+    for (size_t i = 0; i < headers.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString path = dir.File(QStringLiteral("payroll%1.xlsx").arg(i));
+        const QString account = QStringLiteral("6220%1").arg(i);
+        ASSERT_TRUE(test::WriteWithOpenpyxl(
+            path, {headers[i],
+                   {"1", "8001", "01", "A1", "62100", "张😀", "1", "工资", ""},
+                   {"2", "8002", "01", "B2", account, "王五", "2", "工资", "年终"},
+                   {"3", "8003", "01", "C|3", "62300", "赵六", "3", "工资", ""}}));
+        test::ScriptedPrompter prompter;
+        const QString line = QStringLiteral("您所导入的文件中第%1条，");
+        prompter.ExpectOpenFile(path)
+            .ExpectMessage(line.arg(1) + QStringLiteral("收款方户名含有无法保存的字符“😀”"))
+            .ExpectMessage(line.arg(3) + QStringLiteral("证件号码不能包含“|”或换行符"))
+            .ExpectMessage(QStringLiteral("总共导入3条信息\r\n成功导入1条信息"));
+        Click(IDC_IMPORT_EXCEL);
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_EQ(Column(page.MainList(), 5).back(), QStringLiteral("王五"));
+    }
+    EXPECT_EQ(dir.Read("PayrollCreditAccount.txt"),
+              test::Gbk("62200|王五|8002|01|B2|\r\n62201|王五|8002|01|B2|\r\n"));
+}
+
 TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
     test::ScriptedPrompter prompter;
     AddRow(kFirst);

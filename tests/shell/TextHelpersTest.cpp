@@ -336,18 +336,29 @@ TEST(TextHelpers, PlainRecordPrefixStopsAtTheFirstCharacterALineHoldsOtherwise) 
 TEST(TextHelpers, IsRecordSoundRefusesEveryCharacterALineCannotHoldAndNothingElse) {
     // Each character at every place of texts of both sides of eight (which are looked at
     // eight at a time): the stoppers and what GBK does not hold by itself make a text unsound,
-    // the ASCII and Chinese characters around them do not.
-    const char16_t faults[] = {u'|',   u'\r', u'\n', 0, 0xD83D /* a lone surrogate */,
-                               0xFEFF, 0x0E01 /* Thai, not in GBK */};
-    const char16_t sound[] = {u'a', u'~', 0x7F, u'张', 0x00B7 /* · */, 0x20AC /* € */};
+    // the ASCII and Chinese characters around them do not; FirstUnsoundRecordChar finds it.
+    // Just outside the unified ideographs that GBK holds whole lie characters it does not hold.
+    const char16_t faults[] = {u'|',
+                               u'\r',
+                               u'\n',
+                               0,
+                               0xD83D /* a lone surrogate */,
+                               0xFEFF,
+                               0x0E01 /* Thai, not in GBK */,
+                               0x4DFF,
+                               0x9FA6};
+    const char16_t sound[] = {u'a',           u'~',   0x7F,   u'张', 0x00B7 /* · */,
+                              0x20AC /* € */, 0x4E00, 0x9FA5, 0xFF0C /* ， */};
     for (int length = 0; length <= 17; ++length) {
         const QString base = QStringLiteral("ab张cdefg王hijklmnopq").left(length);
         EXPECT_TRUE(IsRecordSound(base)) << length;
+        EXPECT_EQ(FirstUnsoundRecordChar(base), length);
         for (int at = 0; at <= length; ++at) {
             for (char16_t f : faults) {
                 QString text = base;
                 text.insert(at, QChar(f));
                 EXPECT_FALSE(IsRecordSound(text)) << length << ' ' << at << ' ' << int(f);
+                EXPECT_EQ(FirstUnsoundRecordChar(text), at) << length << ' ' << int(f);
             }
             for (char16_t c : sound) {
                 QString text = base;
