@@ -354,7 +354,9 @@ bool IsAnsiEncodable(const QString& text, QString* badChar) {
 }
 
 bool AnsiHoldsIdeographs() {
-    thread_local const bool held = Codes().LearnIdeographs();
+    // What GBK holds is the same on every thread; the codes are learned on the first to ask,
+    // and on any other as its characters come.
+    static const bool held = Codes().LearnIdeographs();
     return held;
 }
 

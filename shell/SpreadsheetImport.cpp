@@ -201,6 +201,8 @@ public:
         texts_ = texts;
         known_ = known_ && covered_ == texts.size();
     }
+    // Whether every text of the sheet is sound.
+    bool AllSound() const { return known_ && places_.empty(); }
     // Whether a text that lies within the sheet's texts holds none of them; false for any
     // other text.
     bool Sound(QStringView text) const {
@@ -288,6 +290,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     std::vector<char> sound(size_t(std::max(fields, 0)));
     QStringList converted(std::max(fields, 0));
     unsound.Bind(sheet.Texts());
+    const bool allSound = unsound.AllSound(); // every text cell is a part of the sheet's texts
     RowCells cells(sheet);
     for (int row : rows) {
         bool present = false;
@@ -296,7 +299,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             const SheetEntry* cell = cells.At(SheetColumn(k, v));
             if (cell && CellKind(cell->kind) == CellKind::Text) {
                 texts[size_t(k)] = sheet.ViewOfEntry(*cell).text;
-                sound[size_t(k)] = unsound.Sound(texts[size_t(k)]);
+                sound[size_t(k)] = allSound || unsound.Sound(texts[size_t(k)]);
                 present = present || !texts[size_t(k)].isEmpty();
             } else {
                 const SheetCellView view = cell ? sheet.ViewOfEntry(*cell) : SheetCellView();

@@ -158,8 +158,8 @@ qsizetype FirstUnsoundRecordChar(QStringView text) {
         i += AnsiWidePrefix(text.sliced(i));
         return i == size || units[i] < 0x80;
     };
-#ifdef __SSE2__
     const bool ideographs = AnsiHoldsIdeographs();
+#ifdef __SSE2__
     while (i + 8 <= size) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
         const int stops = ideographs ? PlainOrIdeographStops(v) : PlainStops(v);
@@ -173,7 +173,9 @@ qsizetype FirstUnsoundRecordChar(QStringView text) {
     }
 #endif
     while (i < size) {
-        if (units[i] < 0x80 && !StopsRecordText(units[i]))
+        const char16_t c = units[i];
+        if ((c < 0x80 && !StopsRecordText(c)) ||
+            (ideographs && c >= kFirstIdeograph && c <= kLastIdeograph))
             ++i;
         else if (!pastWide())
             return i;

@@ -233,7 +233,8 @@ TEST(Codec, AppendAnsiAddsWhatToAnsiGivesOrNothing) {
 
 TEST(Codec, TheIdeographsLearnedAtOnceAreWhatEachGivesAlone) {
     // On a thread of its own, whose converter tables start empty: each ideograph asked of the
-    // converter alone, then all of them learned at once, which must agree.
+    // converter alone, then all of them learned at once (on the first thread of the program to
+    // ask, which this one is), which must agree.
     std::thread([] {
         QString all;
         QByteArray eachAlone;
