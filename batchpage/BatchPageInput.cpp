@@ -8,27 +8,11 @@
 #include "shell/TextRecords.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace vlt {
 
 using namespace bp;
 using checks::CheckFault;
-
-namespace {
-
-// Where `part` begins in `whole`, when it lies within it; -1 otherwise.
-template <class View> qsizetype PlaceIn(View part, View whole) {
-    const auto at = reinterpret_cast<std::uintptr_t>(part.data());
-    const auto begin = reinterpret_cast<std::uintptr_t>(whole.data());
-    constexpr size_t unit = sizeof(*part.data());
-    if (whole.isNull() || at < begin ||
-        at + unit * size_t(part.size()) > begin + unit * size_t(whole.size()))
-        return -1;
-    return qsizetype((at - begin) / unit);
-}
-
-} // namespace
 
 void CBatchPageDlg::OnEnUpdateAmount() {
     if (settingUp_)

@@ -431,13 +431,14 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
     // Texts are shown to `taken` in parts small enough to be still in the processor's cache.
     auto fillRoom = [&](void* room, size_t bytes, bool texts) {
         char* at = static_cast<char*>(room);
-        const size_t step = texts && taken ? kTakenStep : kLeastStep;
+        const bool shown = texts && taken;
+        const size_t step = shown ? kTakenStep : kLeastStep;
         for (size_t done = 0; done < bytes;) {
             const size_t part = std::min(bytes - done, step);
             MakePagesPresent(at + done, at + done + part);
             if (!fill(at + done, part))
                 return false;
-            if (texts && taken)
+            if (shown)
                 taken(QStringView(reinterpret_cast<const char16_t*>(at + done),
                                   qsizetype(part / sizeof(char16_t))),
                       qsizetype(units + (at + done - static_cast<char*>(room)) / sizeof(char16_t)));

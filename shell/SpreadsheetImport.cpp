@@ -206,12 +206,8 @@ public:
     // Whether a text that lies within the sheet's texts holds none of them; false for any
     // other text.
     bool Sound(QStringView text) const {
-        const auto begin = reinterpret_cast<quintptr>(texts_.utf16());
-        const auto at = reinterpret_cast<quintptr>(text.utf16());
-        if (!known_ || at < begin || (at - begin) % sizeof(char16_t) != 0)
-            return false;
-        const qsizetype from = qsizetype((at - begin) / sizeof(char16_t));
-        if (from > texts_.size() || text.size() > texts_.size() - from)
+        const qsizetype from = PlaceIn(text, texts_);
+        if (!known_ || from < 0)
             return false;
         const auto next = std::lower_bound(places_.begin(), places_.end(), from);
         return next == places_.end() || *next >= from + text.size();
@@ -257,7 +253,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     const int firstColumn = SheetColumn(0, v);
     const int lastColumn = SheetColumn(fields - 1, v);
     const SheetEntry* entries = sheet.Entries();
-    for (qsizetype i = 0; i < sheet.CellCount() && !sheet.HoldsTextsOnly(); ++i) {
+    for (qsizetype i = 0; !sheet.HoldsTextsOnly() && i < sheet.CellCount(); ++i) {
         const SheetEntry& e = entries[i];
         const int row = int(e.row);
         const int col = int(e.col);

@@ -10,6 +10,17 @@ namespace vlt {
 
 class CListCtrl;
 
+// Where `part` begins in `whole`, when it lies within it (compared as addresses); -1 otherwise.
+template <class View> qsizetype PlaceIn(View part, View whole) {
+    const auto at = reinterpret_cast<quintptr>(part.data());
+    const auto begin = reinterpret_cast<quintptr>(whole.data());
+    constexpr size_t unit = sizeof(*part.data());
+    if (whole.isNull() || at < begin ||
+        at + unit * size_t(part.size()) > begin + unit * size_t(whole.size()))
+        return -1;
+    return qsizetype((at - begin) / unit);
+}
+
 // The number of "|" in a record line (its field count), but 1 when there is none.
 int CountBarFields(QStringView line);
 // Whether a character ends a record line's field, or the line: "|", CR, LF and NUL.
