@@ -86,6 +86,22 @@ LargeRoom MapLargeRoom(size_t bytes) {
     return {room, size};
 }
 
+bool MoveIntoLargeRoom(LargeRoom from, LargeRoom* into) {
+    if (!from.data || !into->data || into->bytes < from.bytes)
+        return false;
+    // The page tables move; both rooms are aligned to huge pages, which move whole.
+    if (mremap(from.data, from.bytes, from.bytes, MREMAP_MAYMOVE | MREMAP_FIXED, into->data) ==
+        into->data)
+        return true;
+    // The system may have unmapped that place in `into` before it failed: it is mapped again.
+    if (mmap(into->data, from.bytes, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+        munmap(into->data, into->bytes);
+        *into = {};
+    }
+    return false;
+}
+
 void UnmapLargeRoom(LargeRoom room) {
     if (!room.data)
         return;

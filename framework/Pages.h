@@ -27,5 +27,9 @@ struct LargeRoom {
 constexpr size_t kLargeRoomLeast = size_t(2) << 20;
 LargeRoom MapLargeRoom(size_t bytes);
 void UnmapLargeRoom(LargeRoom room);
+// Moves the pages of `from` to the start of `*into` (at least as large), as they are: no byte is
+// copied, and `from` is gone. False when the system cannot: `from` is then as it was, and
+// `*into` still room (what it holds is undefined), or empty when it could not be kept.
+bool MoveIntoLargeRoom(LargeRoom from, LargeRoom* into);
 
 } // namespace vlt

@@ -81,12 +81,16 @@ template <typename T> void SheetContent::Block<T>::Reserve(size_t count) {
         capacity_ = count;
         return;
     }
-    const LargeRoom room = MapLargeRoom(count * sizeof(T));
+    LargeRoom room = MapLargeRoom(count * sizeof(T));
+    // A block in room of its own moves into the larger room as it is, without a copy.
+    const bool moved = mappedBytes_ && MoveIntoLargeRoom({data_, mappedBytes_}, &room);
     if (!room.data)
         throw std::bad_alloc();
-    if (size_)
-        std::memcpy(room.data, data_, size_ * sizeof(T));
-    Release();
+    if (!moved) {
+        if (size_)
+            std::memcpy(room.data, data_, size_ * sizeof(T));
+        Release();
+    }
     data_ = static_cast<T*>(room.data);
     capacity_ = room.bytes / sizeof(T);
     mappedBytes_ = room.bytes;
@@ -220,6 +224,15 @@ void SheetContent::Finish() {
     }
     Entry* cells = cells_.data();
     size_t kept = cells_.size();
+    // Cells taken in order as they came (CellsHoldFrom) have their rows found already.
+    if (kept > 0 && orderedCells_ == kept && indexedCells_ == kept) {
+        firstRow_ = int(cells[0].row);
+        lastRow_ = int(cells[kept - 1].row);
+        rowStart_.resize(size_t(lastRow_ - firstRow_) + 1); // the end of an earlier Finish goes
+        rowStart_.push_back(quint32(kept));
+        return;
+    }
+    indexedCells_ = 0;
     if (orderedCells_ != cells_.size()) {
         auto before = [](const Entry& a, const Entry& b) {
             return a.row < b.row || (a.row == b.row && a.col < b.col);
@@ -259,21 +272,43 @@ void SheetContent::Finish() {
 }
 
 bool SheetContent::CellsHoldFrom(size_t first) {
-    const size_t units = texts_.size();
+    const quint64 units = texts_.size();
     // A cell's place as one number, rows before columns.
     auto place = [](const Entry& e) { return quint64(e.row) << 16 | e.col; };
     bool ordered = orderedCells_ == first;
     quint64 last = ordered && first > 0 ? place(cells_.begin()[first - 1]) : 0;
-    for (const Entry* e = cells_.begin() + first; e < cells_.end(); ++e) {
-        if (e->row < 1 || e->row > kMaxSheetRow || e->col < 1 || e->zero != 0 ||
-            e->kind > quint8(CellKind::Error) || quint64(e->textAt) + e->textSize > units)
-            return false;
+    // While the cells are in order, where each row begins is noted as it is passed, for Finish.
+    bool indexing = ordered && indexedCells_ == first;
+    if (first == 0) {
+        rowStart_.clear();
+        textsOnly_ = true;
+    }
+    // The rows before it are noted.
+    quint64 nextRow = rowStart_.empty() ? 0 : quint64(firstRow_) + rowStart_.size();
+    const Entry* begin = cells_.begin();
+    // Every cell is looked at, without a branch for each of its faults: one is enough.
+    bool faulty = false;
+    bool others = false; // a cell of another kind than text
+    for (const Entry* e = begin + first; e < cells_.end(); ++e) {
+        faulty |= (e->row - 1u >= kMaxSheetRow) | (e->col < 1) | (e->zero != 0) |
+                  (e->kind > quint8(CellKind::Error)) | (quint64(e->textAt) + e->textSize > units);
         const quint64 at = place(*e);
         ordered &= (at > last) & (e->kind != quint8(CellKind::Empty));
         last = at;
+        others |= e->kind != quint8(CellKind::Text);
+        indexing &= ordered & !faulty;
+        if (indexing && e->row >= nextRow) { // the first cell of a row
+            if (rowStart_.empty())
+                nextRow = quint64(firstRow_ = int(e->row));
+            for (; nextRow <= e->row; ++nextRow)
+                rowStart_.push_back(quint32(e - begin));
+        }
     }
+    if (faulty)
+        return false;
+    textsOnly_ = textsOnly_ && !others;
     if (ordered)
-        orderedCells_ = cells_.size();
+        orderedCells_ = indexedCells_ = cells_.size();
     return true;
 }
 

@@ -196,6 +196,9 @@ private:
     // The first cells known to be in order, each at a place of its own and not empty
     // (CellsHoldFrom).
     size_t orderedCells_ = 0;
+    // The first cells whose rows rowStart_ holds, found as they were taken in order
+    // (CellsHoldFrom); Finish then only ends the last row.
+    size_t indexedCells_ = 0;
     // While the cells are handed on: where to, the units of text handed on before those held,
     // and the cells the sheet's stated range promises.
     SheetSink* sink_ = nullptr;

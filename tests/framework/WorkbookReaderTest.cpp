@@ -1,4 +1,5 @@
 #include "framework/WorkbookReader.h"
+#include "framework/Pages.h"
 #include "framework/WorkbookFormats.h"
 #include "framework/WorkbookWriter.h"
 
@@ -13,9 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -678,6 +682,9 @@ void ExpectSameSheet(const WorkbookReadResult& got, const WorkbookReadResult& wa
     EXPECT_EQ(got.sheet.FirstRow(), want.sheet.FirstRow());
     EXPECT_EQ(got.sheet.LastRow(), want.sheet.LastRow());
     ASSERT_EQ(got.sheet.CellCount(), want.sheet.CellCount());
+    EXPECT_EQ(got.sheet.HoldsTextsOnly(), want.sheet.HoldsTextsOnly());
+    for (int row = want.sheet.FirstRow() - 1; row <= want.sheet.LastRow() + 1; ++row)
+        EXPECT_EQ(got.sheet.RowEntries(row).size(), want.sheet.RowEntries(row).size()) << row;
     want.sheet.ForEachCell([&](int row, int col, const SheetCell& cell) {
         SCOPED_TRACE(testing::Message() << "cell " << row << "," << col);
         const SheetCell& other = got.sheet.Cell(row, col);
@@ -864,6 +871,10 @@ TEST(WorkbookReaderProcess, CellsTakenInOrderOrNotAreSettledAsTheReaderSettlesTh
     const std::vector<std::pair<const char*, Pieces>> cases = {
         {"in order", {{{1, 1, a}, {1, 2, b}, {2, 1, n}, {3, 5, a}}}},
         {"in order over pieces", {{{1, 1, a}, {1, 2, b}}, {{2, 1, n}}, {{3, 5, a}}}},
+        {"texts only, rows apart over pieces, from row 4",
+         {{{4, 1, a}}, {{9, 2, b}, {9, 3, a}}, {{9, 4, b}, {12, 1, a}}, {{200, 7, b}}}},
+        {"order breaks in a later piece", {{{1, 1, a}, {3, 1, b}}, {{5, 1, a}, {2, 2, n}}}},
+        {"order breaks within a piece", {{{1, 1, a}, {3, 1, b}, {2, 1, a}, {4, 1, n}}}},
         {"a later piece goes back", {{{2, 1, a}, {2, 2, b}}, {{1, 1, n}}}},
         {"a column goes back", {{{1, 2, a}, {1, 1, b}}}},
         {"a place twice: the later counts", {{{1, 1, a}, {1, 2, b}, {1, 2, n}}}},
@@ -895,6 +906,95 @@ TEST(WorkbookReaderProcess, CellsTakenInOrderOrNotAreSettledAsTheReaderSettlesTh
         WorkbookReadResult back;
         ASSERT_TRUE(workbook::DecodeReadResult(AnswerOf(pieces), 1'000'000, &back));
         ExpectSameSheet(back, SettledHere(pieces));
+    }
+}
+
+TEST(WorkbookReader, ABlockMovesIntoLargerRoomWithEveryByteAndLeavesNoRoomBehind) {
+    const LargeRoom from = MapLargeRoom(size_t(4) << 20);
+    ASSERT_TRUE(from.data);
+    auto* bytes = static_cast<unsigned char*>(from.data);
+    for (size_t i = 0; i < from.bytes; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + i / 4096);
+    LargeRoom into = MapLargeRoom(size_t(10) << 20);
+    ASSERT_TRUE(into.data);
+    ASSERT_TRUE(MoveIntoLargeRoom(from, &into));
+    const auto* moved = static_cast<const unsigned char*>(into.data);
+    size_t wrong = 0;
+    for (size_t i = 0; i < from.bytes; ++i)
+        wrong += moved[i] != static_cast<unsigned char>(i * 7 + i / 4096);
+    EXPECT_EQ(wrong, 0u);
+    // The rest of the room is still room, and nothing is mapped where the block was.
+    std::memset(static_cast<char*>(into.data) + from.bytes, 1, into.bytes - from.bytes);
+    void* again = mmap(from.data, from.bytes, PROT_READ,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    EXPECT_EQ(again, from.data);
+    if (again != MAP_FAILED)
+        munmap(again, from.bytes);
+    UnmapLargeRoom(into);
+    // A room too small for the block is refused, and both stay as they were.
+    const LargeRoom room = MapLargeRoom(size_t(4) << 20);
+    LargeRoom small{room.data, size_t(2) << 20};
+    const LargeRoom large = MapLargeRoom(size_t(4) << 20);
+    static_cast<char*>(large.data)[0] = 42;
+    static_cast<char*>(room.data)[0] = 7;
+    EXPECT_FALSE(MoveIntoLargeRoom(large, &small));
+    EXPECT_EQ(small.data, room.data);
+    EXPECT_EQ(static_cast<char*>(large.data)[0], 42);
+    EXPECT_EQ(static_cast<char*>(room.data)[0], 7);
+    UnmapLargeRoom(room);
+    UnmapLargeRoom(large);
+
+    // A sheet whose texts grow through rooms of some mebibytes keeps every text.
+    SheetContent sheet;
+    std::vector<SheetContent::TextRef> refs;
+    for (int i = 0; i < 120000; ++i)
+        refs.push_back(
+            sheet.AddText(QStringLiteral("第%1行的一段比较长的文字，用来让文字的块长到几兆字节")
+                              .arg(i)
+                              .repeated(2)));
+    ASSERT_GT(sheet.Texts().size(), 4 << 20);
+    for (int i = 0; i < 120000; i += 997)
+        ASSERT_EQ(sheet.TextOf(refs[size_t(i)]),
+                  QStringLiteral("第%1行的一段比较长的文字，用来让文字的块长到几兆字节")
+                      .arg(i)
+                      .repeated(2))
+            << i;
+}
+
+TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
+    // Six cells in two pieces, in order; one of them made faulty, first, in the middle or last,
+    // in either piece.
+    const std::u16string texts = u"甲乙丙丁戊己";
+    auto answer = [&](size_t faulty, const std::function<void(SheetEntry*)>& fault) {
+        std::vector<SheetEntry> cells;
+        for (quint32 i = 0; i < 6; ++i)
+            cells.push_back({i / 2 + 1, quint16(i % 2 + 1), quint8(CellKind::Text), 0, i, 1, 0});
+        if (fault)
+            fault(&cells[faulty]);
+        workbook::AnswerWriter writer(-1);
+        writer.Take(cells.data(), 3, texts.data(), 3, 0);
+        writer.Take(cells.data() + 3, 3, texts.data() + 3, 3, 0);
+        EXPECT_TRUE(writer.End(WorkbookReadResult{}));
+        return writer.Bytes();
+    };
+    WorkbookReadResult back;
+    ASSERT_TRUE(workbook::DecodeReadResult(answer(0, {}), 1000, &back));
+    EXPECT_EQ(back.sheet.Cell(3, 2).text, QStringLiteral("己"));
+    const std::vector<std::pair<const char*, std::function<void(SheetEntry*)>>> faults = {
+        {"row 0", [](SheetEntry* e) { e->row = 0; }},
+        {"a row beyond a sheet's", [](SheetEntry* e) { e->row = kMaxSheetRow + 1; }},
+        {"the largest row", [](SheetEntry* e) { e->row = 0xFFFFFFFF; }},
+        {"column 0", [](SheetEntry* e) { e->col = 0; }},
+        {"a byte that is not 0", [](SheetEntry* e) { e->zero = 1; }},
+        {"an unknown kind", [](SheetEntry* e) { e->kind = quint8(CellKind::Error) + 1; }},
+        {"a text beyond the texts taken", [](SheetEntry* e) { e->textSize = 7; }},
+        {"a text that wraps round", [](SheetEntry* e) { e->textAt = 0xFFFFFFFF; }},
+    };
+    for (const auto& [name, fault] : faults) {
+        for (const size_t at : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(5)}) {
+            SCOPED_TRACE(testing::Message() << name << " at cell " << at);
+            EXPECT_FALSE(workbook::DecodeReadResult(answer(at, fault), 1000, &back));
+        }
     }
 }
 
