@@ -65,7 +65,7 @@ public:
     void SetField(int index, const QString& value) override;
     void KeepFileLine(QStringView line, QByteArrayView ansi) final;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
-    void SetFieldFromSheet(int index, QStringView value, bool sound) final;
+    void SetFieldsFromSheet(std::span<const QStringView> values, std::span<const char> sound) final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -289,7 +289,7 @@ private:
     };
     std::vector<FileField> fileFields_, checkedFields_;
     // While a workbook import runs: each field's text as it came from the sheet, where the
-    // import found it sound (SetFieldFromSheet); a value that still refers to it needs no
+    // import found it sound (SetFieldsFromSheet); a value that still refers to it needs no
     // character check of its own.
     std::vector<QStringView> soundSheetFields_;
     // The line of the text import whose fields are being set, copied once (KeepFileLine), with

@@ -238,13 +238,19 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
     SetField(index, from.value);
 }
 
-void CBatchPageDlg::SetFieldFromSheet(int index, QStringView value, bool sound) {
-    // While an import runs, the input value refers to the sheet's text (SetField), which stays
-    // as it is until the import is over.
-    SetField(index,
-             QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
-    if (const FieldSpec* f = FieldOfColumn(index + 1))
-        soundSheetFields_[size_t(f - spec_.input.fields.data())] = sound ? value : QStringView();
+void CBatchPageDlg::SetFieldsFromSheet(std::span<const QStringView> values,
+                                       std::span<const char> sound) {
+    for (size_t k = 0; k < values.size(); ++k) {
+        // While an import runs, the input value refers to the sheet's text (SetField), which
+        // stays as it is until the import is over.
+        const QStringView value = values[k];
+        const int index = int(k);
+        SetField(index,
+                 QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
+        if (const FieldSpec* f = FieldOfColumn(index + 1))
+            soundSheetFields_[size_t(f - spec_.input.fields.data())] =
+                k < sound.size() && sound[k] ? value : QStringView();
+    }
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -256,7 +262,7 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         return;
     }
     // While an import runs, the value is taken as it is, even one that refers to the import's
-    // text (SetFieldFromFile, SetFieldFromSheet): RunImport puts values of the page's own back
+    // text (SetFieldFromFile, SetFieldsFromSheet): RunImport puts values of the page's own back
     // as soon as the import is over, and a check that changes a value makes it a string of its
     // own. Otherwise it is copied into the value's own room.
     if (importRunning_)

@@ -6,6 +6,7 @@
 #include "framework/Dialog.h"
 
 #include <QStringList>
+#include <span>
 #include <vector>
 
 namespace vlt {
@@ -78,12 +79,14 @@ public:
         (void)line;
         (void)ansi;
     }
-    // The same for a cell of a workbook's row (the text valid only during the call); `sound`
-    // when the import has found the text to hold only characters that a GBK record line holds
-    // as they are (IsRecordSound).
-    virtual void SetFieldFromSheet(int index, QStringView value, bool sound) {
+    // The same for the cells of a workbook's row, field k from values[k] (the texts valid only
+    // during the call); sound[k] when the import has found that text to hold only characters
+    // that a GBK record line holds as they are (IsRecordSound).
+    virtual void SetFieldsFromSheet(std::span<const QStringView> values,
+                                    std::span<const char> sound) {
         (void)sound;
-        SetField(index, value.toString());
+        for (size_t k = 0; k < values.size(); ++k)
+            SetField(int(k), values[k].toString());
     }
     // A workbook import has read its rows, each set, checked and stored on the page's values
     // alone: the input block shows the fields as the last row read left them, once. A page

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vlt {
@@ -284,7 +285,11 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     // field; any other cell as the text it gives.
     std::vector<QStringView> texts(size_t(std::max(fields, 0)));
     std::vector<char> sound(size_t(std::max(fields, 0)));
-    QStringList converted(std::max(fields, 0));
+    std::vector<QString> converted(size_t(std::max(fields, 0)));
+    // The field whose text repeats a row already stored, when it does, and the fields before it.
+    const size_t accountField = size_t(v.accountColumn - 1);
+    const bool duplicateCheck =
+        v.duplicateCheck && v.accountColumn >= 1 && v.accountColumn <= fields;
     unsound.Bind(sheet.Texts());
     const bool allSound = unsound.AllSound(); // every text cell is a part of the sheet's texts
     RowCells cells(sheet);
@@ -299,22 +304,18 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
                 present = present || !texts[size_t(k)].isEmpty();
             } else {
                 const SheetCellView view = cell ? sheet.ViewOfEntry(*cell) : SheetCellView();
-                converted[k] = FieldText(view, k, v).value_or(QString());
-                texts[size_t(k)] = converted[k];
+                converted[size_t(k)] = FieldText(view, k, v).value_or(QString());
+                texts[size_t(k)] = converted[size_t(k)];
                 sound[size_t(k)] = false;
             }
         }
         if (!present)
             continue; // empty, or numbers only
-        bool duplicate = false;
-        for (int k = 0; k < fields && !duplicate; ++k) {
-            if (v.duplicateCheck && k == v.accountColumn - 1) {
-                duplicate = stored.Holds(v.accountColumn, texts[size_t(k)]);
-                if (duplicate)
-                    break;
-            }
-            page->SetFieldFromSheet(k, texts[size_t(k)], sound[size_t(k)]);
-        }
+        // The fields are set in their order; a row that repeats one stored sets those before
+        // its account only.
+        const bool duplicate = duplicateCheck && stored.Holds(v.accountColumn, texts[accountField]);
+        const size_t setting = duplicate ? accountField : texts.size();
+        page->SetFieldsFromSheet(std::span(texts).first(setting), std::span(sound).first(setting));
         if (duplicate) {
             ++rowsRead;
             stored.Flush();
