@@ -4,6 +4,7 @@
 
 #include "shell/SpecialEdits.h"
 #include "shell/TextHelpers.h"
+#include "shell/TextRecords.h"
 
 #include <QEvent>
 #include <QFontInfo>

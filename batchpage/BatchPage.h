@@ -28,6 +28,7 @@ class BankDirectory;
 class CACEdit;
 class CComboBox;
 class CPayeeBlock;
+class RecordLinesAppend;
 
 // The payment purposes of the purpose box, in their order.
 const QStringList& PaymentPurposeList();
@@ -327,8 +328,10 @@ private:
     bool holdRegisterLines_ = false;
     int searchRowsAtImport_ = 0;
     // Register lines not yet written, encoded as they came, with their accounts; the accounts
-    // whose line cannot be written leave the map when the lines are written.
+    // whose line cannot be written leave the map when the lines are written. An import hands
+    // its lines to the register's append in pieces as they come.
     QByteArray pendingRegisterLines_;
+    std::unique_ptr<RecordLinesAppend> registerAppend_;
     int expectedRegisterLines_ = 0; // by an import, which reserves room for them
     std::vector<AccountMap::Key> pendingRegisterAccounts_;
     std::vector<AccountMap::Key> unwritableAccounts_;

@@ -146,26 +146,37 @@ void CBatchPageDlg::AppendPreparedRegisterLine() {
     if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
         pendingRegisterAccounts_.push_back(key);
         // Room for as many lines as the import may bring, each a quarter longer than its first,
-        // up to 16 MiB; more grows.
-        if (before == 0 && expectedRegisterLines_ > 1)
+        // up to a piece of the append and one line more.
+        if (before == 0 && expectedRegisterLines_ > 1) {
+            const qsizetype line = pendingRegisterLines_.size();
             pendingRegisterLines_.reserve(
-                std::min<qsizetype>(16 << 20, pendingRegisterLines_.size() * 5 / 4 *
-                                                  (qsizetype(expectedRegisterLines_) + 1)));
+                std::min<qsizetype>(RecordLinesAppend::kPieceBytes + 2 * line,
+                                    line * 5 / 4 * (qsizetype(expectedRegisterLines_) + 1)));
+        }
     } else
         unwritableAccounts_.push_back(key);
-    if (!holdRegisterLines_)
+    if (!holdRegisterLines_) {
         FlushRegisterLines();
+        return;
+    }
+    if (!registerAppend_)
+        registerAppend_ =
+            std::make_unique<RecordLinesAppend>(ProgramFile(spec_.payeeRegister.line.File()));
+    registerAppend_->Offer(&pendingRegisterLines_);
 }
 
 void CBatchPageDlg::FlushRegisterLines() {
     // Erased by their texts, which the map keeps until it is cleared.
     for (const AccountMap::Key& key : std::exchange(unwritableAccounts_, {}))
         registerRecords_.Erase(registerRecords_.Text(key));
-    if (pendingRegisterLines_.isEmpty())
+    const std::unique_ptr<RecordLinesAppend> append = std::move(registerAppend_);
+    if (pendingRegisterAccounts_.empty())
         return;
     const QByteArray lines = std::exchange(pendingRegisterLines_, {});
     const std::vector<AccountMap::Key> accounts = std::exchange(pendingRegisterAccounts_, {});
-    const Outcome written = AppendRecordLines(ProgramFile(spec_.payeeRegister.line.File()), lines);
+    const Outcome written =
+        append ? append->Commit(lines)
+               : AppendRecordLines(ProgramFile(spec_.payeeRegister.line.File()), lines);
     if (written)
         return;
     // The rows stay stored; the payees stay unknown, so the next row for them tries again.

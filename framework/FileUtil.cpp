@@ -7,10 +7,13 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -69,12 +72,17 @@ QByteArray DescriptorPath(int fd) {
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
+} // namespace
+
+namespace detail {
+
 // A new file written beside its target and renamed over it once every byte is on the disk.
 // It is staged without a name where the file system allows it, so that a save that dies leaves
 // nothing behind, and is linked in only at the commit; elsewhere it is a named sibling
 // "<name>.XXXXXX". Each write goes straight to the descriptor, and its short write, the sync
 // and the close are each checked: a file that did not reach the disk whole is removed and the
-// target stays as it was. A staged file dropped without Commit() is removed.
+// target stays as it was. A staged file dropped without Commit() is removed. A write may hand
+// its bytes to the disk at once, so that the sync at the commit has only the rest to wait for.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -116,6 +124,8 @@ public:
         // A write that took nothing without an error means the disk is full.
         return Fail(error, errno ? errno : ENOSPC);
     }
+
+    int Descriptor() const { return fd_; }
 
     // Syncs the file, gives an unnamed one its name, closes it, renames it over the target and
     // syncs the folder.
@@ -213,6 +223,70 @@ private:
     int fd_ = -1;
 };
 
+// Syncs a file's data in a thread of its own each time it is asked to, while its writer goes
+// on: the writer's own sync at the commit then has only the last bytes to wait for.
+class BackgroundSync {
+public:
+    explicit BackgroundSync(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+    ~BackgroundSync() { Finish(); }
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    void Ask() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            asked_ = true;
+        }
+        wake_.notify_one();
+    }
+    // Waits for the syncs asked for and ends the thread. False when one failed.
+    bool Finish() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+        return !failed_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return asked_ || stop_; });
+            if (!asked_)
+                return;
+            asked_ = false;
+            lock.unlock();
+            int rc;
+            do {
+                rc = detail::saveCalls.syncFile(fd_);
+            } while (rc != 0 && errno == EINTR);
+            // As at the commit: a file system that cannot sync keeps what was written.
+            const bool failed = rc != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS;
+            lock.lock();
+            failed_ = failed_ || failed;
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool asked_ = false;
+    bool stop_ = false;
+    bool failed_ = false;
+    std::thread thread_; // last: it starts once the rest is set
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::BackgroundSync;
+using detail::StagedFile;
+
 bool WriteAtomic(const QString& path, const QByteArray& data, bool ownerOnly, QString* error) {
     StagedFile file;
     return file.Open(path, ownerOnly, error) && file.Write(data.constData(), data.size(), error) &&
@@ -223,6 +297,46 @@ bool WriteAtomic(const QString& path, const QByteArray& data, bool ownerOnly, QS
 
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
     return WriteAtomic(path, data, false, error);
+}
+
+StagedFileWriter::StagedFileWriter() = default;
+
+StagedFileWriter::~StagedFileWriter() {
+    sync_.reset(); // before the file it syncs is closed
+}
+
+bool StagedFileWriter::Open(const QString& path, QString* error) {
+    sync_.reset();
+    unsynced_ = 0;
+    file_ = std::make_unique<StagedFile>();
+    if (file_->Open(path, false, error))
+        return true;
+    file_.reset();
+    return false;
+}
+
+bool StagedFileWriter::Write(QByteArrayView data, QString* error) {
+    if (!file_ || !file_->Write(data.data(), data.size(), error)) {
+        sync_.reset();
+        file_.reset();
+        return false;
+    }
+    unsynced_ += data.size();
+    if (unsynced_ >= kSyncBytes) {
+        if (!sync_)
+            sync_ = std::make_unique<BackgroundSync>(file_->Descriptor());
+        sync_->Ask();
+        unsynced_ = 0;
+    }
+    return true;
+}
+
+bool StagedFileWriter::Commit(QString* error) {
+    const std::unique_ptr<StagedFile> file = std::move(file_);
+    const std::unique_ptr<BackgroundSync> sync = std::move(sync_);
+    if (sync && !sync->Finish() && file)
+        return Fail(error, EIO);
+    return file && file->Commit(error);
 }
 
 bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString* error) {

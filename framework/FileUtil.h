@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <memory>
 
 namespace vlt {
 
@@ -18,6 +19,35 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
 // As WriteFileAtomic, for a file that holds a secret: it is readable and writable by its
 // owner only, whatever permissions an earlier file had.
 bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+namespace detail {
+class BackgroundSync;
+class StagedFile;
+} // namespace detail
+
+// A file written in pieces as WriteFileAtomic writes one whole: the pieces go to a staged file
+// that takes the target's place at Commit, or is removed when the writer is dropped without
+// one. What is written is synced to the disk meanwhile, in a thread of the writer's own, each
+// time kSyncBytes more have been written, so that the commit's sync waits only for the last of
+// it. A failed Open, Write, sync or Commit ends the file: what follows fails too, and the target
+// stays as it was.
+class StagedFileWriter {
+public:
+    StagedFileWriter();
+    ~StagedFileWriter();
+    StagedFileWriter(const StagedFileWriter&) = delete;
+    StagedFileWriter& operator=(const StagedFileWriter&) = delete;
+    bool Open(const QString& path, QString* error = nullptr);
+    bool Write(QByteArrayView data, QString* error = nullptr);
+    bool Commit(QString* error = nullptr);
+
+    static constexpr qsizetype kSyncBytes = 512 << 10;
+
+private:
+    std::unique_ptr<detail::StagedFile> file_;
+    std::unique_ptr<detail::BackgroundSync> sync_; // once kSyncBytes were written
+    qsizetype unsynced_ = 0;
+};
+
 // Copies a file in pieces into `path` as WriteFileAtomic writes it: the target is replaced whole
 // or left as it was.
 bool CopyFileAtomic(const QString& source, const QString& path, QString* error = nullptr);

@@ -586,23 +586,70 @@ Outcome ReadForAppend(const QString& filePath, QByteArray& content) {
 
 } // namespace
 
+namespace {
+
+// A register's content made ready for new lines after it: empty lines at the end would hide the
+// new records from every reader, so they go, and a last line without CR LF is ended so that two
+// records are never glued together.
+void EndForAppend(QByteArray* content) {
+    while (content->endsWith("\r\n\r\n"))
+        content->chop(2);
+    if (*content == "\r\n")
+        content->clear();
+    if (!content->isEmpty() && !content->endsWith("\r\n"))
+        *content += "\r\n";
+}
+
+Outcome CannotWrite(const QString& filePath) {
+    return Outcome::Failed(
+        QStringLiteral("名册文件“%1”无法写入。").arg(RegisterFileLabel(filePath)), filePath);
+}
+
+} // namespace
+
 Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines) {
-    // Empty lines at the end would hide the new records from every reader: they go, and a last
-    // line without CR LF is ended so that two records are never glued together.
-    while (content.endsWith("\r\n\r\n"))
-        content.chop(2);
-    if (content == "\r\n")
-        content.clear();
-    if (!content.isEmpty() && !content.endsWith("\r\n"))
-        content += "\r\n";
+    EndForAppend(&content);
     if (content.isEmpty())
         content = lines; // a new register: the lines as they are, not copied
     else
         content += lines;
-    if (!WriteFileAtomic(filePath, content)) {
-        return Outcome::Failed(
-            QStringLiteral("名册文件“%1”无法写入。").arg(RegisterFileLabel(filePath)), filePath);
+    if (!WriteFileAtomic(filePath, content))
+        return CannotWrite(filePath);
+    return {};
+}
+
+RecordLinesAppend::RecordLinesAppend(const QString& filePath, qsizetype pieceBytes)
+    : path_(filePath), pieceBytes_(std::max<qsizetype>(pieceBytes, 1)) {}
+
+RecordLinesAppend::~RecordLinesAppend() = default;
+
+void RecordLinesAppend::Offer(QByteArray* lines) {
+    if (lines->size() < pieceBytes_ || !failure_.Ok())
+        return;
+    if (!writer_) {
+        // The register as it stands, read once, goes first.
+        QByteArray content;
+        if (failure_ = ReadForAppend(path_, content); !failure_.Ok())
+            return;
+        EndForAppend(&content);
+        writer_ = std::make_unique<StagedFileWriter>();
+        if (!writer_->Open(path_) || !writer_->Write(content)) {
+            failure_ = CannotWrite(path_);
+            return;
+        }
     }
+    if (!writer_->Write(*lines))
+        failure_ = CannotWrite(path_);
+    lines->truncate(0); // its room kept for the next piece
+}
+
+Outcome RecordLinesAppend::Commit(const QByteArray& lines) {
+    if (!failure_.Ok())
+        return failure_;
+    if (!writer_)
+        return AppendRecordLines(path_, lines);
+    if (!writer_->Write(lines) || !writer_->Commit())
+        return CannotWrite(path_);
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -20,6 +21,7 @@ class QWidget;
 namespace vlt {
 
 class CBaseDialog;
+class StagedFileWriter;
 
 // The longest record line the format allows, without its CR LF: in bytes and in characters.
 constexpr int kRecordLineMaxBytes = 1023;
@@ -170,6 +172,30 @@ QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName);
 Outcome AppendRecordLines(const QString& filePath, const QByteArray& lines);
 // The same with the file's present content already read.
 Outcome AppendRecordLines(const QString& filePath, QByteArray content, const QByteArray& lines);
+// The lines of one append to a register file (as AppendRecordLines appends them) handed over in
+// pieces as they are made, so that most of them are on the disk by the time the last is made.
+// The file's own content and the first piece go to a staged file once the lines make a piece;
+// each later piece follows; the staged file takes the file's place at Commit. Until then, and
+// whenever a step fails, the file stays as it was: the outcome at Commit says what failed,
+// with AppendRecordLines's messages.
+class RecordLinesAppend {
+public:
+    static constexpr qsizetype kPieceBytes = 64 << 10;
+    explicit RecordLinesAppend(const QString& filePath, qsizetype pieceBytes = kPieceBytes);
+    ~RecordLinesAppend();
+    RecordLinesAppend(const RecordLinesAppend&) = delete;
+    RecordLinesAppend& operator=(const RecordLinesAppend&) = delete;
+    // Writes the lines of *lines once they make a piece, and empties *lines (its room kept).
+    void Offer(QByteArray* lines);
+    // Appends the lines still held and puts the file in place.
+    Outcome Commit(const QByteArray& lines);
+
+private:
+    QString path_;
+    qsizetype pieceBytes_;
+    std::unique_ptr<StagedFileWriter> writer_; // once a piece was written
+    Outcome failure_;
+};
 
 // Appends the record (its fields each followed by "|") with CR LF to the register file unless
 // a line of the file has the same key field, the account (field `keyField`, from 1; fails with

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vlt {
 namespace {
@@ -83,6 +86,18 @@ const SaveWay kSaveWays[] = {
                                   QString* e) { return WritePrivateFileAtomic(t, b, e); }},
     {"CopyFileAtomic", [](const QString& s, const QString& t, const QByteArray&,
                           QString* e) { return CopyFileAtomic(s, t, e); }},
+    // In pieces of an odd size, the last one shorter.
+    {"StagedFileWriter",
+     [](const QString&, const QString& t, const QByteArray& b, QString* e) {
+         StagedFileWriter writer;
+         if (!writer.Open(t, e))
+             return false;
+         for (qsizetype at = 0; at < b.size(); at += 70001)
+             if (!writer.Write(
+                     QByteArrayView(b).sliced(at, std::min<qsizetype>(70001, b.size() - at)), e))
+                 return false;
+         return writer.Commit(e);
+     }},
 };
 
 QByteArray Filled(qsizetype size, char c) {
@@ -99,9 +114,12 @@ struct DiskCase {
     bool fits;
 };
 
+// Files past StagedFileWriter::kSyncBytes are synced as they are written, and may be cut off
+// once a sync has been asked for.
 const DiskCase kDiskCases[] = {
-    {100, 50, false},      {9000, 4096, false},     {16384, 16383, false},
-    {40000, 20000, false}, {200000, 131072, false}, {70000, 70000, true},
+    {100, 50, false},          {9000, 4096, false},      {16384, 16383, false},
+    {40000, 20000, false},     {200000, 131072, false},  {70000, 70000, true},
+    {1300000, 1200000, false}, {1300000, 1300000, true},
 };
 
 TEST(FileUtil, ASaveThatDoesNotReachTheDiskWholeFailsAndKeepsTheOldFileByteForByte) {
@@ -418,19 +436,21 @@ TEST(FileUtil, ASaveWhoseSyncOrCloseFailsFailsAndKeepsTheOldFileByteForByte) {
         int (*syncFile)(int);
         int (*closeFile)(int);
     } faults[] = {{"sync", test::SyncFailing, ::close}, {"close", ::fsync, test::CloseFailing}};
-    for (const auto& fault : faults) {
+    // A file past StagedFileWriter::kSyncBytes is synced as it is written too.
+    for (const auto& [fault, size] : {std::pair{faults[0], 20000}, std::pair{faults[1], 20000},
+                                      std::pair{faults[0], 1300000}}) {
         for (const Staging& staging : kStagings) {
             for (const SaveWay& way : kSaveWays) {
                 for (const bool replaces : {true, false}) {
                     SCOPED_TRACE(testing::Message()
-                                 << fault.name << " fails, " << staging.name << ", " << way.name
-                                 << (replaces ? ", replacing" : ", new"));
+                                 << fault.name << " fails, " << size << " bytes, " << staging.name
+                                 << ", " << way.name << (replaces ? ", replacing" : ", new"));
                     QTemporaryDir dir, sources;
                     const QString target = dir.filePath("InsideAccount.txt");
                     const QByteArray old = Filled(300, 'o');
                     if (replaces)
                         Write(target, old);
-                    const QByteArray bytes = Filled(20000, 'n');
+                    const QByteArray bytes = Filled(size, 'n');
                     const QString source = sources.filePath("book.xlsx");
                     Write(source, bytes);
                     detail::SaveCalls calls = StagingAs(staging);
@@ -448,6 +468,45 @@ TEST(FileUtil, ASaveWhoseSyncOrCloseFailsFailsAndKeepsTheOldFileByteForByte) {
                     }
                 }
             }
+        }
+    }
+}
+
+// A sync that fails only the first time, as on a disk that lost some bytes: the syncs after it
+// find nothing left to write.
+std::atomic<int> syncsMade{0};
+int FirstSyncFailing(int fd) {
+    if (syncsMade++ == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+TEST(FileUtil, AFileWrittenInPiecesWhoseSyncMeanwhileFailsIsNotPutInPlace) {
+    const SaveWay& pieces = kSaveWays[3];
+    ASSERT_STREQ(pieces.name, "StagedFileWriter");
+    for (const bool replaces : {true, false}) {
+        SCOPED_TRACE(replaces ? "replacing" : "new");
+        QTemporaryDir dir;
+        const QString target = dir.filePath("InsideAccount.txt");
+        const QByteArray old = Filled(300, 'o');
+        if (replaces)
+            Write(target, old);
+        detail::SaveCalls calls = detail::saveCalls;
+        calls.syncFile = FirstSyncFailing;
+        syncsMade = 0;
+        QString error;
+        {
+            test::SaveCallsReplaced failing(calls);
+            EXPECT_FALSE(pieces.save(QString(), target,
+                                     Filled(3 * StagedFileWriter::kSyncBytes, 'n'), &error));
+        }
+        EXPECT_GE(syncsMade, 1);
+        EXPECT_EQ(error, qt_error_string(EIO));
+        EXPECT_EQ(Entries(dir.path()), replaces ? "InsideAccount.txt" : "");
+        if (replaces) {
+            EXPECT_EQ(Read(target), old);
         }
     }
 }

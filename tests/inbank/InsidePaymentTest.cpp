@@ -4,6 +4,7 @@
 #include "inbank/InsidePaymentDlg.h"
 #include "res/InsidePaymentTemplate.h"
 #include "shell/TextHelpers.h"
+#include "shell/TextRecords.h"
 #include "support/BatchPageFixture.h"
 #include "support/DiskFaults.h"
 #include "support/OpenpyxlWriter.h"
@@ -836,12 +837,43 @@ TEST_F(PageTest, ARegisterLineInPlaceIsSavedEvenWhenItsFolderCannotBeSynced) {
     EXPECT_TRUE(prompter.Shown().empty());
 }
 
+TEST_F(PageTest, AnImportOfManyNewPayeesAppendsEachToTheRegisterOnceInOrder) {
+    // Enough lines for the register to be written in pieces while the import runs.
+    const QByteArray oldRegister = test::Gbk("6229999||旧||");
+    dir.Write("InsideAccount.txt", oldRegister);
+    page.ShowWindow(false);
+    page.ShowWindow(true);
+    QString lines;
+    QByteArray expected = oldRegister + "\r\n";
+    for (int i = 1; i <= 4000; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        lines += QStringLiteral("6222%1||名%1||1|拨款||\r\n").arg(n);
+        // A payee already in the register, and one the batch repeats, append nothing.
+        if (i == 10)
+            lines += QStringLiteral("6229999||旧||1|拨款||\r\n6222%1||名%1||2|拨款||\r\n").arg(n);
+        expected += test::Gbk(QStringLiteral("6222%1||名%1||\r\n").arg(n));
+    }
+    ASSERT_GT(expected.size(), RecordLinesAppend::kPieceBytes);
+    test::ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(WriteImport("in.txt", lines))
+        .ExpectMessage(QStringLiteral("总共导入4002条信息\r\n成功导入4002条信息"));
+    Click(IDC_IMPORT_TEXT);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_EQ(page.MainList()->GetItemCount(), 4002);
+    EXPECT_EQ(dir.Read("InsideAccount.txt"), expected);
+    EXPECT_EQ(QDir(dir.Path()).entryList({QStringLiteral("InsideAccount*")}, QDir::Files),
+              QStringList{"InsideAccount.txt"});
+    EXPECT_TRUE(page.RegisterKnows("62224000"));
+}
+
 TEST_F(PageTest, ASaveThatDoesNotReachTheDiskWholeIsAFailureAndLosesNothing) {
-    // A batch whose files stay below Qt's 16 KiB write buffer, and one whose files go above it.
+    // A batch whose files stay below Qt's 16 KiB write buffer, one whose files go above it, and
+    // one whose register lines are written in pieces as they come, the disk full before the
+    // first piece or only before the last lines.
     const struct {
         int rows;
         rlim_t fileRoom; // bytes a file may hold on the full disk
-    } cases[] = {{3, 40}, {1000, 10000}};
+    } cases[] = {{3, 40}, {1000, 10000}, {4000, 50000}, {4000, 70000}};
     const QByteArray oldRegister = test::Gbk("6229999||旧||\r\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);

@@ -3,6 +3,7 @@
 #include "framework/Codec.h"
 #include "shell/BaseDialog.h"
 #include "shell/TextHelpers.h"
+#include "support/DiskFaults.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 #include "support/UnwrittenPipe.h"
@@ -480,9 +481,9 @@ TEST(TextRecords, AppendRecordLineKeepsTheRulesOfEncodeRecords) {
         {{QStringLiteral("张") + QChar(0xFEFF)}, {}, std::nullopt},
         {{QStringLiteral("a张") + QChar(0xDC00)}, {}, std::nullopt},
         {{QStringLiteral("a张") + QChar(0x0E01)}, {}, std::nullopt}, // Thai, not in GBK
-        {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))}, // 511 characters
-        {{long511 + QLatin1Char('a')}, {}, std::nullopt},        // 512
-        {{QString(511, QChar(u'张'))}, {}, std::nullopt},        // 512 characters
+        {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))},     // 511 characters
+        {{long511 + QLatin1Char('a')}, {}, std::nullopt},            // 512
+        {{QString(511, QChar(u'张'))}, {}, std::nullopt},            // 512 characters
         {{QString(510, QChar(u'张'))},
          {},
          Gbk(QString(510, QChar(u'张')) + QStringLiteral("|\r\n"))},
@@ -1028,6 +1029,98 @@ TEST(RegisterFile, AnAppendThatCannotBeSavedSaysWhatWasNotSaved) {
         EXPECT_FALSE(lines.Ok());
         EXPECT_EQ(lines.subject, c.path);
         EXPECT_TRUE(c.message.endsWith(lines.message)) << lines.message.toStdString();
+    }
+}
+
+// The lines of an append handed over as an import makes them, a line at a time, some making a
+// piece of their own and some not: the register ends as one append of them all leaves it.
+TEST(RegisterFile, AnAppendInPiecesEndsAsOneAppendOfTheSameLines) {
+    QByteArray lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += Gbk(QStringLiteral("62%1|名%1|\r\n").arg(i, 4, 10, QLatin1Char('0')));
+    const std::optional<QByteArray> none;
+    const std::optional<QByteArray> befores[] = {
+        none, "", "\r\n", "111|a|", "111|a|\r\n\r\n\r\n", Gbk(QStringLiteral("111|甲|\r\n"))};
+    for (const std::optional<QByteArray>& before : befores) {
+        for (const qsizetype piece : {1, 16, 100, 1 << 20}) {
+            SCOPED_TRACE(testing::Message() << (before ? before->toStdString() : "no register")
+                                            << ", pieces of " << piece);
+            TempProgramDir once, inPieces;
+            if (before) {
+                once.Write("Account.txt", *before);
+                inPieces.Write("Account.txt", *before);
+            }
+            ASSERT_TRUE(AppendRecordLines(once.File("Account.txt"), lines).Ok());
+            RecordLinesAppend append(inPieces.File("Account.txt"), piece);
+            QByteArray held;
+            for (const QByteArray& line : lines.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                held += line + '\n';
+                append.Offer(&held);
+                EXPECT_TRUE(held.size() < piece) << held.size();
+            }
+            // Until the commit the register is as it was.
+            if (before) {
+                EXPECT_EQ(inPieces.Read("Account.txt"), *before);
+            } else {
+                EXPECT_FALSE(QFile::exists(inPieces.File("Account.txt")));
+            }
+            const Outcome got = append.Commit(held);
+            EXPECT_TRUE(got.Ok()) << got.message.toStdString();
+            EXPECT_EQ(inPieces.Read("Account.txt"), once.Read("Account.txt"));
+            EXPECT_EQ(QDir(inPieces.Path()).entryList(QDir::Files), QStringList{"Account.txt"});
+        }
+    }
+}
+
+// A register that cannot be read or written, found at the first piece or at the commit, and a
+// disk that fills between two pieces: the same words as a single append, and the register as
+// it was.
+TEST(RegisterFile, AnAppendInPiecesThatCannotBeSavedSaysSoAtTheCommitAndKeepsTheRegister) {
+    TempProgramDir dir;
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("Folder.txt")));
+    const QByteArray old = "111|a|\r\n";
+    dir.Write("Account.txt", old);
+    const QByteArray line = "62220001|name|\r\n";
+    const QString full = QStringLiteral("名册文件“Account.txt”无法写入。");
+    const struct {
+        QString path;
+        rlim_t fileRoom; // bytes a file may hold on the disk
+        std::vector<int> pieces;
+        QString message;
+    } cases[] = {
+        {dir.File("Folder.txt"),
+         RLIM_INFINITY,
+         {0, 1, 60},
+         QStringLiteral("名册文件“Folder.txt”无法读取。")},
+        {QStringLiteral("/proc/version"),
+         RLIM_INFINITY,
+         {0, 1, 60},
+         QStringLiteral("名册文件“version”无法写入。")},
+        // Full before the last piece, and before the last lines at the commit.
+        {dir.File("Account.txt"), 400, {60}, full},
+        {dir.File("Account.txt"), rlim_t(old.size() + 3 * line.size() + 5), {3}, full},
+    };
+    for (const auto& c : cases) {
+        for (const int pieces : c.pieces) {
+            SCOPED_TRACE(testing::Message() << c.path.toStdString() << ", " << pieces << " pieces");
+            Outcome got;
+            {
+                test::FileSizeLimit disk(c.fileRoom);
+                RecordLinesAppend append(c.path, line.size());
+                for (int i = 0; i < pieces; ++i) {
+                    QByteArray held = line;
+                    append.Offer(&held);
+                }
+                got = append.Commit(line);
+            }
+            EXPECT_FALSE(got.Ok());
+            EXPECT_EQ(got.message, c.message);
+            EXPECT_EQ(got.subject, c.path);
+            EXPECT_EQ(dir.Read("Account.txt"), old);
+            EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"Account.txt"});
+        }
     }
 }
 
