@@ -21,9 +21,11 @@ size_t AccountMap::SlotOf(QStringView account, size_t hash) const {
     }
 }
 
-void AccountMap::Prefetch(QStringView account) const {
+size_t AccountMap::Prefetch(QStringView account) const {
+    const size_t hash = Hash(account);
     if (!slots_.empty())
-        __builtin_prefetch(&slots_[Hash(account) & (slots_.size() - 1)]);
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    return hash;
 }
 
 const ListModel::Row* AccountMap::Find(QStringView account) const {
@@ -34,9 +36,12 @@ const ListModel::Row* AccountMap::Find(QStringView account) const {
 }
 
 bool AccountMap::Insert(QStringView account, ListModel::Row fields, Key* key) {
+    return Insert(account, Hash(account), std::move(fields), key);
+}
+
+bool AccountMap::Insert(QStringView account, size_t hash, ListModel::Row fields, Key* key) {
     if (2 * (entries_.size() + 1) > slots_.size())
         Rebuild(std::bit_ceil(std::max<size_t>(16, 4 * (entries_.size() + 1))));
-    const size_t hash = Hash(account);
     Slot& slot = slots_[SlotOf(account, hash)];
     if (slot.entry != kEmpty)
         return false;

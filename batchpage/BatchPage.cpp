@@ -81,7 +81,9 @@ CListCtrl* CBatchPageDlg::MainList() const {
 }
 
 CListCtrl* CBatchPageDlg::SearchList() const {
-    return Item<CListCtrl>(IDC_SEARCH_LIST);
+    if (!searchList_)
+        searchList_ = Item<CListCtrl>(IDC_SEARCH_LIST);
+    return searchList_;
 }
 
 CListCtrl* CBatchPageDlg::ShownList() const {

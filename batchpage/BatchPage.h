@@ -255,7 +255,7 @@ private:
     BankDirectory* directory_ = nullptr;
     CBaseDialog* container_ = nullptr;
     std::map<int, QString> values_;
-    mutable QPointer<CListCtrl> mainList_;
+    mutable QPointer<CListCtrl> mainList_, searchList_;
     // The value of each input field (by its place in the description) in values_, so that a
     // line of an import does not look every field up: bound again after values_ is assigned.
     std::vector<QString*> fieldValues_;
@@ -308,6 +308,7 @@ private:
     // Cells kept from record to record, so that building a row, its text line or its register
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
+    size_t registerLineHash_ = 0; // of the register line's account, as the map hashed it
     // Whether rowCells_ and registerLineCells_ hold the record an import's ValidateRecord has just
     // passed, for RecordRow to store as they are.
     bool recordCellsChecked_ = false;

@@ -189,14 +189,13 @@ void CBatchPageDlg::SetPurposeText(const QString& value) {
 void CBatchPageDlg::FileField::Keep(QStringView text, QByteArrayView bytes) {
     keptText.assign(text.utf16(), size_t(text.size()));
     keptBytes.assign(bytes.data(), size_t(bytes.size()));
-    value = QString::fromRawData(reinterpret_cast<const QChar*>(keptText.data()),
-                                 qsizetype(keptText.size()));
-    ansi = QByteArray::fromRawData(keptBytes.data(), qsizetype(keptBytes.size()));
+    value = RawText(QStringView(keptText.data(), qsizetype(keptText.size())));
+    ansi = RawBytes(QByteArrayView(keptBytes.data(), qsizetype(keptBytes.size())));
 }
 
 void CBatchPageDlg::FileField::Refer(QStringView text, QByteArrayView bytes) {
-    value = QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size());
-    ansi = QByteArray::fromRawData(bytes.data(), bytes.size());
+    value = RawText(text);
+    ansi = RawBytes(bytes);
 }
 
 void CBatchPageDlg::KeepFileLine(QStringView line, QByteArrayView ansi) {
@@ -245,8 +244,7 @@ void CBatchPageDlg::SetFieldsFromSheet(std::span<const QStringView> values,
         // stays as it is until the import is over.
         const QStringView value = values[k];
         const int index = int(k);
-        SetField(index,
-                 QString::fromRawData(reinterpret_cast<const QChar*>(value.utf16()), value.size()));
+        SetField(index, RawText(value));
         if (const FieldSpec* f = FieldOfColumn(index + 1))
             soundSheetFields_[size_t(f - spec_.input.fields.data())] =
                 k < sound.size() && sound[k] ? value : QStringView();

@@ -114,7 +114,7 @@ void CBatchPageDlg::PrepareRegisterLine() {
     if (!AppendsRowsToRegister())
         return;
     RegisterLineFields(&registerLineCells_);
-    registerRecords_.Prefetch(RegisterKey(registerLineCells_));
+    registerLineHash_ = registerRecords_.Prefetch(RegisterKey(registerLineCells_));
 }
 
 void CBatchPageDlg::AppendPreparedRegisterLine() {
@@ -124,7 +124,8 @@ void CBatchPageDlg::AppendPreparedRegisterLine() {
     const QStringView account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.
     AccountMap::Key key;
-    if (account.isEmpty() || !registerRecords_.Insert(account, KeptRegisterFields(fields), &key))
+    if (account.isEmpty() ||
+        !registerRecords_.Insert(account, registerLineHash_, KeptRegisterFields(fields), &key))
         return;
     if (payee_)
         payee_->OnPayeeAppended(account.toString());

@@ -1,6 +1,6 @@
 // The report list's model and the pool its rows' texts are placed in.
 #include "framework/Controls.h"
-
+#include "framework/CopyBytes.h"
 #include "framework/Pages.h"
 
 #include <algorithm>
@@ -87,7 +87,7 @@ template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cell
     qsizetype end = 0;
     for (qsizetype c = 0; c < count; ++c) {
         const QStringView cell = cellAt(c);
-        std::copy(cell.begin(), cell.end(), text + end);
+        CopyBytes(text + end, cell.utf16(), size_t(cell.size()) * sizeof(char16_t));
         end += cell.size();
         WriteSize(out + 2 + 2 * c, end);
     }

@@ -132,7 +132,7 @@ void CPayrollCreditDlg::SetField(int index, const QString& value) {
         // The type's text is the table's own, which outlives the page: an import's field may
         // refer to it as it stands.
         const QString& name = IdCodeToTypeName(value);
-        CBatchPageDlg::SetField(index, QString::fromRawData(name.constData(), name.size()));
+        CBatchPageDlg::SetField(index, RawText(name));
     } else {
         CBatchPageDlg::SetField(index, value);
     }

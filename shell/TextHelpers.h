@@ -50,6 +50,17 @@ void TrimSpacesOf(QString* text);
 // with no allocation and no reference count (a record's fields are put into the same strings,
 // line after line).
 void AssignText(QString* to, QStringView text);
+// A string that refers to the view's characters without copying them, as QString::fromRawData
+// makes one, but made in place: an import makes one for every field of every row. The
+// characters must outlive it.
+inline QString RawText(QStringView text) {
+    return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(text.utf16()), text.size()));
+}
+// The same of bytes, as QByteArray::fromRawData.
+inline QByteArray RawBytes(QByteArrayView bytes) {
+    return QByteArray(
+        QByteArray::DataPointer(nullptr, const_cast<char*>(bytes.data()), bytes.size()));
+}
 // The text without line-feed characters (carriage returns stay).
 QString StripNewlines(const QString& text);
 // The bytes without line-feed bytes (0x0A); carriage returns stay.

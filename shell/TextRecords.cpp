@@ -1,6 +1,7 @@
 #include "shell/TextRecords.h"
 
 #include "framework/Codec.h"
+#include "framework/CopyBytes.h"
 #include "framework/FileUtil.h"
 #include "shell/BaseDialog.h"
 #include "shell/ExportPath.h"
@@ -12,8 +13,14 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vlt {
 
@@ -45,7 +52,26 @@ QString RecordField(const QString& record, int field) {
 
 // A line that holds a CR, an LF or a NUL of its own is no record line.
 bool HoldsLineBreakOrNulByte(const QByteArray& bytes) {
-    return bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0');
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, the three looked for at once.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        if (_mm_movemask_epi8(stop))
+            return true;
+    }
+#endif
+    for (; i < size; ++i)
+        if (data[i] == '\r' || data[i] == '\n' || data[i] == '\0')
+            return true;
+    return false;
 }
 
 // The last check of a record line read whole: it decoded, and holds no more characters than a
@@ -341,7 +367,41 @@ int RecordLineSplitter::Scan(QStringView line) {
     qsizetype from = 0;
     qsizetype wide = 0;
     qsizetype allWide = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time: a mask of the bars among them and one of the wide ones, whose
+    // bits are counted by a table (a call to count them would cost more than the rest).
+    static constexpr auto kBits = [] {
+        std::array<uint8_t, 256> bits{};
+        for (int m = 0; m < 256; ++m)
+            bits[size_t(m)] = uint8_t(std::popcount(unsigned(m)));
+        return bits;
+    }();
+    const __m128i bar = _mm_set1_epi16(u'|');
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        unsigned bars = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v, bar), zero)));
+        const unsigned wides = 0xFFu & ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(
+                                           _mm_cmpeq_epi16(_mm_and_si128(v, high), zero), zero)));
+        unsigned rest = wides; // the wide characters after the last bar looked at
+        while (bars) {
+            const int at = std::countr_zero(bars);
+            const unsigned before = (1u << at) - 1;
+            wide += kBits[rest & before];
+            rest &= ~before;
+            const qsizetype end = i + at;
+            fields_.append({end, end - from + wide});
+            allWide += wide;
+            wide = 0;
+            from = end + 1;
+            bars &= bars - 1;
+        }
+        wide += kBits[rest];
+    }
+#endif
+    for (; i < size; ++i) {
         const char16_t c = units[i];
         if (c == u'|') {
             fields_.append({i, i - from + wide});
@@ -400,7 +460,8 @@ bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
         const QByteArray* known = f < ansi.size() ? ansi[f] : nullptr;
         char* p = lines->data() + at;
         if (known) {
-            p = std::copy(known->begin(), known->end(), p);
+            CopyBytes(p, known->constData(), size_t(known->size()));
+            p += known->size();
         } else {
             // ASCII without a bar, a line break or a NUL is written as it stands; the rest of
             // the field from the first other character on is checked and encoded.

@@ -179,9 +179,9 @@ TEST(Codec, EveryByteSequenceDecodesAsTheSystemConverterDecodesIt) {
     }
     EXPECT_GT(decoded, 21000);
     EXPECT_EQ(FromAnsi(all), reference(all));
-    // Runs of ASCII of every length around the eight bytes taken at once, before a pair, a
-    // single 0x80 and a lone lead byte.
-    for (int n = 0; n <= 17; ++n) {
+    // Runs of ASCII of every length around the sixteen and the eight bytes taken at once,
+    // before a pair, a single 0x80 and a lone lead byte.
+    for (int n = 0; n <= 40; ++n) {
         for (const QByteArray& tail :
              {QByteArray("\xD5\xC5", 2), QByteArray("\x80", 1), QByteArray("\xD5", 1)}) {
             const QByteArray bytes = QByteArray(n, 'a') + tail + QByteArray(n, '7');

@@ -201,6 +201,19 @@ TEST(TextRecords, RecordLinesAreDecodedBeforeTheyAreSplit) {
             EXPECT_EQ(line, c.line);
         }
     }
+    // A CR, an LF or a NUL of its own anywhere in a longer line, near the ends of the sixteen
+    // bytes looked at together or after the last sixteen.
+    for (const char stop : {'\r', '\n', '\0'}) {
+        for (int at = 0; at < 40; ++at) {
+            QByteArray data = QByteArray(40, 'a') + "|\r\n";
+            data[at] = stop;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            QString line;
+            EXPECT_EQ(ReadRecordLine(&buffer, &line), RecordLine::Malformed)
+                << int(stop) << ' ' << at;
+        }
+    }
     EXPECT_EQ(SplitRecordFields(QStringLiteral("张弢|1.00|rest")),
               QStringList({QStringLiteral("张弢"), QStringLiteral("1.00")}));
     EXPECT_EQ(SplitRecordFields(QStringLiteral("none")), QStringList());
@@ -398,11 +411,11 @@ TEST(TextRecords, AScanCountsTheFieldsAsTheBarCountAndServesOnlyItsOwnLine) {
          {QStringLiteral("a|b|c|"), QStringLiteral("abc"), QString(), QStringLiteral("|"),
           QStringLiteral("||"), QStringLiteral("张三|李四|"), QStringLiteral("€|亅|x")})
         EXPECT_EQ(splitter.Scan(line), CountBarFields(line)) << line.toStdString();
-    // Bars and wide characters at every place in the characters taken four at a time: the
-    // fields and their bytes are the line's.
-    for (int n = 0; n <= 9; ++n) {
+    // Bars and wide characters at every place in the characters taken eight at a time, and in
+    // the few after the last eight: the fields and their bytes are the line's.
+    for (int n = 0; n <= 17; ++n) {
         const QString line = QString(n, QLatin1Char('a')) + QStringLiteral("张|") +
-                             QString(n % 4, QLatin1Char('7')) + QStringLiteral("|弢") +
+                             QString(n % 8, QLatin1Char('7')) + QStringLiteral("|弢") +
                              QString(n, QLatin1Char('b')) + QStringLiteral("é") +
                              QString(4, QLatin1Char('b')) + QStringLiteral("||");
         FieldLog log;
