@@ -286,17 +286,20 @@ bool SheetContent::CellsHoldFrom(size_t first) {
     // The rows before it are noted.
     quint64 nextRow = rowStart_.empty() ? 0 : quint64(firstRow_) + rowStart_.size();
     const Entry* begin = cells_.begin();
-    // Every cell is looked at, without a branch for each of its faults: one is enough.
-    bool faulty = false;
+    const Entry* end = cells_.end();
     bool others = false; // a cell of another kind than text
-    for (const Entry* e = begin + first; e < cells_.end(); ++e) {
-        faulty |= (e->row - 1u >= kMaxSheetRow) | (e->col < 1) | (e->zero != 0) |
-                  (e->kind > quint8(CellKind::Error)) | (quint64(e->textAt) + e->textSize > units);
+    for (const Entry* e = begin + first; e < end; ++e) {
+        // One test for all the faults, which a sound answer never has: one is enough.
+        const bool faulty = (e->row - 1u >= kMaxSheetRow) | (e->col < 1) | (e->zero != 0) |
+                            (e->kind > quint8(CellKind::Error)) |
+                            (quint64(e->textAt) + e->textSize > units);
+        if (faulty)
+            return false;
         const quint64 at = place(*e);
         ordered &= (at > last) & (e->kind != quint8(CellKind::Empty));
         last = at;
         others |= e->kind != quint8(CellKind::Text);
-        indexing &= ordered & !faulty;
+        indexing &= ordered;
         if (indexing && e->row >= nextRow) { // the first cell of a row
             if (rowStart_.empty())
                 nextRow = quint64(firstRow_ = int(e->row));
@@ -304,8 +307,6 @@ bool SheetContent::CellsHoldFrom(size_t first) {
                 rowStart_.push_back(quint32(e - begin));
         }
     }
-    if (faulty)
-        return false;
     textsOnly_ = textsOnly_ && !others;
     if (ordered)
         orderedCells_ = indexedCells_ = cells_.size();

@@ -152,33 +152,6 @@ std::vector<int> RowsToImport(const SheetContent& sheet, const ImportVariant& v)
     return rows;
 }
 
-// The cells of one row after another, column after column as the sheet holds them in order,
-// without a search for each.
-class RowCells {
-public:
-    explicit RowCells(const SheetContent& sheet) : sheet_(sheet) {}
-    // The row whose cells At gives next.
-    void MoveTo(int row) {
-        const std::span<const SheetEntry> cells = sheet_.RowEntries(row);
-        at_ = cells.data();
-        end_ = cells.data() + cells.size();
-    }
-    // The cell at column `col` of the row, or null for an empty one; columns are taken in
-    // increasing order.
-    const SheetEntry* At(int col) {
-        while (at_ != end_ && int(at_->col) < col)
-            ++at_;
-        if (at_ == end_ || int(at_->col) != col)
-            return nullptr;
-        return at_;
-    }
-
-private:
-    const SheetContent& sheet_;
-    const SheetEntry* at_ = nullptr;
-    const SheetEntry* end_ = nullptr;
-};
-
 // The characters of a sheet's texts that a field of a GBK record line cannot hold as they are
 // (IsRecordSound), found part by part as the texts come in: a cell's text that holds none of
 // them needs no check of its own. Beyond kMostPlaces of them every text is checked on its own.
@@ -292,21 +265,26 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         v.duplicateCheck && v.accountColumn >= 1 && v.accountColumn <= fields;
     unsound.Bind(sheet.Texts());
     const bool allSound = unsound.AllSound(); // every text cell is a part of the sheet's texts
-    RowCells cells(sheet);
     for (int row : rows) {
+        // The row's cells in one pass (they are in column order), each into its field; a field
+        // without a cell is empty.
+        std::fill(texts.begin(), texts.end(), QStringView());
+        std::fill(sound.begin(), sound.end(), char(0));
         bool present = false;
-        cells.MoveTo(row);
-        for (int k = 0; k < fields; ++k) {
-            const SheetEntry* cell = cells.At(SheetColumn(k, v));
-            if (cell && CellKind(cell->kind) == CellKind::Text) {
-                texts[size_t(k)] = sheet.ViewOfEntry(*cell).text;
-                sound[size_t(k)] = allSound || unsound.Sound(texts[size_t(k)]);
-                present = present || !texts[size_t(k)].isEmpty();
+        for (const SheetEntry& cell : sheet.RowEntries(row)) {
+            const int k = int(cell.col) - firstColumn;
+            if (k < 0)
+                continue;
+            if (k >= fields)
+                break;
+            if (CellKind(cell.kind) == CellKind::Text) {
+                const QStringView text = sheet.ViewOfEntry(cell).text;
+                texts[size_t(k)] = text;
+                sound[size_t(k)] = allSound || unsound.Sound(text);
+                present = present || !text.isEmpty();
             } else {
-                const SheetCellView view = cell ? sheet.ViewOfEntry(*cell) : SheetCellView();
-                converted[size_t(k)] = FieldText(view, k, v).value_or(QString());
+                converted[size_t(k)] = FieldText(sheet.ViewOfEntry(cell), k, v).value_or(QString());
                 texts[size_t(k)] = converted[size_t(k)];
-                sound[size_t(k)] = false;
             }
         }
         if (!present)

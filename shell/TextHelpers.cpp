@@ -74,30 +74,25 @@ QString FenText(__int128 fen) {
 }
 
 #ifdef __SSE2__
-// The characters of eight that stop a plain record text (above ASCII, "|", CR, LF, NUL), as the
-// mask _mm_movemask_epi8 gives: two bits a character.
-int PlainStops(__m128i v) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i stop = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'|')), _mm_cmpeq_epi16(v, zero)),
-        _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r')),
-                         _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n'))),
-            _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), zero),
-                          _mm_cmpeq_epi16(zero, zero))));
-    return _mm_movemask_epi8(stop);
+// The characters of eight that are printable ASCII up to "{" (0x20 to 0x7B), as the mask
+// _mm_movemask_epi8 gives: two bits a character. None of them stops a record text, and digits,
+// letters and the signs of accounts, codes and amounts are among them; what else a record text
+// may hold ("}", "~", DEL, the control characters but CR and LF) is rare enough to be looked at
+// one at a time.
+int PrintablePart(__m128i v) {
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i from = _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), flip);
+    return _mm_movemask_epi8(_mm_cmplt_epi16(from, _mm_set1_epi16(short(0x5C ^ 0x8000))));
 }
 
-// The same with the CJK unified ideographs passed, for when GBK holds them all
-// (AnsiHoldsIdeographs).
-int PlainOrIdeographStops(__m128i v) {
+// The CJK unified ideographs among eight, as the same mask.
+int IdeographPart(__m128i v) {
     // c - kFirstIdeograph below the range's size, unsigned: compared signed with the sign bit
     // turned over.
     const __m128i flip = _mm_set1_epi16(short(0x8000));
-    const __m128i ideograph = _mm_cmplt_epi16(
+    return _mm_movemask_epi8(_mm_cmplt_epi16(
         _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(short(kFirstIdeograph))), flip),
-        _mm_xor_si128(_mm_set1_epi16(short(kLastIdeograph - kFirstIdeograph + 1)), flip));
-    return PlainStops(v) & ~_mm_movemask_epi8(ideograph);
+        _mm_xor_si128(_mm_set1_epi16(short(kLastIdeograph - kFirstIdeograph + 1)), flip)));
 }
 #endif
 
@@ -110,16 +105,20 @@ template <bool kWrite> qsizetype PlainPrefix(QStringView text, char* out) {
 #ifdef __SSE2__
     // Eight characters at a time; the last eight of a longer text are looked at as eight too,
     // over characters already passed, rather than one at a time.
+    // The quick look passes only printable characters; from the first other one on they are
+    // looked at one at a time.
     if (size >= 8) {
         for (;; n += 8) {
             if (n + 8 > size)
                 n = size - 8;
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + n));
-            const int stops = PlainStops(v);
+            const int others = ~PrintablePart(v) & 0xFFFF;
             if constexpr (kWrite)
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_packus_epi16(v, v));
-            if (stops)
-                return n + std::countr_zero(unsigned(stops)) / 2;
+            if (others) {
+                n += std::countr_zero(unsigned(others)) / 2;
+                break;
+            }
             if (n + 8 == size)
                 return size;
         }
@@ -160,16 +159,25 @@ qsizetype FirstUnsoundRecordChar(QStringView text) {
     };
     const bool ideographs = AnsiHoldsIdeographs();
 #ifdef __SSE2__
+    // The quick look passes printable characters and the ideographs GBK holds; each other
+    // character is looked at on its own.
     while (i + 8 <= size) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        const int stops = ideographs ? PlainOrIdeographStops(v) : PlainStops(v);
-        if (stops == 0) {
+        const int passed = PrintablePart(v) | (ideographs ? IdeographPart(v) : 0);
+        const int others = ~passed & 0xFFFF;
+        if (others == 0) {
             i += 8;
             continue;
         }
-        i += std::countr_zero(unsigned(stops)) / 2;
-        if (!pastWide())
+        i += std::countr_zero(unsigned(others)) / 2;
+        const char16_t c = units[i];
+        if (c < 0x80) {
+            if (StopsRecordText(c))
+                return i;
+            ++i;
+        } else if (!pastWide()) {
             return i;
+        }
     }
 #endif
     while (i < size) {

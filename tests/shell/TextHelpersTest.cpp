@@ -321,6 +321,7 @@ TEST(TextHelpers, PlainRecordPrefixStopsAtTheFirstCharacterALineHoldsOtherwise) 
         const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyz").left(length);
         expectPrefix(plain, length);
         expectPrefix(plain + QStringLiteral("~\x7F "), length + 3);
+        expectPrefix(plain + QStringLiteral("\t}{ \x1F") + plain, 2 * length + 5);
         for (char16_t stop : stoppers) {
             for (int after = 0; after <= 9; ++after) {
                 const QString text = plain + QChar(stop) + QStringLiteral("bcdefghij").left(after);
@@ -347,8 +348,10 @@ TEST(TextHelpers, IsRecordSoundRefusesEveryCharacterALineCannotHoldAndNothingEls
                                0x0E01 /* Thai, not in GBK */,
                                0x4DFF,
                                0x9FA6};
-    const char16_t sound[] = {u'a',           u'~',   0x7F,   u'张', 0x00B7 /* · */,
-                              0x20AC /* € */, 0x4E00, 0x9FA5, 0xFF0C /* ， */};
+    // Among the sound ones, those on either side of the printable characters up to "{".
+    const char16_t sound[] = {
+        u'a',  u'~', 0x7F, u'张', 0x00B7 /* · */, 0x20AC, 0x4E00, 0x9FA5, 0xFF0C /* ， */,
+        u'\t', u' ', u'{', u'}',  0x1F,           0x01};
     for (int length = 0; length <= 17; ++length) {
         const QString base = QStringLiteral("ab张cdefg王hijklmnopq").left(length);
         EXPECT_TRUE(IsRecordSound(base)) << length;
