@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <utility>
+#include <vector>
 
 namespace vlt::workbook {
 
@@ -786,6 +789,29 @@ private:
         return *held;
     }
 
+    // The text just added, or the one before it in the same column when the two are the same:
+    // the columns of a batch repeat (a payroll's purpose, its remark, its identity type), and
+    // a text named again takes no room of its own, here or in the reader's answer. Only short
+    // texts are compared, each with the last of its column.
+    SheetContent::TextRef SameAsAbove(SheetContent::TextRef text) {
+        if (text.size == 0 || text.size > kAboveUnits || cellCol_ < 1 ||
+            size_t(cellCol_) > kAboveColumns)
+            return text;
+        if (above_.size() < size_t(cellCol_))
+            above_.resize(size_t(cellCol_));
+        Above& above = above_[size_t(cellCol_) - 1];
+        const QStringView added = sheet_.TextOf(text);
+        if (above.size == text.size &&
+            std::equal(added.begin(), added.end(), above.units.begin())) {
+            sheet_.ShortenLast(text, 0); // the text goes again
+            return above.ref;
+        }
+        std::copy(added.begin(), added.end(), above.units.begin());
+        above.size = text.size;
+        above.ref = text;
+        return text;
+    }
+
     void Store() {
         // orcus does not pair the tags: an end of a cell that never started (found by fuzzing)
         // would store the previous cell again, or one at row 0.
@@ -818,11 +844,11 @@ private:
             }
             case Type::Inline:
                 kind = CellKind::Text;
-                text = AddEscapedText(sheet_, inline_.View());
+                text = SameAsAbove(AddEscapedText(sheet_, inline_.View()));
                 break;
             case Type::FormulaText:
                 kind = CellKind::Text;
-                text = AddEscapedText(sheet_, value_.View());
+                text = SameAsAbove(AddEscapedText(sheet_, value_.View()));
                 break;
             case Type::Boolean:
                 kind = CellKind::Boolean;
@@ -886,6 +912,15 @@ private:
     std::string_view pickedValue_[size_t(Picked::Count)];
     std::string pickedCopy_[size_t(Picked::Count)];
     std::optional<SheetContent::TextRef> formulaText_, trueText_, falseText_;
+    // The last short text of each of the first columns, as SameAsAbove compares them.
+    static constexpr quint32 kAboveUnits = 32;
+    static constexpr size_t kAboveColumns = 256;
+    struct Above {
+        SheetContent::TextRef ref;
+        quint32 size = 0;
+        std::array<QChar, kAboveUnits> units;
+    };
+    std::vector<Above> above_;
 };
 
 WorkbookReadResult Read(const QString& path, const WorkbookLimits& limits, SheetSink* sink) {

@@ -751,6 +751,54 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     ExpectSameSheet(ReadActiveSheet(sharedOnly), sharedHere);
 }
 
+TEST(WorkbookReaderProcess, ATextThatRepeatsTheOneAboveItInItsColumnIsHeldOnce) {
+    // Column A always "工资"; B alternates between two texts of one length; C repeats an escaped
+    // text; D a text longer than those compared; E a text of its own each row; F an empty text.
+    // The rows span several of the reader's pieces.
+    const QString longText = QString(40, QChar(u'长'));
+    auto inlineCell = [](const char* ref, int row, const QString& text) {
+        return QStringLiteral(R"(<c r="%1%2" t="inlineStr"><is><t>%3</t></is></c>)")
+            .arg(QLatin1String(ref))
+            .arg(row)
+            .arg(text);
+    };
+    QByteArray cells;
+    constexpr int kRows = 40000;
+    for (int row = 1; row <= kRows; ++row)
+        cells += (QStringLiteral(R"(<row r="%1">)").arg(row) +
+                  inlineCell("A", row, QStringLiteral("工资")) +
+                  inlineCell("B", row, row % 2 ? QStringLiteral("甲方") : QStringLiteral("乙方")) +
+                  inlineCell("C", row, QStringLiteral("a_x000D_b")) +
+                  inlineCell("D", row, longText) + inlineCell("E", row, QString::number(row)) +
+                  inlineCell("F", row, QString()) + QStringLiteral("</row>"))
+                     .toUtf8();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("repeats.xlsx"));
+    ASSERT_TRUE(WriteXlsx(path, XlsxParts(cells)));
+    const WorkbookReadResult here = ReadActiveSheetInProcess(path);
+    ASSERT_TRUE(here.Ok()) << here.detail.toStdString();
+    ASSERT_EQ(here.sheet.CellCount(), 6 * kRows);
+    for (int row : {1, 2, 3, 32768, kRows}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(here.sheet.Cell(row, 1).text, QStringLiteral("工资"));
+        EXPECT_EQ(here.sheet.Cell(row, 2).text,
+                  row % 2 ? QStringLiteral("甲方") : QStringLiteral("乙方"));
+        EXPECT_EQ(here.sheet.Cell(row, 3).text, QStringLiteral("a\rb"));
+        EXPECT_EQ(here.sheet.Cell(row, 4).text, longText);
+        EXPECT_EQ(here.sheet.Cell(row, 5).text, QString::number(row));
+        EXPECT_EQ(here.sheet.Cell(row, 6).kind, CellKind::Text);
+        EXPECT_TRUE(here.sheet.Cell(row, 6).text.isEmpty());
+    }
+    // Held once: "工资" and "a\rb" (as they were unescaped). B's texts, which change each row,
+    // D's, beyond the length compared, and E's are held row by row.
+    qsizetype eachRow = 0;
+    for (int row = 1; row <= kRows; ++row)
+        eachRow += 2 + longText.size() + QString::number(row).size();
+    EXPECT_EQ(here.sheet.Texts().size(), 2 + 3 + eachRow);
+    // The reader process sends the texts as it holds them, each cell naming its own.
+    ExpectSameSheet(ReadActiveSheet(path), here);
+}
+
 TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
     WorkbookReadResult result;
     result.sheet.name = QStringLiteral("数据");
