@@ -96,8 +96,8 @@ protected:
     // ---- What a page may add to the frame. Each page is its description first; these are for
     // what no description says. Every override calls the frame's own (first, but for
     // CreateControl) and adds to it.
-    // Besides the page operations above (ResetPage, CanLeavePage, SetField) and the services
-    // of CBaseDialog (ExportText):
+    // Besides the page operations above (ResetPage, CanLeavePage, SetField, with
+    // SetsFieldItsOwnWay) and the services of CBaseDialog (ExportText):
     //   OnInitDialog, CreateControl: the page's own controls (the payroll page's type box and
     //     encrypted export, the own-bank radios).
     //   OnBnClickedAdd, OnBnClickedModify, LoadSelectedRow: what "新增", "修改" and a row
@@ -125,6 +125,13 @@ protected:
     // into `fields` (which may hold the fields of another record).
     virtual void RegisterLineFields(CellViews* fields) const;
     virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
+    // Whether the page's SetField sets the field of `index` its own way (the payroll page's
+    // identity type, the own-bank flag): every page that overrides SetField names here the
+    // fields it handles, which a workbook import then sends through SetField too.
+    virtual bool SetsFieldItsOwnWay(int index) const {
+        (void)index;
+        return false;
+    }
     // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
     // payee book holds it ("是", "否" or anything else).
     virtual void OnPayeePicked(const QString& ownBankFlag) { (void)ownBankFlag; }

@@ -241,11 +241,16 @@ void CBatchPageDlg::SetFieldsFromSheet(std::span<const QStringView> values,
                                        std::span<const char> sound) {
     for (size_t k = 0; k < values.size(); ++k) {
         // While an import runs, the input value refers to the sheet's text (SetField), which
-        // stays as it is until the import is over.
+        // stays as it is until the import is over: a field is given it at once, but for the
+        // purpose and the fields the page sets its own way, which SetField sets.
         const QStringView value = values[k];
         const int index = int(k);
-        SetField(index, RawText(value));
-        if (const FieldSpec* f = FieldOfColumn(index + 1))
+        const FieldSpec* f = FieldOfColumn(index + 1);
+        if (f && importRunning_ && f->id != IDC_PURPOSE && !SetsFieldItsOwnWay(index))
+            FieldValue(*f) = RawText(value);
+        else
+            SetField(index, RawText(value));
+        if (f)
             soundSheetFields_[size_t(f - spec_.input.fields.data())] =
                 k < sound.size() && sound[k] ? value : QStringView();
     }

@@ -138,6 +138,10 @@ void CPayrollCreditDlg::SetField(int index, const QString& value) {
     }
 }
 
+bool CPayrollCreditDlg::SetsFieldItsOwnWay(int index) const {
+    return index == kIdTypeColumn - 1;
+}
+
 void CPayrollCreditDlg::RegisterLineFields(CellViews* fields) const {
     CBatchPageDlg::RegisterLineFields(fields);
     (*fields)[3] = IdTypeNameToCode((*fields)[3]);

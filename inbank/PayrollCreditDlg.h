@@ -20,6 +20,7 @@ public:
     bool ExportText(CListCtrl* list, const QString& name, bool askFileName) override;
 
 protected:
+    bool SetsFieldItsOwnWay(int index) const override;
     // "加密导出".
     void OnBnClickedEncryptedExport();
     bool OnInitDialog() override;
