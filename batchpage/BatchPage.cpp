@@ -104,6 +104,7 @@ void CBatchPageDlg::BindFieldValues() {
     checkValues_.clear();
     for (const CheckSpec& c : spec_.checks.record)
         checkValues_.push_back(&values_[c.id]);
+    sheetFields_.clear(); // made again, of these values, at the next sheet row
 }
 
 void CBatchPageDlg::SetValue(int id, const QString& value) {

@@ -300,6 +300,15 @@ private:
     // import found it sound (SetFieldsFromSheet); a value that still refers to it needs no
     // character check of its own.
     std::vector<QStringView> soundSheetFields_;
+    // Where SetFieldsFromSheet puts each field's text (by its index, a column less one), made
+    // at its first row after the values are bound: the value that takes the text as it is
+    // (null for none, the purpose and a field the page sets its own way, which SetField sets),
+    // and the field's place in soundSheetFields_ (null for none).
+    struct SheetField {
+        QString* value = nullptr;
+        QStringView* sound = nullptr;
+    };
+    std::vector<SheetField> sheetFields_;
     // The line of the text import whose fields are being set, copied once (KeepFileLine), with
     // where the import had it: a field of it refers to the copy. The room holds the longest
     // record line, so that a copy never moves.

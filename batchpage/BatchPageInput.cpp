@@ -239,20 +239,30 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
 
 void CBatchPageDlg::SetFieldsFromSheet(std::span<const QStringView> values,
                                        std::span<const char> sound) {
+    if (sheetFields_.size() != fieldOfColumn_.size()) {
+        sheetFields_.assign(fieldOfColumn_.size(), {});
+        for (size_t k = 0; k + 1 < fieldOfColumn_.size(); ++k) {
+            const FieldSpec* f = fieldOfColumn_[k + 1];
+            if (!f)
+                continue;
+            const size_t place = size_t(f - spec_.input.fields.data());
+            sheetFields_[k].sound = &soundSheetFields_[place];
+            if (f->id != IDC_PURPOSE && !SetsFieldItsOwnWay(int(k)))
+                sheetFields_[k].value = fieldValues_[place];
+        }
+    }
     for (size_t k = 0; k < values.size(); ++k) {
         // While an import runs, the input value refers to the sheet's text (SetField), which
         // stays as it is until the import is over: a field is given it at once, but for the
         // purpose and the fields the page sets its own way, which SetField sets.
         const QStringView value = values[k];
-        const int index = int(k);
-        const FieldSpec* f = FieldOfColumn(index + 1);
-        if (f && importRunning_ && f->id != IDC_PURPOSE && !SetsFieldItsOwnWay(index))
-            FieldValue(*f) = RawText(value);
+        const SheetField* to = k < sheetFields_.size() ? &sheetFields_[k] : nullptr;
+        if (to && to->value && importRunning_)
+            *to->value = RawText(value);
         else
-            SetField(index, RawText(value));
-        if (f)
-            soundSheetFields_[size_t(f - spec_.input.fields.data())] =
-                k < sound.size() && sound[k] ? value : QStringView();
+            SetField(int(k), RawText(value));
+        if (to && to->sound)
+            *to->sound = k < sound.size() && sound[k] ? value : QStringView();
     }
 }
 
