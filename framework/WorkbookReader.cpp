@@ -289,16 +289,19 @@ bool SheetContent::CellsHoldFrom(size_t first) {
     const Entry* end = cells_.end();
     bool others = false; // a cell of another kind than text
     for (const Entry* e = begin + first; e < end; ++e) {
+        // The kind and the byte after it as one number: a known kind and a 0 after it are one
+        // number up to the last kind.
+        const unsigned kindAndZero = unsigned(e->kind) | unsigned(e->zero) << 8;
         // One test for all the faults, which a sound answer never has: one is enough.
-        const bool faulty = (e->row - 1u >= kMaxSheetRow) | (e->col < 1) | (e->zero != 0) |
-                            (e->kind > quint8(CellKind::Error)) |
+        const bool faulty = (e->row - 1u >= kMaxSheetRow) | (e->col < 1) |
+                            (kindAndZero > unsigned(CellKind::Error)) |
                             (quint64(e->textAt) + e->textSize > units);
         if (faulty)
             return false;
         const quint64 at = place(*e);
-        ordered &= (at > last) & (e->kind != quint8(CellKind::Empty));
+        ordered &= (at > last) & (kindAndZero != unsigned(CellKind::Empty));
         last = at;
-        others |= e->kind != quint8(CellKind::Text);
+        others |= kindAndZero != unsigned(CellKind::Text);
         indexing &= ordered;
         if (indexing && e->row >= nextRow) { // the first cell of a row
             if (rowStart_.empty())
