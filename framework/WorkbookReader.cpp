@@ -271,7 +271,7 @@ void SheetContent::Finish() {
     textsOnly_ = !others;
 }
 
-bool SheetContent::CellsHoldFrom(size_t first) {
+bool SheetContent::CellsHoldFrom(size_t first, size_t end) {
     const quint64 units = texts_.size();
     // A cell's place as one number, rows before columns.
     auto place = [](const Entry& e) { return quint64(e.row) << 16 | e.col; };
@@ -286,9 +286,9 @@ bool SheetContent::CellsHoldFrom(size_t first) {
     // The rows before it are noted.
     quint64 nextRow = rowStart_.empty() ? 0 : quint64(firstRow_) + rowStart_.size();
     const Entry* begin = cells_.begin();
-    const Entry* end = cells_.end();
+    const Entry* stop = begin + std::min(end, cells_.size());
     bool others = false; // a cell of another kind than text
-    for (const Entry* e = begin + first; e < end; ++e) {
+    for (const Entry* e = begin + first; e < stop; ++e) {
         // The kind and the byte after it as one number: a known kind and a 0 after it are one
         // number up to the last kind.
         const unsigned kindAndZero = unsigned(e->kind) | unsigned(e->zero) << 8;
@@ -312,7 +312,7 @@ bool SheetContent::CellsHoldFrom(size_t first) {
     }
     textsOnly_ = textsOnly_ && !others;
     if (ordered)
-        orderedCells_ = indexedCells_ = cells_.size();
+        orderedCells_ = indexedCells_ = size_t(stop - begin);
     return true;
 }
 
@@ -466,25 +466,27 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
     constexpr size_t kLeastStep = size_t(1) << 20;
     constexpr size_t kTakenStep = size_t(128) << 10;
     // The room's pages are asked for a mebibyte at a time, just before the answer comes into
-    // them, rather than taken one fault at a time as it does.
-    // Texts are shown to `taken` in parts small enough to be still in the processor's cache.
-    auto fillRoom = [&](void* room, size_t bytes, bool texts) {
+    // them, rather than taken one fault at a time as it does. What came is looked at (`seen`,
+    // given where the part begins in the room and its bytes) in parts small enough to be still
+    // in the processor's cache: `seenStep` bytes at a time, which divides `step`.
+    auto fillRoom = [&](void* room, size_t bytes, size_t step, size_t seenStep, auto&& seen) {
         char* at = static_cast<char*>(room);
-        const bool shown = texts && taken;
-        const size_t step = shown ? kTakenStep : kLeastStep;
         for (size_t done = 0; done < bytes;) {
             const size_t part = std::min(bytes - done, step);
             MakePagesPresent(at + done, at + done + part);
-            if (!fill(at + done, part))
-                return false;
-            if (shown)
-                taken(QStringView(reinterpret_cast<const char16_t*>(at + done),
-                                  qsizetype(part / sizeof(char16_t))),
-                      qsizetype(units + (at + done - static_cast<char*>(room)) / sizeof(char16_t)));
+            for (size_t from = done; from < done + part;) {
+                const size_t piece = std::min(done + part - from, seenStep);
+                if (!fill(at + from, piece) || !seen(from, piece))
+                    return false;
+                from += piece;
+            }
             done += part;
         }
         return true;
     };
+    // Texts are shown to `taken`; cells are checked, a few thousand at a time.
+    constexpr size_t kSeenCells = kTakenStep / sizeof(Entry);
+    constexpr size_t kCellStep = kSeenCells * sizeof(Entry) * (kLeastStep / kTakenStep);
     for (;;) {
         quint32 tag = 0;
         if (!fill(&tag, sizeof tag))
@@ -498,15 +500,28 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
             sheet.ReserveCells(size_t(head.expectedCells));
         for (size_t left = head.units; left > 0;) {
             const size_t step = std::min(left, std::max(kLeastStep, size_t(units)));
-            if (!fillRoom(sheet.TextRoom(step), step * sizeof(char16_t), true))
+            char16_t* room = sheet.TextRoom(step);
+            auto show = [&](size_t from, size_t bytes) {
+                if (taken)
+                    taken(QStringView(room + from / sizeof(char16_t),
+                                      qsizetype(bytes / sizeof(char16_t))),
+                          qsizetype(units + from / sizeof(char16_t)));
+                return true;
+            };
+            if (!fillRoom(room, step * sizeof(char16_t), kLeastStep,
+                          taken ? kTakenStep : kLeastStep, show))
                 return false;
             left -= step;
             units += step;
         }
         for (size_t left = head.cells; left > 0;) {
             const size_t step = std::min(left, std::max(kLeastStep / sizeof(Entry), size_t(cells)));
-            if (!fillRoom(sheet.CellRoom(step), step * sizeof(Entry), false) ||
-                !sheet.CellsHoldFrom(cells))
+            auto check = [&](size_t from, size_t bytes) {
+                const size_t first = cells + from / sizeof(Entry);
+                return sheet.CellsHoldFrom(first, first + bytes / sizeof(Entry));
+            };
+            if (!fillRoom(sheet.CellRoom(step), step * sizeof(Entry), kCellStep,
+                          kSeenCells * sizeof(Entry), check))
                 return false;
             left -= step;
             cells += step;

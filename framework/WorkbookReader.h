@@ -141,11 +141,12 @@ public:
     Entry* CellRoom(size_t count) { return cells_.Grow(count); }
     char16_t* TextRoom(size_t units) { return texts_.Grow(units); }
     void ReserveCells(size_t cells) { cells_.Reserve(cells); }
-    // Whether the cells from `first` on hold together: each at a place a sheet has, of a kind
-    // known, its text within the texts taken so far. It also notes whether all cells so far
-    // are in the sheet's order, each at a place of its own and none empty, as a reader sends
-    // the cells of most sheets: Finish then has nothing to order or drop.
-    bool CellsHoldFrom(size_t first);
+    // Whether the cells from `first` up to `end` hold together: each at a place a sheet has, of
+    // a kind known, its text within the texts taken so far. It also notes whether all cells up
+    // to `end` are in the sheet's order, each at a place of its own and none empty, as a reader
+    // sends the cells of most sheets: Finish then has nothing to order or drop. The cells are
+    // looked at part by part as they come, each from where the last part ended.
+    bool CellsHoldFrom(size_t first, size_t end);
 
 private:
     SheetCellView ViewOf(const Entry& e) const {

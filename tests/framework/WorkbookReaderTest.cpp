@@ -1010,24 +1010,32 @@ TEST(WorkbookReader, ABlockMovesIntoLargerRoomWithEveryByteAndLeavesNoRoomBehind
 }
 
 TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
-    // Six cells in two pieces, in order; one of them made faulty, first, in the middle or last,
-    // in either piece.
-    const std::u16string texts = u"甲乙丙丁戊己";
-    auto answer = [&](size_t faulty, const std::function<void(SheetEntry*)>& fault) {
+    // Cells in two pieces, in order, each naming a text of its own; one of them made faulty. Six
+    // cells, the faulty one first, in the middle or last, in either piece; and 40,000, which
+    // the caller checks part by part as they come, the faulty one also at either side of where
+    // one part ends and the next begins.
+    auto answer = [](size_t count, size_t faulty, const std::function<void(SheetEntry*)>& fault) {
+        std::u16string texts;
         std::vector<SheetEntry> cells;
-        for (quint32 i = 0; i < 6; ++i)
+        for (quint32 i = 0; i < count; ++i) {
+            texts.push_back(char16_t(u'甲' + i % 100));
             cells.push_back({i / 2 + 1, quint16(i % 2 + 1), quint8(CellKind::Text), 0, i, 1, 0});
+        }
         if (fault)
             fault(&cells[faulty]);
         workbook::AnswerWriter writer(-1);
-        writer.Take(cells.data(), 3, texts.data(), 3, 0);
-        writer.Take(cells.data() + 3, 3, texts.data() + 3, 3, 0);
+        const size_t half = count / 2;
+        writer.Take(cells.data(), half, texts.data(), half, 0);
+        writer.Take(cells.data() + half, count - half, texts.data() + half, count - half, 0);
         EXPECT_TRUE(writer.End(WorkbookReadResult{}));
         return writer.Bytes();
     };
-    WorkbookReadResult back;
-    ASSERT_TRUE(workbook::DecodeReadResult(answer(0, {}), 1000, &back));
-    EXPECT_EQ(back.sheet.Cell(3, 2).text, QStringLiteral("己"));
+    // Where the caller's parts of cells end: at every 128 KiB of them.
+    const size_t part = (size_t(128) << 10) / sizeof(SheetEntry);
+    const std::vector<std::pair<size_t, std::vector<size_t>>> answers = {
+        {6, {0, 1, 2, 3, 5}},
+        {40000, {0, part - 1, part, 2 * part, 19999, 20000, 20000 + part, 39999}},
+    };
     const std::vector<std::pair<const char*, std::function<void(SheetEntry*)>>> faults = {
         {"row 0", [](SheetEntry* e) { e->row = 0; }},
         {"a row beyond a sheet's", [](SheetEntry* e) { e->row = kMaxSheetRow + 1; }},
@@ -1035,13 +1043,21 @@ TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
         {"column 0", [](SheetEntry* e) { e->col = 0; }},
         {"a byte that is not 0", [](SheetEntry* e) { e->zero = 1; }},
         {"an unknown kind", [](SheetEntry* e) { e->kind = quint8(CellKind::Error) + 1; }},
-        {"a text beyond the texts taken", [](SheetEntry* e) { e->textSize = 7; }},
+        {"a text beyond the texts taken", [](SheetEntry* e) { e->textSize = 70000; }},
         {"a text that wraps round", [](SheetEntry* e) { e->textAt = 0xFFFFFFFF; }},
     };
-    for (const auto& [name, fault] : faults) {
-        for (const size_t at : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(5)}) {
-            SCOPED_TRACE(testing::Message() << name << " at cell " << at);
-            EXPECT_FALSE(workbook::DecodeReadResult(answer(at, fault), 1000, &back));
+    for (const auto& [count, places] : answers) {
+        SCOPED_TRACE(testing::Message() << count << " cells");
+        WorkbookReadResult back;
+        ASSERT_TRUE(workbook::DecodeReadResult(answer(count, 0, {}), 100000, &back));
+        ASSERT_EQ(back.sheet.CellCount(), qsizetype(count));
+        EXPECT_EQ(back.sheet.Cell(int(count / 2), 2).text,
+                  QString(QChar(char16_t(u'甲' + (count - 1) % 100))));
+        for (const auto& [name, fault] : faults) {
+            for (const size_t at : places) {
+                SCOPED_TRACE(testing::Message() << name << " at cell " << at);
+                EXPECT_FALSE(workbook::DecodeReadResult(answer(count, at, fault), 100000, &back));
+            }
         }
     }
 }
