@@ -200,7 +200,16 @@ SheetContent::TextRef SheetContent::ShortenLast(TextRef ref, quint32 size) {
 void SheetContent::Set(int row, int col, CellKind kind, TextRef text, double number) {
     if (row < 1 || row > int(kMaxSheetRow) || col < 1 || col > std::numeric_limits<quint16>::max())
         return; // no sheet has such a place
-    *cells_.Grow(1) = {quint32(row), quint16(col), quint8(kind), 0, text.at, text.size, number};
+    if (HasNumber(quint8(kind))) {
+        // The number follows its text: a text added before others is added again (the readers
+        // give a number the text they have just added, never one handed on already).
+        if (size_t(text.at) + text.size != handedUnits_ + texts_.size()) {
+            const QString again = text.at >= handedUnits_ ? TextOf(text).toString() : QString();
+            text = AddText(again);
+        }
+        std::memcpy(texts_.Grow(kNumberUnits), &number, sizeof number);
+    }
+    *cells_.Grow(1) = {quint32(row), quint16(col), quint8(kind), 0, text.at, text.size};
     if (sink_ && (cells_.size() >= kHandCells || texts_.size() >= kHandUnits))
         Hand();
 }
@@ -293,9 +302,10 @@ bool SheetContent::CellsHoldFrom(size_t first, size_t end) {
         // number up to the last kind.
         const unsigned kindAndZero = unsigned(e->kind) | unsigned(e->zero) << 8;
         // One test for all the faults, which a sound answer never has: one is enough.
-        const bool faulty = (e->row - 1u >= kMaxSheetRow) | (e->col < 1) |
-                            (kindAndZero > unsigned(CellKind::Error)) |
-                            (quint64(e->textAt) + e->textSize > units);
+        const bool faulty =
+            (e->row - 1u >= kMaxSheetRow) | (e->col < 1) |
+            (kindAndZero > unsigned(CellKind::Error)) |
+            (quint64(e->textAt) + e->textSize + (HasNumber(e->kind) ? kNumberUnits : 0) > units);
         if (faulty)
             return false;
         const quint64 at = place(*e);
@@ -353,7 +363,7 @@ namespace {
 // units), the number of cells and of units of text sent in all, and an end mark. A cell names its
 // text by its place among all the texts sent; the cells come as the reader set them, and the
 // caller orders and settles them as the reader in its own process does.
-constexpr char kAnswerMagic[8] = {'V', 'L', 'T', 'W', 'B', 'K', '0', '3'};
+constexpr char kAnswerMagic[8] = {'V', 'L', 'T', 'W', 'B', 'K', '0', '4'};
 constexpr quint32 kPieceTag = 0x4C4C4543; // "CELL"
 constexpr quint32 kEndTag = 0x454E4F44;   // "DONE"
 constexpr char kAnswerEnd[4] = {'E', 'N', 'D', '.'};

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -45,8 +46,10 @@ struct SheetCellView {
     SheetCell ToCell() const { return {kind, text.toString(), number}; }
 };
 
-// A cell as the reader process sends it: its place, kind and number, and its text as where it
-// starts among the sheet's texts and how long it is.
+// A cell as the reader process sends it: its place and kind, and its text as where it starts
+// among the sheet's texts and how long it is. A cell of a kind that has a number (HasNumber)
+// has it in the four units of the texts that follow its text, bit for bit: a sheet of texts
+// takes no room for numbers.
 struct SheetEntry {
     quint32 row;
     quint16 col;
@@ -54,9 +57,15 @@ struct SheetEntry {
     quint8 zero; // always 0
     quint32 textAt;
     quint32 textSize;
-    double number;
 };
-static_assert(sizeof(SheetEntry) == 24, "an entry has no padding of its own");
+static_assert(sizeof(SheetEntry) == 16, "an entry has no padding of its own");
+
+// Whether a cell of the kind has a number besides its text.
+constexpr bool HasNumber(quint8 kind) {
+    return kind == quint8(CellKind::Number) || kind == quint8(CellKind::Date);
+}
+// The units of text a number takes.
+constexpr quint32 kNumberUnits = sizeof(double) / sizeof(char16_t);
 
 // Where a sheet being built hands on its cells as it goes, so that it holds only a few thousand
 // at a time (the reader process sends them on as it reads).
@@ -150,7 +159,11 @@ public:
 
 private:
     SheetCellView ViewOf(const Entry& e) const {
-        return {CellKind(e.kind), QStringView(texts_.data() + e.textAt, e.textSize), e.number};
+        const char16_t* text = texts_.data() + e.textAt;
+        double number = 0;
+        if (HasNumber(e.kind))
+            std::memcpy(&number, text + e.textSize, sizeof number);
+        return {CellKind(e.kind), QStringView(text, e.textSize), number};
     }
     // Hands the cells and texts held to the sink.
     void Hand();

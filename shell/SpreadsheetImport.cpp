@@ -234,7 +234,7 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         if (CellKind(e.kind) == CellKind::Text || col < firstColumn || col > lastColumn ||
             !std::binary_search(rows.begin(), rows.end(), row))
             continue;
-        if (!Importable({CellKind(e.kind), QStringView(), e.number}, col - firstColumn, v)) {
+        if (!Importable(sheet.ViewOfEntry(e), col - firstColumn, v)) {
             MessageBox(page, QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
                                  .arg(row)
                                  .arg(col));

@@ -884,9 +884,9 @@ QByteArray AnswerOf(const std::vector<std::vector<SentCell>>& pieces) {
         std::vector<SheetEntry> entries;
         const size_t textsBefore = size_t(sent.Texts().size());
         for (const SentCell& c : piece) {
-            const SheetContent::TextRef text = sent.AddText(c.cell.text);
-            entries.push_back({quint32(c.row), quint16(c.col), quint8(c.cell.kind), 0, text.at,
-                               text.size, c.cell.number});
+            // Set as the reader sets it, with its number after its text.
+            sent.Set(c.row, c.col, c.cell);
+            entries.push_back(sent.Entries()[sent.CellCount() - 1]);
         }
         const QStringView texts = sent.Texts().sliced(qsizetype(textsBefore));
         writer.Take(entries.data(), entries.size(), texts.utf16(), size_t(texts.size()), 0);
@@ -1019,7 +1019,7 @@ TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
         std::vector<SheetEntry> cells;
         for (quint32 i = 0; i < count; ++i) {
             texts.push_back(char16_t(u'甲' + i % 100));
-            cells.push_back({i / 2 + 1, quint16(i % 2 + 1), quint8(CellKind::Text), 0, i, 1, 0});
+            cells.push_back({i / 2 + 1, quint16(i % 2 + 1), quint8(CellKind::Text), 0, i, 1});
         }
         if (fault)
             fault(&cells[faulty]);
@@ -1060,6 +1060,36 @@ TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
             }
         }
     }
+    // A number cell's number follows its text: an answer whose texts end before the number's
+    // last unit is refused, one that holds it gives the number bit for bit.
+    const double number = 1234.5;
+    for (const size_t numberUnits : {size_t(3), size_t(4)}) {
+        SCOPED_TRACE(numberUnits);
+        std::u16string texts = u"7";
+        texts.resize(1 + 4);
+        std::memcpy(texts.data() + 1, &number, sizeof number);
+        const SheetEntry cell{1, 1, quint8(CellKind::Number), 0, 0, 1};
+        workbook::AnswerWriter writer(-1);
+        writer.Take(&cell, 1, texts.data(), 1 + numberUnits, 0);
+        EXPECT_TRUE(writer.End(WorkbookReadResult{}));
+        WorkbookReadResult back;
+        const bool taken = workbook::DecodeReadResult(writer.Bytes(), 100000, &back);
+        EXPECT_EQ(taken, numberUnits == 4);
+        if (taken) {
+            EXPECT_EQ(back.sheet.Cell(1, 1).text, QStringLiteral("7"));
+            EXPECT_TRUE(SameBits(back.sheet.Cell(1, 1).number, number));
+        }
+    }
+
+    // A number given a text added before others has the text again, with its number after it.
+    SheetContent here;
+    const SheetContent::TextRef five = here.AddText(u"5");
+    here.Set(1, 1, CellKind::Text, here.AddText(u"甲"));
+    here.Set(1, 2, CellKind::Number, five, 5.0);
+    here.Finish();
+    EXPECT_EQ(here.Cell(1, 1).text, QStringLiteral("甲"));
+    EXPECT_EQ(here.Cell(1, 2).text, QStringLiteral("5"));
+    EXPECT_EQ(here.Cell(1, 2).number, 5.0);
 }
 
 TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
