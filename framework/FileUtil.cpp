@@ -39,6 +39,18 @@ bool Fail(QString* error, int why) {
     return false;
 }
 
+// Syncs the file's data: 0 when it is on the disk, or when the file system cannot sync a file
+// (it keeps what was written all the same); otherwise why it failed.
+int SyncFileData(int fd) {
+    int rc;
+    do {
+        rc = detail::saveCalls.syncFile(fd);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS)
+        return 0;
+    return errno;
+}
+
 bool IsLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -130,16 +142,11 @@ public:
     // Syncs the file, gives an unnamed one its name, closes it, renames it over the target and
     // syncs the folder.
     bool Commit(QString* error) {
-        int rc;
-        do {
-            rc = detail::saveCalls.syncFile(fd_);
-        } while (rc != 0 && errno == EINTR);
-        // A file system that cannot sync a file keeps what was written all the same.
-        if (rc != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
-            return Fail(error, errno);
+        if (const int why = SyncFileData(fd_))
+            return Fail(error, why);
         if (temp_.isEmpty() && !LinkIn(error))
             return false;
-        rc = detail::saveCalls.closeFile(std::exchange(fd_, -1));
+        const int rc = detail::saveCalls.closeFile(std::exchange(fd_, -1));
         if (rc != 0 && errno != EINTR)
             return Fail(error, errno);
         if (temp_ == target_) {
@@ -260,12 +267,7 @@ private:
                 return;
             asked_ = false;
             lock.unlock();
-            int rc;
-            do {
-                rc = detail::saveCalls.syncFile(fd_);
-            } while (rc != 0 && errno == EINTR);
-            // As at the commit: a file system that cannot sync keeps what was written.
-            const bool failed = rc != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS;
+            const bool failed = SyncFileData(fd_) != 0;
             lock.lock();
             failed_ = failed_ || failed;
         }

@@ -19,6 +19,7 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
 // As WriteFileAtomic, for a file that holds a secret: it is readable and writable by its
 // owner only, whatever permissions an earlier file had.
 bool WritePrivateFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+
 namespace detail {
 class BackgroundSync;
 class StagedFile;

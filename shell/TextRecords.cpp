@@ -645,10 +645,6 @@ Outcome ReadForAppend(const QString& filePath, QByteArray& content) {
     return {};
 }
 
-} // namespace
-
-namespace {
-
 // A register's content made ready for new lines after it: empty lines at the end would hide the
 // new records from every reader, so they go, and a last line without CR LF is ended so that two
 // records are never glued together.
