@@ -251,19 +251,23 @@ void CBatchPageDlg::SetFieldsFromSheet(std::span<const QStringView> values,
                 sheetFields_[k].value = fieldValues_[place];
         }
     }
-    for (size_t k = 0; k < values.size(); ++k) {
-        // While an import runs, the input value refers to the sheet's text (SetField), which
-        // stays as it is until the import is over: a field is given it at once, but for the
-        // purpose and the fields the page sets its own way, which SetField sets.
+    // While an import runs, the input value refers to the sheet's text (SetField), which stays
+    // as it is until the import is over: a field is given it at once, but for the purpose and
+    // the fields the page sets its own way, which SetField sets.
+    const size_t placed = std::min(values.size(), sheetFields_.size());
+    const SheetField* to = sheetFields_.data();
+    const bool direct = importRunning_;
+    for (size_t k = 0; k < placed; ++k) {
         const QStringView value = values[k];
-        const SheetField* to = k < sheetFields_.size() ? &sheetFields_[k] : nullptr;
-        if (to && to->value && importRunning_)
-            *to->value = RawText(value);
+        if (to[k].value && direct)
+            *to[k].value = RawText(value);
         else
             SetField(int(k), RawText(value));
-        if (to && to->sound)
-            *to->sound = k < sound.size() && sound[k] ? value : QStringView();
+        if (to[k].sound)
+            *to[k].sound = k < sound.size() && sound[k] ? value : QStringView();
     }
+    for (size_t k = placed; k < values.size(); ++k)
+        SetField(int(k), RawText(values[k]));
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
