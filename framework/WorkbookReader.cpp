@@ -8,12 +8,17 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <sys/uio.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vlt {
 
@@ -297,7 +302,93 @@ bool SheetContent::CellsHoldFrom(size_t first, size_t end) {
     const Entry* begin = cells_.begin();
     const Entry* stop = begin + std::min(end, cells_.size());
     bool others = false; // a cell of another kind than text
-    for (const Entry* e = begin + first; e < stop; ++e) {
+    auto noteRow = [&](const Entry* e) {
+        if (e->row >= nextRow) { // the first cell of a row
+            if (rowStart_.empty())
+                nextRow = quint64(firstRow_ = int(e->row));
+            for (; nextRow <= e->row; ++nextRow)
+                rowStart_.push_back(quint32(e - begin));
+        }
+    };
+    const Entry* e = begin + first;
+#ifdef __SSE2__
+    // Four cells at a time while they come in order, as a reader sends the cells of most
+    // sheets: the same tests as below, of four cells side by side. At the first four not in
+    // order the cells are looked at one at a time from the first of them on.
+    if (indexing && units <= std::numeric_limits<quint32>::max()) {
+        static_assert(sizeof(Entry) == 16 && offsetof(Entry, col) == 4 &&
+                      offsetof(Entry, textAt) == 8 && offsetof(Entry, textSize) == 12);
+        // Unsigned comparisons, as signed ones of numbers moved by the sign bit.
+        const __m128i sign = _mm_set1_epi32(std::numeric_limits<qint32>::min());
+        auto above = [&](__m128i a, __m128i b) {
+            return _mm_cmpgt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+        };
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i lastRowAllowed = _mm_set1_epi32(int(kMaxSheetRow - 1));
+        const __m128i colMask = _mm_set1_epi32(0xFFFF);
+        const __m128i lastKind = _mm_set1_epi32(int(CellKind::Error));
+        const __m128i text = _mm_set1_epi32(int(CellKind::Text));
+        const __m128i number = _mm_set1_epi32(int(CellKind::Number));
+        const __m128i date = _mm_set1_epi32(int(CellKind::Date));
+        const __m128i numberUnits = _mm_set1_epi32(int(kNumberUnits));
+        const __m128i allUnits = _mm_set1_epi32(int(quint32(units)));
+        const __m128i zero = _mm_setzero_si128();
+        // The cell before the four, in the last lane.
+        __m128i lastRows = _mm_set1_epi32(int(last >> 16));
+        __m128i lastCols = _mm_set1_epi32(int(last & 0xFFFF));
+        for (; e + 4 <= stop; e += 4) {
+            const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+            const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 1));
+            const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 2));
+            const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 3));
+            const __m128i lo01 = _mm_unpacklo_epi32(c0, c1), lo23 = _mm_unpacklo_epi32(c2, c3);
+            const __m128i hi01 = _mm_unpackhi_epi32(c0, c1), hi23 = _mm_unpackhi_epi32(c2, c3);
+            const __m128i rows = _mm_unpacklo_epi64(lo01, lo23);
+            const __m128i heads = _mm_unpackhi_epi64(lo01, lo23); // column, kind, the 0 byte
+            const __m128i at = _mm_unpacklo_epi64(hi01, hi23);
+            const __m128i sizes = _mm_unpackhi_epi64(hi01, hi23);
+            const __m128i cols = _mm_and_si128(heads, colMask);
+            const __m128i kindAndZero = _mm_srli_epi32(heads, 16);
+            // Each text and a number's units within the texts taken: from its place on, the
+            // texts hold its size, and then the number.
+            const __m128i hasNumber = _mm_or_si128(_mm_cmpeq_epi32(kindAndZero, number),
+                                                   _mm_cmpeq_epi32(kindAndZero, date));
+            const __m128i after = _mm_sub_epi32(allUnits, at);
+            const __m128i afterText = _mm_sub_epi32(after, sizes);
+            const __m128i faulty = _mm_or_si128(
+                _mm_or_si128(above(_mm_sub_epi32(rows, one), lastRowAllowed),
+                             _mm_cmpeq_epi32(cols, zero)),
+                _mm_or_si128(
+                    _mm_or_si128(_mm_cmpgt_epi32(kindAndZero, lastKind), above(at, allUnits)),
+                    _mm_or_si128(above(sizes, after),
+                                 above(_mm_and_si128(hasNumber, numberUnits), afterText))));
+            if (_mm_movemask_epi8(faulty))
+                return false;
+            // Each after the one before it (rows within a sheet's compare as signed numbers),
+            // and none empty.
+            const __m128i rowsBefore =
+                _mm_or_si128(_mm_slli_si128(rows, 4), _mm_srli_si128(lastRows, 12));
+            const __m128i colsBefore =
+                _mm_or_si128(_mm_slli_si128(cols, 4), _mm_srli_si128(lastCols, 12));
+            const __m128i rowBegins = _mm_cmpgt_epi32(rows, rowsBefore);
+            const __m128i later =
+                _mm_or_si128(rowBegins, _mm_and_si128(_mm_cmpeq_epi32(rows, rowsBefore),
+                                                      _mm_cmpgt_epi32(cols, colsBefore)));
+            const __m128i inOrder = _mm_andnot_si128(_mm_cmpeq_epi32(kindAndZero, zero), later);
+            if (_mm_movemask_epi8(inOrder) != 0xFFFF)
+                break;
+            others |= _mm_movemask_epi8(_mm_cmpeq_epi32(kindAndZero, text)) != 0xFFFF;
+            // In order, a cell begins a row where its row is after the one before it.
+            for (unsigned begun = unsigned(_mm_movemask_ps(_mm_castsi128_ps(rowBegins)));
+                 begun != 0; begun &= begun - 1)
+                noteRow(e + std::countr_zero(begun));
+            lastRows = rows;
+            lastCols = cols;
+            last = place(e[3]);
+        }
+    }
+#endif
+    for (; e < stop; ++e) {
         // The kind and the byte after it as one number: a known kind and a 0 after it are one
         // number up to the last kind.
         const unsigned kindAndZero = unsigned(e->kind) | unsigned(e->zero) << 8;
@@ -313,12 +404,8 @@ bool SheetContent::CellsHoldFrom(size_t first, size_t end) {
         last = at;
         others |= kindAndZero != unsigned(CellKind::Text);
         indexing &= ordered;
-        if (indexing && e->row >= nextRow) { // the first cell of a row
-            if (rowStart_.empty())
-                nextRow = quint64(firstRow_ = int(e->row));
-            for (; nextRow <= e->row; ++nextRow)
-                rowStart_.push_back(quint32(e - begin));
-        }
+        if (indexing)
+            noteRow(e);
     }
     textsOnly_ = textsOnly_ && !others;
     if (ordered)

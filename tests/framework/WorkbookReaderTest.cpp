@@ -932,6 +932,49 @@ TEST(WorkbookReaderProcess, CellsTakenInOrderOrNotAreSettledAsTheReaderSettlesTh
         {"only empty cells", {{{1, 1, empty}, {4, 4, empty}}}},
         {"nothing", {}},
     };
+    // Runs of cells that are looked at four at a time while they are in order: a row that
+    // begins, a cell out of order, an empty cell and a place set twice, at each place of four
+    // and across two fours; and cells of every kind side by side.
+    const Pieces runs = [&] {
+        Pieces made;
+        auto run = [&](int changed, int how) {
+            std::vector<SentCell> cells;
+            for (int i = 0; i < 12; ++i)
+                cells.push_back({1 + i / 5, 1 + i % 5, i % 3 ? a : b});
+            SentCell& c = cells[size_t(changed)];
+            if (how == 0)
+                c = {c.row + 1, 1, a}; // a row begun early
+            else if (how == 1)
+                c.col = 0 + (c.col > 1 ? c.col - 1 : 9); // out of order
+            else if (how == 2)
+                c.cell = empty;
+            else
+                c = cells[size_t(changed) - 1]; // the place before, set again
+            return cells;
+        };
+        for (int how = 0; how < 4; ++how)
+            for (int changed = 1; changed < 12; ++changed)
+                made.push_back(run(changed, how));
+        return made;
+    }();
+    std::vector<std::pair<std::string, Pieces>> fours;
+    for (size_t i = 0; i < runs.size(); ++i)
+        fours.push_back({"run " + std::to_string(i), {runs[i]}});
+    fours.push_back({"every kind, four at a time",
+                     {{{1, 1, a},
+                       {1, 2, n},
+                       {1, 3, {CellKind::Date, QStringLiteral("d"), 45000}},
+                       {1, 4, {CellKind::Boolean, QStringLiteral("TRUE"), 0}},
+                       {2, 1, {CellKind::Error, QStringLiteral("#N/A"), 0}},
+                       {2, 2, b},
+                       {2, 3, a},
+                       {3, 1, n}}}});
+    for (const auto& [name, pieces] : fours) {
+        SCOPED_TRACE(name);
+        WorkbookReadResult back;
+        ASSERT_TRUE(workbook::DecodeReadResult(AnswerOf(pieces), 1000, &back));
+        ExpectSameSheet(back, SettledHere(pieces));
+    }
     for (const auto& [name, pieces] : cases) {
         SCOPED_TRACE(name);
         WorkbookReadResult back;
@@ -1034,7 +1077,9 @@ TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
     const size_t part = (size_t(128) << 10) / sizeof(SheetEntry);
     const std::vector<std::pair<size_t, std::vector<size_t>>> answers = {
         {6, {0, 1, 2, 3, 5}},
-        {40000, {0, part - 1, part, 2 * part, 19999, 20000, 20000 + part, 39999}},
+        {40000,
+         {0, 1, 2, 3, 6, part - 1, part, part + 1, 2 * part + 2, 19999, 20000, 20000 + part, 39997,
+          39998, 39999}},
     };
     const std::vector<std::pair<const char*, std::function<void(SheetEntry*)>>> faults = {
         {"row 0", [](SheetEntry* e) { e->row = 0; }},
@@ -1045,6 +1090,8 @@ TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
         {"an unknown kind", [](SheetEntry* e) { e->kind = quint8(CellKind::Error) + 1; }},
         {"a text beyond the texts taken", [](SheetEntry* e) { e->textSize = 70000; }},
         {"a text that wraps round", [](SheetEntry* e) { e->textAt = 0xFFFFFFFF; }},
+        {"a size that wraps round", [](SheetEntry* e) { e->textSize = 0xFFFFFFFF; }},
+
     };
     for (const auto& [count, places] : answers) {
         SCOPED_TRACE(testing::Message() << count << " cells");
@@ -1061,23 +1108,37 @@ TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
         }
     }
     // A number cell's number follows its text: an answer whose texts end before the number's
-    // last unit is refused, one that holds it gives the number bit for bit.
+    // last unit is refused, one that holds it gives the number bit for bit. The number cell
+    // alone, and at each place of eight cells, whose texts come before its own.
     const double number = 1234.5;
     for (const size_t numberUnits : {size_t(3), size_t(4)}) {
-        SCOPED_TRACE(numberUnits);
-        std::u16string texts = u"7";
-        texts.resize(1 + 4);
-        std::memcpy(texts.data() + 1, &number, sizeof number);
-        const SheetEntry cell{1, 1, quint8(CellKind::Number), 0, 0, 1};
-        workbook::AnswerWriter writer(-1);
-        writer.Take(&cell, 1, texts.data(), 1 + numberUnits, 0);
-        EXPECT_TRUE(writer.End(WorkbookReadResult{}));
-        WorkbookReadResult back;
-        const bool taken = workbook::DecodeReadResult(writer.Bytes(), 100000, &back);
-        EXPECT_EQ(taken, numberUnits == 4);
-        if (taken) {
-            EXPECT_EQ(back.sheet.Cell(1, 1).text, QStringLiteral("7"));
-            EXPECT_TRUE(SameBits(back.sheet.Cell(1, 1).number, number));
+        for (const size_t cells : {size_t(1), size_t(8)}) {
+            for (size_t place = 0; place < cells; ++place) {
+                SCOPED_TRACE(testing::Message()
+                             << numberUnits << " units, cell " << place << " of " << cells);
+                std::u16string texts(cells - 1, u'x');
+                texts += u"7";
+                texts.resize(cells + 4);
+                std::memcpy(texts.data() + cells, &number, sizeof number);
+                std::vector<SheetEntry> row;
+                for (size_t i = 0, other = 0; i < cells; ++i)
+                    row.push_back(i == place
+                                      ? SheetEntry{1, quint16(i + 1), quint8(CellKind::Number), 0,
+                                                   quint32(cells - 1), 1}
+                                      : SheetEntry{1, quint16(i + 1), quint8(CellKind::Text), 0,
+                                                   quint32(other++), 1});
+                workbook::AnswerWriter writer(-1);
+                writer.Take(row.data(), row.size(), texts.data(), cells + numberUnits, 0);
+                EXPECT_TRUE(writer.End(WorkbookReadResult{}));
+                WorkbookReadResult back;
+                const bool taken = workbook::DecodeReadResult(writer.Bytes(), 100000, &back);
+                EXPECT_EQ(taken, numberUnits == 4);
+                if (taken) {
+                    const SheetCell cell = back.sheet.Cell(1, int(place) + 1);
+                    EXPECT_EQ(cell.text, QStringLiteral("7"));
+                    EXPECT_TRUE(SameBits(cell.number, number));
+                }
+            }
         }
     }
 
