@@ -66,7 +66,7 @@ public:
     void SetField(int index, const QString& value) override;
     void KeepFileLine(QStringView line, QByteArrayView ansi) final;
     void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
-    void SetFieldsFromSheet(std::span<const QStringView> values, std::span<const char> sound) final;
+    std::span<const SheetFieldSlot> SheetFieldSlots() final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -297,18 +297,14 @@ private:
     };
     std::vector<FileField> fileFields_, checkedFields_;
     // While a workbook import runs: each field's text as it came from the sheet, where the
-    // import found it sound (SetFieldsFromSheet); a value that still refers to it needs no
+    // import found it sound (SheetFieldSlots); a value that still refers to it needs no
     // character check of its own.
     std::vector<QStringView> soundSheetFields_;
-    // Where SetFieldsFromSheet puts each field's text (by its index, a column less one), made
+    // Where a workbook import puts each field's text (by its index, a column less one), made
     // at its first row after the values are bound: the value that takes the text as it is
     // (null for none, the purpose and a field the page sets its own way, which SetField sets),
     // and the field's place in soundSheetFields_ (null for none).
-    struct SheetField {
-        QString* value = nullptr;
-        QStringView* sound = nullptr;
-    };
-    std::vector<SheetField> sheetFields_;
+    std::vector<SheetFieldSlot> sheetFields_;
     // The line of the text import whose fields are being set, copied once (KeepFileLine), with
     // where the import had it: a field of it refers to the copy. The room holds the longest
     // record line, so that a copy never moves.

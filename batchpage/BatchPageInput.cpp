@@ -237,8 +237,12 @@ void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayVie
     SetField(index, from.value);
 }
 
-void CBatchPageDlg::SetFieldsFromSheet(std::span<const QStringView> values,
-                                       std::span<const char> sound) {
+std::span<const CBaseDialog::SheetFieldSlot> CBatchPageDlg::SheetFieldSlots() {
+    // While an import runs, the input value refers to the sheet's text (SetField), which stays
+    // as it is until the import is over: a field is given it at once, but for the purpose and
+    // the fields the page sets its own way, which SetField sets.
+    if (!importRunning_)
+        return {};
     if (sheetFields_.size() != fieldOfColumn_.size()) {
         sheetFields_.assign(fieldOfColumn_.size(), {});
         for (size_t k = 0; k + 1 < fieldOfColumn_.size(); ++k) {
@@ -251,23 +255,7 @@ void CBatchPageDlg::SetFieldsFromSheet(std::span<const QStringView> values,
                 sheetFields_[k].value = fieldValues_[place];
         }
     }
-    // While an import runs, the input value refers to the sheet's text (SetField), which stays
-    // as it is until the import is over: a field is given it at once, but for the purpose and
-    // the fields the page sets its own way, which SetField sets.
-    const size_t placed = std::min(values.size(), sheetFields_.size());
-    const SheetField* to = sheetFields_.data();
-    const bool direct = importRunning_;
-    for (size_t k = 0; k < placed; ++k) {
-        const QStringView value = values[k];
-        if (to[k].value && direct)
-            *to[k].value = RawText(value);
-        else
-            SetField(int(k), RawText(value));
-        if (to[k].sound)
-            *to[k].sound = k < sound.size() && sound[k] ? value : QStringView();
-    }
-    for (size_t k = placed; k < values.size(); ++k)
-        SetField(int(k), RawText(values[k]));
+    return sheetFields_;
 }
 
 void CBatchPageDlg::SetField(int index, const QString& value) {
@@ -279,7 +267,7 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         return;
     }
     // While an import runs, the value is taken as it is, even one that refers to the import's
-    // text (SetFieldFromFile, SetFieldsFromSheet): RunImport puts values of the page's own back
+    // text (SetFieldFromFile, SheetFieldSlots): RunImport puts values of the page's own back
     // as soon as the import is over, and a check that changes a value makes it a string of its
     // own. Otherwise it is copied into the value's own room.
     if (importRunning_)

@@ -79,15 +79,18 @@ public:
         (void)line;
         (void)ansi;
     }
-    // The same for the cells of a workbook's row, field k from values[k] (the texts valid only
-    // during the call); sound[k] when the import has found that text to hold only characters
-    // that a GBK record line holds as they are (IsRecordSound).
-    virtual void SetFieldsFromSheet(std::span<const QStringView> values,
-                                    std::span<const char> sound) {
-        (void)sound;
-        for (size_t k = 0; k < values.size(); ++k)
-            SetField(int(k), values[k].toString());
-    }
+    // Where a workbook import puts field k of a sheet row, at slot k: `value`, set to refer to
+    // the sheet's text (which stays until the import is over), or null where the page sets the
+    // field itself (SetField, given the same text); and `sound`, given the text where the
+    // import found it to hold only characters that a GBK record line holds as they are
+    // (IsRecordSound) and an empty view where not, or null for none. No slots: every field is
+    // set by SetField, as a copy. Asked for at every row: they hold until the page binds its
+    // values again.
+    struct SheetFieldSlot {
+        QString* value = nullptr;
+        QStringView* sound = nullptr;
+    };
+    virtual std::span<const SheetFieldSlot> SheetFieldSlots() { return {}; }
     // A workbook import has read its rows, each set, checked and stored on the page's values
     // alone: the input block shows the fields as the last row read left them, once. A page
     // that settles its fields itself once the import is done shows nothing here.

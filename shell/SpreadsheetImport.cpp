@@ -265,26 +265,55 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         v.duplicateCheck && v.accountColumn >= 1 && v.accountColumn <= fields;
     unsound.Bind(sheet.Texts());
     const bool allSound = unsound.AllSound(); // every text cell is a part of the sheet's texts
+    // Field k of the row, into its slot or through the page.
+    auto put = [&](std::span<const CBaseDialog::SheetFieldSlot> fieldSlots, size_t k,
+                   QStringView text, bool isSound) {
+        if (k >= fieldSlots.size()) {
+            page->SetField(int(k), text.toString());
+            return;
+        }
+        const CBaseDialog::SheetFieldSlot& slot = fieldSlots[k];
+        if (slot.value)
+            *slot.value = RawText(text);
+        else
+            page->SetField(int(k), RawText(text));
+        if (slot.sound)
+            *slot.sound = isSound ? text : QStringView();
+    };
     for (int row : rows) {
         // The row's cells in one pass (they are in column order), each into its field; a field
-        // without a cell is empty.
-        std::fill(texts.begin(), texts.end(), QStringView());
-        std::fill(sound.begin(), sound.end(), char(0));
+        // without a cell is empty. A page with slots for them is given them as they are passed:
+        // what a row that is passed over leaves there goes with the next row, or when the
+        // import ends. Otherwise, and where a row that repeats one stored sets only the fields
+        // before its account, they are set once the row is known.
+        const std::span<const CBaseDialog::SheetFieldSlot> fieldSlots = page->SheetFieldSlots();
+        const bool atOnce = !fieldSlots.empty() && !duplicateCheck;
+        const std::span<const SheetEntry> cells = sheet.RowEntries(row);
+        const SheetEntry* cell = cells.data();
+        const SheetEntry* const cellsEnd = cell + cells.size();
+        while (cell != cellsEnd && int(cell->col) < firstColumn)
+            ++cell;
         bool present = false;
-        for (const SheetEntry& cell : sheet.RowEntries(row)) {
-            const int k = int(cell.col) - firstColumn;
-            if (k < 0)
-                continue;
-            if (k >= fields)
-                break;
-            if (CellKind(cell.kind) == CellKind::Text) {
-                const QStringView text = sheet.ViewOfEntry(cell).text;
-                texts[size_t(k)] = text;
-                sound[size_t(k)] = allSound || unsound.Sound(text);
-                present = present || !text.isEmpty();
+        for (int k = 0; k < fields; ++k) {
+            QStringView text;
+            bool isSound = false;
+            if (cell != cellsEnd && int(cell->col) == firstColumn + k) {
+                if (CellKind(cell->kind) == CellKind::Text) {
+                    text = sheet.ViewOfEntry(*cell).text;
+                    isSound = allSound || unsound.Sound(text);
+                    present = present || !text.isEmpty();
+                } else {
+                    converted[size_t(k)] =
+                        FieldText(sheet.ViewOfEntry(*cell), k, v).value_or(QString());
+                    text = converted[size_t(k)];
+                }
+                ++cell;
+            }
+            if (atOnce) {
+                put(fieldSlots, size_t(k), text, isSound);
             } else {
-                converted[size_t(k)] = FieldText(sheet.ViewOfEntry(cell), k, v).value_or(QString());
-                texts[size_t(k)] = converted[size_t(k)];
+                texts[size_t(k)] = text;
+                sound[size_t(k)] = isSound;
             }
         }
         if (!present)
@@ -292,8 +321,11 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         // The fields are set in their order; a row that repeats one stored sets those before
         // its account only.
         const bool duplicate = duplicateCheck && stored.Holds(v.accountColumn, texts[accountField]);
-        const size_t setting = duplicate ? accountField : texts.size();
-        page->SetFieldsFromSheet(std::span(texts).first(setting), std::span(sound).first(setting));
+        if (!atOnce) {
+            const size_t setting = duplicate ? accountField : texts.size();
+            for (size_t k = 0; k < setting; ++k)
+                put(fieldSlots, k, texts[k], sound[k] != 0);
+        }
         if (duplicate) {
             ++rowsRead;
             stored.Flush();
