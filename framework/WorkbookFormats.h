@@ -40,11 +40,26 @@ public:
     bool End(const WorkbookReadResult& result);
     const QByteArray& Bytes() const { return bytes_; }
 
+    ~AnswerWriter() override;
+    AnswerWriter(const AnswerWriter&) = delete;
+    AnswerWriter& operator=(const AnswerWriter&) = delete;
+
 private:
     bool Put(std::initializer_list<std::pair<const void*, size_t>> parts);
+    enum class Spliced { All, NotAPipe, Failed };
+    Spliced SpliceThroughRing(const char* data, size_t size);
 
     int fd_;
     QByteArray bytes_;
+    // To a pipe, the answer goes through a ring of this process's own pages, which the pipe
+    // takes as they are (vmsplice) rather than copying each into a page of its own: the reader
+    // of the pipe then copies them out and frees no page. A place of the ring is written again
+    // only once the pipe can no longer hold what was put there.
+    char* ring_ = nullptr;
+    size_t ringBytes_ = 0;
+    size_t ringAt_ = 0;
+    bool splicing_ = true; // until the descriptor shows it is no pipe
+    bool spliced_ = false; // something went through the ring
     bool begun_ = false;
     bool failed_ = false;
     quint64 cells_ = 0;

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <new>
+#include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #ifdef __SSE2__
@@ -492,6 +494,48 @@ bool WriteAllVectors(int fd, iovec* parts, int count) {
 
 AnswerWriter::AnswerWriter(int fd) : fd_(fd) {}
 
+AnswerWriter::~AnswerWriter() {
+    if (ring_)
+        munmap(ring_, ringBytes_);
+}
+
+AnswerWriter::Spliced AnswerWriter::SpliceThroughRing(const char* data, size_t size) {
+    constexpr size_t kRingBytes = size_t(4) << 20;
+    constexpr size_t kStep = size_t(64) << 10;
+    if (!ring_) {
+        // What the pipe may hold unread lies within its size of what was put last: a ring of
+        // more than twice that, written a step at a time, never overwrites it.
+        const int pipeBytes = fcntl(fd_, F_GETPIPE_SZ);
+        if (pipeBytes <= 0 || size_t(pipeBytes) > kRingBytes / 2 - kStep)
+            return Spliced::NotAPipe;
+        void* room =
+            mmap(nullptr, kRingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (room == MAP_FAILED)
+            return Spliced::NotAPipe;
+        ring_ = static_cast<char*>(room);
+        ringBytes_ = kRingBytes;
+    }
+    while (size > 0) {
+        const size_t step = std::min({size, kStep, ringBytes_ - ringAt_});
+        char* at = ring_ + ringAt_;
+        std::memcpy(at, data, step);
+        for (size_t done = 0; done < step;) {
+            iovec part{at + done, step - done};
+            const ssize_t n = vmsplice(fd_, &part, 1, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return spliced_ || done > 0 ? Spliced::Failed : Spliced::NotAPipe;
+            done += size_t(n);
+            spliced_ = true;
+        }
+        ringAt_ = (ringAt_ + step) % ringBytes_;
+        data += step;
+        size -= step;
+    }
+    return Spliced::All;
+}
+
 bool AnswerWriter::Put(std::initializer_list<std::pair<const void*, size_t>> parts) {
     if (failed_)
         return false;
@@ -509,7 +553,20 @@ bool AnswerWriter::Put(std::initializer_list<std::pair<const void*, size_t>> par
             bytes_.append(static_cast<const char*>(iov[i].iov_base), qsizetype(iov[i].iov_len));
         return true;
     }
-    failed_ = !WriteAllVectors(fd_, iov, n);
+    int first = 0;
+    for (; splicing_ && first < n; ++first) {
+        const Spliced sent =
+            SpliceThroughRing(static_cast<const char*>(iov[first].iov_base), iov[first].iov_len);
+        if (sent == Spliced::Failed) {
+            failed_ = true;
+            return false;
+        }
+        if (sent == Spliced::NotAPipe) {
+            splicing_ = false;
+            break;
+        }
+    }
+    failed_ = !WriteAllVectors(fd_, iov + first, n - first);
     return !failed_;
 }
 

@@ -710,9 +710,10 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
 
     // A sheet the reader sends in many pieces: shared strings named from every piece, a row
     // out of order, and a place set again far below, the later cell counting. Its part unpacks
-    // to more than the 2 MiB from which a part's buffer is laid out in large pages.
+    // to more than the 2 MiB from which a part's buffer is laid out in large pages, and its
+    // answer is larger than the 4 MiB ring the reader sends it through.
     QByteArray cells;
-    for (int row = 2; row <= 30000; ++row)
+    for (int row = 2; row <= 70000; ++row)
         cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>%2</v></c>)"
                                 R"(<c r="B%1" t="inlineStr"><is><t>名%1</t></is></c>)"
                                 R"(<c r="C%1"><v>%1.25</v></c><c r="D%1" t="b"><v>1</v></c></row>)")
@@ -728,10 +729,11 @@ TEST(WorkbookReaderProcess, GivesEveryCellAsTheReaderInThisProcessReadsIt) {
     const WorkbookReadResult here = ReadActiveSheetInProcess(many);
     ASSERT_TRUE(here.Ok()) << here.detail.toStdString();
     ASSERT_GT(cells.size(), 2 << 20);
-    ASSERT_EQ(here.sheet.CellCount(), 4 * 29999 + 2);
+    ASSERT_EQ(here.sheet.CellCount(), 4 * 69999 + 2);
+    EXPECT_GT(workbook::EncodeReadResult(here).size(), 4 << 20);
     EXPECT_EQ(here.sheet.Cell(2, 1).text, QStringLiteral("又一次"));
-    EXPECT_EQ(here.sheet.Cell(29998, 1).text, QStringLiteral("乙"));
-    EXPECT_EQ(here.sheet.Cell(30000, 2).text, QStringLiteral("名30000"));
+    EXPECT_EQ(here.sheet.Cell(69998, 1).text, QStringLiteral("丙"));
+    EXPECT_EQ(here.sheet.Cell(70000, 2).text, QStringLiteral("名70000"));
     ExpectSameSheet(ReadActiveSheet(many), here);
 
     // More cells than one piece holds (32,768), all naming shared strings: the last piece adds
