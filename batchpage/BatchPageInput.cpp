@@ -46,6 +46,8 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
     recordCellsChecked_ = false;
+    if (fromImport)
+        BeginRegisterLook();
     std::optional<CheckFault> fault = RunChecks();
     if (!fromImport) // the fields show what the checks trimmed, tidied and set
         UpdateData(false);

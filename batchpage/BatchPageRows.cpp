@@ -275,12 +275,13 @@ void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
 
 ListModel::Row CBatchPageDlg::RecordRow(const QString& first, RowPool* pool) {
     // The register's look for the payee is readied first, so that building the row overlaps
-    // it: an import stores thousands of rows one after another. The record just checked has
-    // its row's cells and its register line at hand.
+    // it: an import stores thousands of rows one after another, and began the look before the
+    // record's checks (BeginRegisterLook). The record just checked has its row's cells and its
+    // register line at hand.
     const bool checked = std::exchange(recordCellsChecked_, false);
     const qsizetype columns = ShownList()->GetColumnCount();
     if (checked && AppendsRowsToRegister())
-        registerLineHash_ = registerRecords_.Prefetch(RegisterKey(registerLineCells_));
+        registerLineHash_ = RegisterAccountHash(RegisterKey(registerLineCells_));
     else if (!checked)
         PrepareRegisterLine();
     if (!checked || rowCells_.size() != size_t(columns)) {

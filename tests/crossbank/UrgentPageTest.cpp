@@ -220,6 +220,12 @@ TEST_F(UrgentPageTest, ANewPayeeIsAppendedToTheRealTimeRegisterOnce) {
     // An imported batch appends each new payee once too.
     ImportLines("7000|王五|301|甲行|1|拨款||\r\n7000|王五|301|甲行|2|拨款||\r\n" + Line(kLi));
     EXPECT_EQ(dir.Read("UrgentAccount.txt"), withLi + test::Gbk("7000|王五|301|甲行|\r\n"));
+    // The same of an account that its check trims: the register knows it trimmed.
+    ImportLines(" 7100 |孙七|302|丙行|1|拨款||\r\n"
+                "7100|孙七|302|丙行|2|拨款||\r\n"
+                " 7000|王五|301|甲行|3|拨款||\r\n");
+    EXPECT_EQ(dir.Read("UrgentAccount.txt"),
+              withLi + test::Gbk("7000|王五|301|甲行|\r\n7100|孙七|302|丙行|\r\n"));
 
     // A payee appended elsewhere while the page was hidden is known when it is shown again.
     page.ShowWindow(false);
@@ -227,7 +233,7 @@ TEST_F(UrgentPageTest, ANewPayeeIsAppendedToTheRealTimeRegisterOnce) {
               dir.Read("UrgentAccount.txt") + test::Gbk("8000|赵六|5|乙行|\r\n"));
     page.ShowWindow(true);
     Store({"8000", "赵六", "乙行", "5", "1"});
-    EXPECT_EQ(dir.Read("UrgentAccount.txt").count('\n'), 4);
+    EXPECT_EQ(dir.Read("UrgentAccount.txt").count('\n'), 5);
 }
 
 TEST_F(UrgentPageTest, TheRoutingLookupSearchesTheRealTimeTable) {
