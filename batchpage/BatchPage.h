@@ -13,7 +13,6 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <functional>
 #include <map>
 #include <memory>
@@ -322,13 +321,10 @@ private:
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
     size_t registerLineHash_ = 0; // of the register line's account, as the map hashed it
-    // The account of the record an import is about to check, as it was then, and its hash: the
-    // register's look for it is begun before the checks, which then overlap the wait on memory.
-    // The line's account takes the hash only where it is the same text.
-    QVarLengthArray<char16_t, 32> earlyAccount_;
-    size_t earlyAccountHash_ = 0;
-    void BeginRegisterLook();
-    size_t RegisterAccountHash(QStringView account) const;
+    // Begins the register's look for the account of the record an import is about to check,
+    // as it stands then: the checks overlap the wait on memory. The look itself follows with the
+    // account as checked.
+    void BeginRegisterLook() const;
     // Whether rowCells_ and registerLineCells_ hold the record an import's ValidateRecord has just
     // passed, for RecordRow to store as they are.
     bool recordCellsChecked_ = false;

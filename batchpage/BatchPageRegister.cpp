@@ -114,26 +114,15 @@ void CBatchPageDlg::PrepareRegisterLine() {
     if (!AppendsRowsToRegister())
         return;
     RegisterLineFields(&registerLineCells_);
-    registerLineHash_ = RegisterAccountHash(RegisterKey(registerLineCells_));
+    registerLineHash_ = registerRecords_.Prefetch(RegisterKey(registerLineCells_));
 }
 
-void CBatchPageDlg::BeginRegisterLook() {
-    earlyAccount_.clear();
+void CBatchPageDlg::BeginRegisterLook() const {
     if (!AppendsRowsToRegister())
         return;
     const size_t key = size_t(spec_.payeeRegister.line.KeyField() - 1);
-    if (key >= registerFieldPlaces_.size() || registerFieldPlaces_[key] < 0)
-        return;
-    const QString& account = *fieldValues_[size_t(registerFieldPlaces_[key])];
-    earlyAccount_.append(QStringView(account).utf16(), account.size());
-    earlyAccountHash_ = registerRecords_.Prefetch(account);
-}
-
-size_t CBatchPageDlg::RegisterAccountHash(QStringView account) const {
-    if (!earlyAccount_.isEmpty() &&
-        QStringView(earlyAccount_.constData(), earlyAccount_.size()) == account)
-        return earlyAccountHash_;
-    return registerRecords_.Prefetch(account);
+    if (key < registerFieldPlaces_.size() && registerFieldPlaces_[key] >= 0)
+        registerRecords_.Prefetch(*fieldValues_[size_t(registerFieldPlaces_[key])]);
 }
 
 void CBatchPageDlg::AppendPreparedRegisterLine() {

@@ -281,7 +281,7 @@ ListModel::Row CBatchPageDlg::RecordRow(const QString& first, RowPool* pool) {
     const bool checked = std::exchange(recordCellsChecked_, false);
     const qsizetype columns = ShownList()->GetColumnCount();
     if (checked && AppendsRowsToRegister())
-        registerLineHash_ = RegisterAccountHash(RegisterKey(registerLineCells_));
+        registerLineHash_ = registerRecords_.Prefetch(RegisterKey(registerLineCells_));
     else if (!checked)
         PrepareRegisterLine();
     if (!checked || rowCells_.size() != size_t(columns)) {
