@@ -280,6 +280,8 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         if (slot.sound)
             *slot.sound = isSound ? text : QStringView();
     };
+    const QStringView sheetTexts = sheet.Texts();
+    constexpr qsizetype kTextsAhead = 256; // units: four or five rows of a batch
     for (int row : rows) {
         // The row's cells in one pass (they are in column order), each into its field; a field
         // without a cell is empty. A page with slots for them is given them as they are passed:
@@ -291,6 +293,15 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
         const std::span<const SheetEntry> cells = sheet.RowEntries(row);
         const SheetEntry* cell = cells.data();
         const SheetEntry* const cellsEnd = cell + cells.size();
+        // The texts of the rows a few ahead start coming into the cache while this one is
+        // checked and stored: a sheet's texts lie in the order the reader took them, mostly
+        // row by row, and far beyond what the cache holds.
+        if (cell != cellsEnd && !sheetTexts.isEmpty()) {
+            const qsizetype ahead =
+                std::min(qsizetype(cell->textAt) + kTextsAhead, sheetTexts.size() - 1);
+            __builtin_prefetch(sheetTexts.data() + ahead);
+            __builtin_prefetch(sheetTexts.data() + std::min(ahead + 32, sheetTexts.size() - 1));
+        }
         while (cell != cellsEnd && int(cell->col) < firstColumn)
             ++cell;
         bool present = false;
