@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <sys/mman.h>
@@ -537,9 +538,12 @@ AnswerWriter::Spliced AnswerWriter::SpliceThroughRing(const char* data, size_t s
 }
 
 bool AnswerWriter::Put(std::initializer_list<std::pair<const void*, size_t>> parts) {
-    if (failed_)
+    // Room for the answer's mark and the most parts a call gives (the end's eight).
+    iovec iov[9];
+    if (failed_ || parts.size() + 1 > std::size(iov)) {
+        failed_ = true;
         return false;
-    iovec iov[8];
+    }
     int n = 0;
     if (!begun_) {
         iov[n++] = {const_cast<char*>(kAnswerMagic), sizeof kAnswerMagic};

@@ -801,6 +801,25 @@ TEST(WorkbookReaderProcess, ATextThatRepeatsTheOneAboveItInItsColumnIsHeldOnce) 
     ExpectSameSheet(ReadActiveSheet(path), here);
 }
 
+// An answer that is only its end (no piece came before it) keeps what the end carries: its
+// detail and the sheet's name, each of some length.
+TEST(WorkbookReaderProcess, AnAnswerOfItsEndAloneKeepsItsDetailAndSheetName) {
+    for (const WorkbookReadError error : {WorkbookReadError::None, WorkbookReadError::Damaged}) {
+        WorkbookReadResult result;
+        result.error = error;
+        result.detail = QStringLiteral("第二张表的说明");
+        result.sheet.name = QStringLiteral("数据");
+        WorkbookReadResult back;
+        ASSERT_TRUE(workbook::DecodeReadResult(workbook::EncodeReadResult(result), 1000, &back))
+            << int(error);
+        EXPECT_EQ(back.error, error);
+        EXPECT_EQ(back.detail, result.detail);
+        // A failed read's sheet is dropped, name and all.
+        EXPECT_EQ(back.sheet.name,
+                  error == WorkbookReadError::None ? result.sheet.name : QString());
+    }
+}
+
 TEST(WorkbookReaderProcess, TheAnswerKeepsEveryFieldBitForBit) {
     WorkbookReadResult result;
     result.sheet.name = QStringLiteral("数据");
