@@ -55,8 +55,8 @@ private:
     // takes as they are (vmsplice) rather than copying each into a page of its own: the reader
     // of the pipe then copies them out and frees no page. A place of the ring is written again
     // only once the pipe can no longer hold what was put there.
+    static constexpr size_t kRingBytes = size_t(4) << 20;
     char* ring_ = nullptr;
-    size_t ringBytes_ = 0;
     size_t ringAt_ = 0;
     bool splicing_ = true; // until the descriptor shows it is no pipe
     bool spliced_ = false; // something went through the ring

@@ -497,11 +497,10 @@ AnswerWriter::AnswerWriter(int fd) : fd_(fd) {}
 
 AnswerWriter::~AnswerWriter() {
     if (ring_)
-        munmap(ring_, ringBytes_);
+        munmap(ring_, kRingBytes);
 }
 
 AnswerWriter::Spliced AnswerWriter::SpliceThroughRing(const char* data, size_t size) {
-    constexpr size_t kRingBytes = size_t(4) << 20;
     constexpr size_t kStep = size_t(64) << 10;
     if (!ring_) {
         // What the pipe may hold unread lies within its size of what was put last: a ring of
@@ -514,10 +513,9 @@ AnswerWriter::Spliced AnswerWriter::SpliceThroughRing(const char* data, size_t s
         if (room == MAP_FAILED)
             return Spliced::NotAPipe;
         ring_ = static_cast<char*>(room);
-        ringBytes_ = kRingBytes;
     }
     while (size > 0) {
-        const size_t step = std::min({size, kStep, ringBytes_ - ringAt_});
+        const size_t step = std::min({size, kStep, kRingBytes - ringAt_});
         char* at = ring_ + ringAt_;
         std::memcpy(at, data, step);
         for (size_t done = 0; done < step;) {
@@ -530,7 +528,7 @@ AnswerWriter::Spliced AnswerWriter::SpliceThroughRing(const char* data, size_t s
             done += size_t(n);
             spliced_ = true;
         }
-        ringAt_ = (ringAt_ + step) % ringBytes_;
+        ringAt_ = (ringAt_ + step) % kRingBytes;
         data += step;
         size -= step;
     }
