@@ -966,7 +966,7 @@ TEST(WorkbookReaderProcess, CellsTakenInOrderOrNotAreSettledAsTheReaderSettlesTh
             if (how == 0)
                 c = {c.row + 1, 1, a}; // a row begun early
             else if (how == 1)
-                c.col = 0 + (c.col > 1 ? c.col - 1 : 9); // out of order
+                c.col = c.col > 1 ? c.col - 1 : 9; // out of order
             else if (how == 2)
                 c.cell = empty;
             else
@@ -1112,7 +1112,6 @@ TEST(WorkbookReaderProcess, AnAnswerWithACellThatDoesNotHoldTogetherIsRefused) {
         {"a text beyond the texts taken", [](SheetEntry* e) { e->textSize = 70000; }},
         {"a text that wraps round", [](SheetEntry* e) { e->textAt = 0xFFFFFFFF; }},
         {"a size that wraps round", [](SheetEntry* e) { e->textSize = 0xFFFFFFFF; }},
-
     };
     for (const auto& [count, places] : answers) {
         SCOPED_TRACE(testing::Message() << count << " cells");
