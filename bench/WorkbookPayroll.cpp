@@ -195,11 +195,22 @@ void CompareImports(benchmark::State& state, Setup<Page>& s, int rounds, ImportT
     ImportTimes excelBest{none, none, none}, textBest{none, none, none};
     bool whole = true;
     std::vector<double> ratios;
+    auto timeImport = [&](int button, const QString& file) {
+        const ImportTimes times = TimeImport(s, button, file);
+        whole = whole && s.page->MainList()->GetItemCount() == s.rows;
+        return times;
+    };
     for (int i = 0; i < rounds; ++i) {
-        const ImportTimes e = TimeImport(s, bp::IDC_IMPORT_EXCEL, s.workbookPath);
-        whole = whole && s.page->MainList()->GetItemCount() == s.rows;
-        const ImportTimes t = TimeImport(s, bp::IDC_IMPORT_TEXT, s.textPath);
-        whole = whole && s.page->MainList()->GetItemCount() == s.rows;
+        // Every other round the text import goes first, so that neither import always has the
+        // machine as the other left it.
+        ImportTimes e, t;
+        if (i % 2 == 0) {
+            e = timeImport(bp::IDC_IMPORT_EXCEL, s.workbookPath);
+            t = timeImport(bp::IDC_IMPORT_TEXT, s.textPath);
+        } else {
+            t = timeImport(bp::IDC_IMPORT_TEXT, s.textPath);
+            e = timeImport(bp::IDC_IMPORT_EXCEL, s.workbookPath);
+        }
         excel.Add(e);
         text.Add(t);
         excelBest.KeepLeast(e);
@@ -366,9 +377,12 @@ double ReaderProcessMs(const QString& path) {
 void BM_PayrollPageImportExcel50000(benchmark::State& state) {
     Setup<CPayrollCreditDlg> s(PayrollBatchText(kPayrollRows),
                                QStringLiteral("PayrollCreditAccount.txt"));
+    // One import's processor time here swings by up to twice from one round to the next, with
+    // the machine's other work: from run to run the median of 11 rounds' ratios moved up to
+    // 0.08 either way, that of 31 about half as far.
     ImportTimes workbook;
     for (auto _ : state)
-        CompareImports(state, s, 11, &workbook);
+        CompareImports(state, s, 31, &workbook);
     double readerMs = 0, floorMs = 0;
     for (int i = 0; i < 3; ++i) {
         readerMs += ReaderProcessMs(s.workbookPath) / 3;
