@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <sys/resource.h>
 
 namespace vlt::bench {
 
@@ -57,6 +58,15 @@ inline double RunMs(const QString& program, const QStringList& args, QByteArray*
     if (out)
         *out = p.readAllStandardOutput();
     return ms;
+}
+
+// The processor time (user and system) of the process (RUSAGE_SELF) or of its children waited
+// for (RUSAGE_CHILDREN), in milliseconds.
+inline double CpuMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 } // namespace vlt::bench

@@ -6,6 +6,7 @@
 
 #include "BenchProcess.h"
 #include "FilePrompter.h"
+#include "FirstImport.h"
 #include "PayrollBatchText.h"
 #include "QtBenchMain.h"
 #include "framework/Codec.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
@@ -81,6 +83,8 @@ public:
         page->ShowWindow(false);
         page->ShowWindow(true);
     }
+
+    QString Dir() const { return dir_.path(); }
 
     bool moduleReady = false;
     FilePrompter prompter;
@@ -250,6 +254,45 @@ void BM_PageImportText(benchmark::State& state) {
 }
 BENCHMARK(BM_PageImportText)->Unit(benchmark::kMillisecond)->Iterations(9);
 
+// "导入文本" of the same 50,000 new payees as a clerk meets it: the first import into a page just
+// shown, in a program just started, with a register of its own (a fresh process each round).
+// Beside it the tight floor's one pass over the file, also in a fresh process, and with
+// VLT_REFERENCE_FLOOR the reference floor program; the rounds take the three in turn.
+//   first_ms, first_floor_ms: the medians of the import and of the floor;
+//   first_ratio: the median of each import over the floor taken just before it (goal: at most
+//     2.5);
+//   first_vs_reference: the import's median over the reference floor's (goal: at most 2.5).
+void BM_PageImportTextFirst(benchmark::State& state) {
+    Setup s;
+    const QString file = s.prompter.open;
+    std::vector<double> imports, floors, references, ratios;
+    bool whole = true;
+    for (auto _ : state) {
+        for (int round = 0; round < 11; ++round) {
+            const bench::FirstImport floor =
+                bench::FirstImportInProcess({QStringLiteral("floor"), file});
+            const bench::FirstImport import =
+                bench::FirstImportInProcess({QStringLiteral("text"), s.Dir()});
+            whole = whole && floor.rows == kRows && import.rows == kRows;
+            floors.push_back(floor.ms);
+            imports.push_back(import.ms);
+            ratios.push_back(import.ms / floor.ms);
+            if (const double reference = ReferenceFloorMs(file); reference > 0)
+                references.push_back(reference);
+        }
+    }
+    if (!whole)
+        state.SkipWithError("not every row was imported, or the floor did not keep every row");
+    state.counters["first_ms"] = bench::Median(imports);
+    state.counters["first_floor_ms"] = bench::Median(floors);
+    state.counters["first_ratio"] = bench::Median(ratios);
+    if (!references.empty()) {
+        state.counters["reference_floor_ms"] = bench::Median(references);
+        state.counters["first_vs_reference"] = bench::Median(imports) / bench::Median(references);
+    }
+}
+BENCHMARK(BM_PageImportTextFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PageExportText(benchmark::State& state) {
     Setup s;
     s.Click(bp::IDC_IMPORT_TEXT);
@@ -278,6 +321,24 @@ void BM_PageEncryptedExport(benchmark::State& state) {
 }
 BENCHMARK(BM_PageEncryptedExport)->Unit(benchmark::kMillisecond);
 
+// The benchmark run as a process of its own: "text DIR", the first import of DIR/batch.txt into
+// a page just shown; "floor FILE", the tight floor's one pass over the file.
+int Child(const QStringList& args) {
+    if (args.value(0) == QLatin1String("floor")) {
+        size_t rows = 0;
+        const double ms = TightFloorMs(args.value(1), &rows);
+        std::printf("%.3f 0 0 %zu\n", ms, rows);
+        return ms < 0 ? 1 : 0;
+    }
+    if (args.value(0) == QLatin1String("text")) {
+        const QString dir = args.value(1);
+        return bench::RunFirstImport<CPayrollCreditDlg>(
+            dir, QStringLiteral("PayrollCreditAccount.txt"), bp::IDC_IMPORT_TEXT,
+            dir + QStringLiteral("/batch.txt"));
+    }
+    return 2;
+}
+
 } // namespace
 
-VLT_QT_BENCHMARK_MAIN()
+VLT_QT_BENCHMARK_MAIN_WITH_CHILD(Child)

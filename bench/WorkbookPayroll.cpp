@@ -7,6 +7,7 @@
 //   build/bin/bench_WorkbookPayroll
 #include "BenchProcess.h"
 #include "FilePrompter.h"
+#include "FirstImport.h"
 #include "PayrollBatchText.h"
 #include "QtBenchMain.h"
 #include "framework/Codec.h"
@@ -57,12 +58,7 @@ QString TransferBatchText(int rows) {
     return text;
 }
 
-double CpuMs(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
+using bench::CpuMs;
 
 // One import through a button: its time as the clerk waits, the processor time of the page's
 // own process (the parent) and of the reader process it waited for.
@@ -131,6 +127,8 @@ public:
         page->ShowWindow(false);
         page->ShowWindow(true);
     }
+
+    QString Dir() const { return dir_.path(); }
 
     FilePrompter prompter;
     std::unique_ptr<Page> page;
@@ -395,6 +393,43 @@ void BM_PayrollPageImportExcel50000(benchmark::State& state) {
 }
 BENCHMARK(BM_PayrollPageImportExcel50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// "导入Excel" of the same 50,000-row workbook as a clerk meets it: the first import into a payroll
+// page just shown, in a program just started, with a register of its own (a fresh process each
+// round), the reader process included; beside openpyxl's read-only reading of the same file as
+// a whole Python process, the two in turn.
+//   first_ms, openpyxl_ms: the medians of each;
+//   first_ratio_openpyxl: the first's median over openpyxl's (goal: at most 0.15);
+//   first_page_cpu_ms, first_reader_cpu_ms: the medians of the page's own processor time and the
+//     reader process's in those imports.
+void BM_PayrollPageImportExcelFirst(benchmark::State& state) {
+    Setup<CPayrollCreditDlg> s(PayrollBatchText(kPayrollRows),
+                               QStringLiteral("PayrollCreditAccount.txt"));
+    std::vector<double> imports, pageCpu, readerCpu, peers;
+    bool whole = s.rows == kPayrollRows;
+    for (auto _ : state) {
+        for (int round = 0; round < 11; ++round) {
+            if (const double peer = OpenpyxlReadMs(s.workbookPath); peer > 0)
+                peers.push_back(peer);
+            const bench::FirstImport import =
+                bench::FirstImportInProcess({QStringLiteral("excel"), s.Dir()});
+            whole = whole && import.rows == s.rows;
+            imports.push_back(import.ms);
+            pageCpu.push_back(import.pageCpuMs);
+            readerCpu.push_back(import.readerCpuMs);
+        }
+    }
+    if (!whole)
+        state.SkipWithError("not every row was imported");
+    state.counters["first_ms"] = bench::Median(imports);
+    state.counters["first_page_cpu_ms"] = bench::Median(pageCpu);
+    state.counters["first_reader_cpu_ms"] = bench::Median(readerCpu);
+    if (!peers.empty()) {
+        state.counters["openpyxl_ms"] = bench::Median(peers);
+        state.counters["first_ratio_openpyxl"] = bench::Median(imports) / bench::Median(peers);
+    }
+}
+BENCHMARK(BM_PayrollPageImportExcelFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // "导入Excel" of a 5,000-row in-bank transfer workbook on the in-bank transfer page beside its
 // "导入文本" of the same rows.
 void BM_TransferPageImportExcel5000(benchmark::State& state) {
@@ -407,6 +442,17 @@ void BM_TransferPageImportExcel5000(benchmark::State& state) {
 }
 BENCHMARK(BM_TransferPageImportExcel5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The benchmark run as a process of its own: "excel DIR", the first import of DIR/batch.xlsx into
+// a payroll page just shown.
+int Child(const QStringList& args) {
+    if (args.value(0) != QLatin1String("excel"))
+        return 2;
+    const QString dir = args.value(1);
+    return bench::RunFirstImport<CPayrollCreditDlg>(dir, QStringLiteral("PayrollCreditAccount.txt"),
+                                                    bp::IDC_IMPORT_EXCEL,
+                                                    dir + QStringLiteral("/batch.xlsx"));
+}
+
 } // namespace
 
-VLT_QT_BENCHMARK_MAIN()
+VLT_QT_BENCHMARK_MAIN_WITH_CHILD(Child)
