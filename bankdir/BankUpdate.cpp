@@ -1,4 +1,5 @@
 #include "bankdir/BankUpdate.h"
+#include "bankdir/BankUpdateSeams.h"
 
 #include "bankdir/UpdateMessages.h"
 #include "bankdir/VeltraneDoc.h"
@@ -21,6 +22,12 @@
 #include <zlib.h>
 
 namespace vlt {
+
+namespace detail {
+int (*openStagingMark)(const char*, int, mode_t) = [](const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+};
+} // namespace detail
 
 namespace {
 
@@ -232,8 +239,9 @@ UpdateStagingFolder::UpdateStagingFolder() {
     if (!dir_->isValid())
         return;
     // Marked before anything else goes in; a folder that cannot be marked is not used.
-    const int fd = ::open(QFile::encodeName(dir_->filePath(kStagingMark)).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        detail::openStagingMark(QFile::encodeName(dir_->filePath(kStagingMark)).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || ::close(fd) != 0) {
         dir_.reset();
         return;

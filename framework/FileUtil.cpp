@@ -1,7 +1,7 @@
 #include "framework/FileUtil.h"
 #include "framework/FileUtilSeams.h"
-#include "framework/ProgramDirectory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -55,28 +56,124 @@ bool IsLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Removes what saves of `target` that died before their rename left beside it, when it lies in
-// the program folder: regular files named exactly as it is, a dot and six letters or digits.
-// Nothing else goes: no link, no folder, no other name.
-void RemoveStaleStagedCopies(const QString& target) {
-    const QString folder = FolderOf(target);
-    if (QFileInfo(folder).canonicalFilePath() != QFileInfo(ProgramDirectory()).canonicalFilePath())
+// What a save stages beside its target is named "<target>" kStagedMark and six letters or
+// digits; an export's scratch folder kScratchName and six letters or digits. A clerk's own
+// copies ("InsideAccount.txt.backup") never carry the mark, and nothing without it is removed.
+constexpr char kStagedMark[] = ".vlt-stage-";
+constexpr char kScratchName[] = "vlt-scratch-";
+constexpr int kFreshLetters = 6;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A running save or export holds what it staged by a lock on it, taken before anything else is
+// done with it and kept until it is renamed into place or removed; the system lets it go when
+// the process dies. 0 once taken (without waiting), else why not: EWOULDBLOCK when another
+// holds it, something else where the file system has no locks.
+int HoldWithoutWaiting(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+// Keeps in *fd `opened`, a descriptor on what was made at `name` just now, as a running save's
+// or export's own, locked. False when it was not opened; false with errno EEXIST, so that a
+// fresh name is tried, when a clean-up took it between its making and its lock (the clean-up
+// holds the lock, or took the name away already). Where the file system has no locks no
+// clean-up can take it either.
+bool HoldMade(int opened, const char* name, int* fd) {
+    if (opened < 0)
+        return false;
+    struct stat own {};
+    struct stat named {};
+    if (HoldWithoutWaiting(opened) != EWOULDBLOCK && ::fstat(opened, &own) == 0 &&
+        ::lstat(name, &named) == 0 && SameFile(own, named)) {
+        *fd = opened;
+        return true;
+    }
+    ::close(opened);
+    errno = EEXIST;
+    return false;
+}
+
+// Removes everything but folders from the folder open at `fd`.
+void EmptyFolder(int fd) {
+    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         return;
-    const QByteArray prefix = QFile::encodeName(QFileInfo(target).fileName()) + '.';
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Removes from `folder` what earlier saves or exports left there when they died: entries named
+// `prefix` and six letters or digits, regular files (or, with `folders`, folders and the files
+// in them) that no running save or export holds. Each is taken under its own lock, without
+// waiting, and removed only while its name still names what was locked. Nothing else goes: no
+// link, no other kind, no other name.
+void RemoveUnheld(const QString& folder, const QByteArray& prefix, bool folders) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
+    const int at = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix) ||
+        if (name.size() != prefix.size() + kFreshLetters || !name.startsWith(prefix) ||
             !std::all_of(name.begin() + prefix.size(), name.end(), IsLetterOrDigit))
             continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        struct stat seen {};
+        if (::fstatat(at, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !(folders ? S_ISDIR(seen.st_mode) : S_ISREG(seen.st_mode)))
+            continue;
+        // Opened for writing: a network file system gives the lock only to a writer.
+        const int fd = ::openat(at, entry->d_name,
+                                (folders ? O_RDONLY | O_DIRECTORY : O_WRONLY | O_NONBLOCK) |
+                                    O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat now {};
+        if (::fstat(fd, &held) == 0 && SameFile(held, seen) && HoldWithoutWaiting(fd) == 0 &&
+            ::fstatat(at, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, held)) {
+            if (folders)
+                EmptyFolder(fd);
+            ::unlinkat(at, entry->d_name, folders ? AT_REMOVEDIR : 0);
+        }
+        ::close(fd);
     }
     ::closedir(dir);
+}
+
+// Removes the staged copies of `target` that saves which died before their rename left beside
+// it, wherever it lies.
+void RemoveStaleStagedCopies(const QString& target) {
+    RemoveUnheld(FolderOf(target), QFile::encodeName(QFileInfo(target).fileName()) + kStagedMark,
+                 false);
+}
+
+// Tries `make` on fresh names `stem` and six letters or digits until one is not taken yet. The
+// name made, or an empty one with *why saying why none was.
+template <class Make> QString OnFreshName(const QString& stem, int* why, Make make) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = stem;
+        for (int i = 0; i < kFreshLetters; ++i)
+            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+        if (make(QFile::encodeName(name).constData()))
+            return name;
+        if (errno != EEXIST) {
+            *why = errno;
+            return {};
+        }
+    }
+    *why = EEXIST;
+    return {};
 }
 
 // The name under which a descriptor's file can be linked into a folder.
@@ -91,10 +188,13 @@ namespace detail {
 // A new file written beside its target and renamed over it once every byte is on the disk.
 // It is staged without a name where the file system allows it, so that a save that dies leaves
 // nothing behind, and is linked in only at the commit; elsewhere it is a named sibling
-// "<name>.XXXXXX". Each write goes straight to the descriptor, and its short write, the sync
-// and the close are each checked: a file that did not reach the disk whole is removed and the
-// target stays as it was. A staged file dropped without Commit() is removed. A write may hand
-// its bytes to the disk at once, so that the sync at the commit has only the rest to wait for.
+// "<name>.vlt-stage-XXXXXX". Either way it is held by its lock from before it has a name until
+// it is in the target's place, and every save first removes the staged copies of its target
+// that no running save holds (those of saves that died). Each write goes straight to the
+// descriptor, and its short write, the sync and the close are each checked: a file that did not
+// reach the disk whole is removed and the target stays as it was. A staged file dropped without
+// Commit() is removed. A write may hand its bytes to the disk at once, so that the sync at the
+// commit has only the rest to wait for.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -114,16 +214,21 @@ public:
         if (replaces_ && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
             return Fail(error, errno);
         const mode_t mode = (ownerOnly || replaces_) ? 0600 : 0666;
+        RemoveStaleStagedCopies(target_);
         if (!OpenUnnamed(mode)) {
-            RemoveStaleStagedCopies(target_);
             int why = 0;
-            temp_ = OnFreshName(&why, [&](const char* name) {
-                fd_ = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-                return fd_ >= 0;
+            temp_ = OnFreshName(StagedStem(), &why, [&](const char* name) {
+                return HoldMade(::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode), name,
+                                &fd_);
             });
             if (temp_.isEmpty())
                 return Fail(error, why);
         }
+        // The lock stays with the file while a second descriptor is open on it: the checked
+        // close of the first comes before the rename.
+        hold_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (hold_ < 0)
+            return Fail(error, errno);
         if (replaces_ && !ownerOnly && ::fchmod(fd_, old.st_mode & 07777) != 0)
             return Fail(error, errno);
         return true;
@@ -153,11 +258,13 @@ public:
             // Linked in at the target's own name: there was nothing to replace.
             temp_.clear();
             SyncFolder(FolderOf(target_));
+            Release();
             return true;
         }
         if (!RenameDurably(temp_, target_, error))
             return false;
         temp_.clear();
+        Release();
         return true;
     }
 
@@ -171,6 +278,8 @@ private:
                      O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ < 0)
             return false;
+        // Locked before it has a name: no clean-up ever finds it unheld.
+        HoldWithoutWaiting(fd_);
         if (::access(DescriptorPath(fd_).constData(), F_OK) == 0)
             return true;
         ::close(std::exchange(fd_, -1));
@@ -193,28 +302,15 @@ private:
                 return Fail(error, errno);
         }
         int why = 0;
-        temp_ = OnFreshName(&why, link);
+        temp_ = OnFreshName(StagedStem(), &why, link);
         return !temp_.isEmpty() || Fail(error, why);
     }
 
-    // Tries `make` on fresh names "<target>.XXXXXX" until one is not taken yet. The name made,
-    // or an empty one with *why saying why none was.
-    template <class Make> QString OnFreshName(int* why, Make make) const {
-        static const char kLetters[] =
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString name = target_ + QLatin1Char('.');
-            for (int i = 0; i < 6; ++i)
-                name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
-            if (make(QFile::encodeName(name).constData()))
-                return name;
-            if (errno != EEXIST) {
-                *why = errno;
-                return {};
-            }
-        }
-        *why = EEXIST;
-        return {};
+    QString StagedStem() const { return target_ + QLatin1String(kStagedMark); }
+
+    void Release() {
+        if (hold_ >= 0)
+            ::close(std::exchange(hold_, -1));
     }
 
     void Discard() {
@@ -222,12 +318,14 @@ private:
             ::close(std::exchange(fd_, -1));
         if (!temp_.isEmpty())
             ::unlink(QFile::encodeName(std::exchange(temp_, {})).constData());
+        Release();
     }
 
     QString target_;
     bool replaces_ = false;
     QString temp_; // the name the staged file has, once it has one
     int fd_ = -1;
+    int hold_ = -1; // keeps the lock from the open to the rename
 };
 
 // Syncs a file's data in a thread of its own each time it is asked to, while its writer goes
@@ -424,6 +522,39 @@ bool WriteAll(int fd, const char* data, qsizetype length) {
         length -= n;
     }
     return true;
+}
+
+ScratchFolder::ScratchFolder() {
+    const QString temp = QDir::tempPath();
+    RemoveUnheld(temp, kScratchName, true);
+    int why = 0;
+    path_ = OnFreshName(
+        temp + QLatin1Char('/') + QLatin1String(kScratchName), &why, [&](const char* name) {
+            if (::mkdir(name, 0700) != 0)
+                return false;
+            const int opened = ::open(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (opened < 0) {
+                const int cannot = errno;
+                ::rmdir(name);
+                errno = cannot;
+                return false;
+            }
+            return HoldMade(opened, name, &fd_);
+        });
+    if (path_.isEmpty())
+        error_ = qt_error_string(why);
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (fd_ < 0)
+        return;
+    EmptyFolder(fd_);
+    ::rmdir(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+QString ScratchFolder::FilePath(const QString& name) const {
+    return path_ + QLatin1Char('/') + name;
 }
 
 QString FolderOf(const QString& path) {

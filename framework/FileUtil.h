@@ -9,12 +9,15 @@ namespace vlt {
 // Writes a whole file through a temporary file in the same folder that is renamed into place,
 // so that a crash never leaves a half-written file, and makes the new file survive a power cut
 // (its data and the folder's entry are synced to disk). The temporary file has no name until
-// the rename where the file system allows it, so that a save that dies leaves nothing behind;
-// elsewhere it is named "<name>.XXXXXX", and such names that died with earlier saves of a
-// program-folder file are removed at its next save. Every write, the sync and the close are
-// checked before the rename: a file that did not reach the disk whole (a full disk) is refused
-// and the old one stays byte for byte. A file this user may not write is refused and kept. A
-// link at `path` is written through, to its target. On failure *error (when given) says why.
+// it is whole where the file system allows it; elsewhere, and when it replaces a file, it is
+// named "<name>.vlt-stage-" and six letters or digits. A running save holds its temporary file
+// by a lock (flock) until the rename, and every save of a file first removes the temporary
+// files of that name that no running save holds, which saves killed before their rename left,
+// in whatever folder: a kill leaves nothing once the next save of the file has run. Nothing
+// without that mark is removed (the clerk's "<name>.backup" stays). Every write, the sync and the
+// close are checked before the rename: a file that did not reach the disk whole (a full disk) is
+// refused and the old one stays byte for byte. A file this user may not write is refused and kept.
+// A link at `path` is written through, to its target. On failure *error (when given) says why.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 // As WriteFileAtomic, for a file that holds a secret: it is readable and writable by its
 // owner only, whatever permissions an earlier file had.
@@ -65,6 +68,30 @@ bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes,
 // Writes all the bytes to a file descriptor, going on after a short write or an interruption.
 // False when the descriptor takes no more.
 bool WriteAll(int fd, const char* data, qsizetype length);
+
+// A folder for the files a piece of work needs only while it runs, in the system's temporary
+// folder (TMPDIR), named "vlt-scratch-" and six letters or digits. It goes, with the files in
+// it, when the object goes. It is held by a lock (flock) for as long as it lives, and every new
+// one first removes the scratch folders that no living one holds (left by a process that was
+// killed), so that a kill leaves nothing there once the next one has run.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    bool IsValid() const { return fd_ >= 0; }
+    // Why it could not be made, when it is not valid.
+    QString ErrorString() const { return error_; }
+    QString Path() const { return path_; }
+    QString FilePath(const QString& name) const;
+
+private:
+    QString path_;
+    QString error_;
+    int fd_ = -1; // holds the lock
+};
 
 // Syncs a folder's own entries to disk, so that a file renamed or created in it is still there
 // after a power cut. A file system that cannot sync a folder counts as done.

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -362,17 +361,19 @@ bool FillSheet(lxw_workbook* book, const WorkbookSheet& sheet, lxw_row_t* firstR
 } // namespace
 
 WorkbookWriteResult WriteWorkbook(const QString& path, const WorkbookSheet& sheet, QString* error) {
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        Fail(error, scratch.errorString());
+    // The workbook is put together in a scratch folder of the program's own, which an export
+    // that is killed leaves to the next one to take away.
+    ScratchFolder scratch;
+    if (!scratch.IsValid()) {
+        Fail(error, scratch.ErrorString());
         return WorkbookWriteResult::CannotCreate;
     }
-    const QString frameFile = scratch.filePath(QStringLiteral("frame.xlsx"));
-    const QString bookFile = scratch.filePath(QStringLiteral("book.xlsx"));
+    const QString frameFile = scratch.FilePath(QStringLiteral("frame.xlsx"));
+    const QString bookFile = scratch.FilePath(QStringLiteral("book.xlsx"));
     lxw_row_t firstRow = 0;
     bool dataRows = false;
     {
-        Workbook book(QFile::encodeName(frameFile), QFile::encodeName(scratch.path()));
+        Workbook book(QFile::encodeName(frameFile), QFile::encodeName(scratch.Path()));
         if (!book.get()) {
             Fail(error, QStringLiteral("cannot create the workbook"));
             return WorkbookWriteResult::CannotCreate;

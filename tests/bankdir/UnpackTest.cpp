@@ -1,4 +1,5 @@
 #include "bankdir/BankUpdate.h"
+#include "bankdir/BankUpdateSeams.h"
 #include "bankdir/VeltraneDoc.h"
 
 #include "bankdir/BankDirTestUtil.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -161,6 +163,25 @@ TEST_F(UnpackTest, OnlyStaleStagingFoldersAreRemovedNeverAnythingElse) {
     running.reset();
     EXPECT_FALSE(QFileInfo::exists(runningPath));
     EXPECT_EQ(RemoveStaleStagingFolders(), 0);
+}
+
+TEST_F(UnpackTest, AStagingFolderWhoseMarkCannotBeWrittenIsNotUsed) {
+    ASSERT_TRUE(test::WriteZip(Archive(), test::TaggedBankFiles(QStringLiteral("new"))));
+    const auto system = detail::openStagingMark;
+    detail::openStagingMark = [](const char*, int, mode_t) {
+        errno = ENOSPC;
+        return -1;
+    };
+    QString message;
+    const int result = Unpack(&message);
+    detail::openStagingMark = system;
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(message, QStringLiteral("无法在程序目录中解压银行信息文件。银行信息未作改动。"));
+    // Nothing was unpacked, and no folder of the staging name stays.
+    ExpectUnchanged();
+    // Once the mark can be written the same archive updates the directory.
+    EXPECT_EQ(Unpack(&message), 0) << message.toStdString();
+    ExpectUpdated(QStringLiteral("new"));
 }
 
 TEST_F(UnpackTest, ANameThatLeavesTheFolderRefusesTheArchive) {

@@ -238,46 +238,19 @@ TEST(FileUtil, ASavedFileKeepsThePermissionsOfTheFileItReplaces) {
     }
 }
 
-// The write end of the pipe on which a save that reached its sync says so, in the child.
-int syncReached = -1;
-
-// A sync that tells the parent the save is under way and then waits to be killed.
-int SayAndWait(int) {
-    const char c = 's';
-    (void)!::write(syncReached, &c, 1);
-    for (;;)
-        ::pause();
-}
-
 // Saves in a child process that is killed with SIGKILL while its save is open: the file is
 // written, its sync not yet done. False (with the test failed) when the child did not get there
 // within a minute or did not die of the kill.
 bool KilledMidSave(const SaveWay& way, const QString& source, const QString& target,
                    const QByteArray& bytes) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        syncReached = pipeFds[1];
-        detail::saveCalls.syncFile = SayAndWait;
+    test::ChildAtKillPoint child([&] {
+        detail::saveCalls.syncFile = test::SyncReachingKillPoint;
         way.save(source, target, bytes, nullptr);
-        ::_exit(1);
-    }
-    ::close(pipeFds[1]);
-    pollfd reached{pipeFds[0], POLLIN, 0};
-    char c = 0;
-    const bool saving = ::poll(&reached, 1, 60000) == 1 && ::read(pipeFds[0], &c, 1) == 1;
-    ::close(pipeFds[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(saving) << "the child's save did not reach its sync";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    return saving && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    });
+    EXPECT_TRUE(child.Reached()) << "the child's save did not reach its sync";
+    const bool killed = child.Kill();
+    EXPECT_TRUE(killed);
+    return child.Reached() && killed;
 }
 
 TEST(FileUtil, ASaveKilledWhileItIsOpenLeavesNothingBehind) {
@@ -302,53 +275,156 @@ TEST(FileUtil, ASaveKilledWhileItIsOpenLeavesNothingBehind) {
     }
 }
 
-TEST(FileUtil, ANamedSaveTakesAwayOnlyTheStagedCopiesThatEarlierSavesLeftInTheProgramFolder) {
-    test::SaveCallsReplaced named(StagingAs(kStagings[1]));
-    for (const SaveWay& way : kSaveWays) {
-        SCOPED_TRACE(way.name);
-        test::TempProgramDir prog;
-        QTemporaryDir outside;
-        const QString target = prog.File("InsideAccount.txt");
+// The names a save stages its file under beside `target`.
+QRegularExpression StagedNames(const QString& target) {
+    return QRegularExpression(QStringLiteral("^%1\\.vlt-stage-[A-Za-z0-9]{6}$")
+                                  .arg(QRegularExpression::escape(QFileInfo(target).fileName())));
+}
+
+TEST(FileUtil, ASaveTakesAwayOnlyTheStagedCopiesOfItsFileThatNoRunningSaveHolds) {
+    // The clerk's own copies and everything else without the mark stay, six letters or digits
+    // after a dot included; so do a folder and a link of the marked form, and the staged copies
+    // of another file.
+    const QStringList kept = {"InsideAccount.txt.bak",
+                              "InsideAccount.txt.backup",
+                              "InsideAccount.txt.2024q1",
+                              "InsideAccount.txt.Ab12Cd",
+                              "InsideAccount.txt.XXXXXX",
+                              "InsideAccount.txt.vlt-stage-Ab12Cde",
+                              "InsideAccount.txt.vlt-stage-Ab12C",
+                              "InsideAccount.txt.vlt-stage-Ab-2Cd",
+                              "InsideAccount.txt.vlt-stage-",
+                              "InsideAccount.txt.vlt-Ab12Cd",
+                              "InsideAccount.txt.vlt-scratch-Ab12Cd",
+                              "insideaccount.txt.vlt-stage-Ab12Cd",
+                              "InsideAccount.txtvlt-stage-Ab12Cd",
+                              "InsideAccount.txt.VLT-STAGE-Ab12Cd",
+                              "standard.ini.vlt-stage-Ab12Cd",
+                              "InsideAccount.txt.vlt-stage-Ab12Cd.bak",
+                              "vlt-scratch-Ab12Cd"};
+    for (const Staging& staging : kStagings) {
+        test::SaveCallsReplaced calls(StagingAs(staging));
+        for (const SaveWay& way : kSaveWays) {
+            for (const bool inProgramFolder : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << staging.name << ", " << way.name
+                             << (inProgramFolder ? ", program folder" : ", another folder"));
+                test::TempProgramDir prog;
+                QTemporaryDir other, sources;
+                const QString folder = inProgramFolder ? prog.Path() : other.path() + '/';
+                const QString target = folder + "InsideAccount.txt";
+                Write(target, "old");
+                const QByteArray bytes = Filled(5000, 'n');
+                const QString source = sources.filePath("book.xlsx");
+                Write(source, bytes);
+                // Left by saves that died.
+                Write(folder + "InsideAccount.txt.vlt-stage-Ab12Cd", "left by a save that died");
+                Write(folder + "InsideAccount.txt.vlt-stage-000000", "");
+                for (const QString& name : kept)
+                    Write(folder + name, "the clerk's");
+                ASSERT_TRUE(QDir(folder).mkpath("InsideAccount.txt.vlt-stage-Fo12Cd/sub"));
+                Write(sources.filePath("victim"), "keep me");
+                ASSERT_TRUE(QFile::link(sources.filePath("victim"),
+                                        folder + "InsideAccount.txt.vlt-stage-Ln12Cd"));
+
+                QString error;
+                ASSERT_TRUE(way.save(source, target, bytes, &error)) << error.toStdString();
+                EXPECT_EQ(Read(target), bytes);
+                QStringList expected =
+                    kept + QStringList{"InsideAccount.txt", "InsideAccount.txt.vlt-stage-Fo12Cd",
+                                       "InsideAccount.txt.vlt-stage-Ln12Cd"};
+                expected.sort();
+                EXPECT_EQ(Entries(folder), expected.join(QLatin1Char(' ')).toStdString());
+                for (const QString& name : kept)
+                    EXPECT_EQ(Read(folder + name), "the clerk's") << name.toStdString();
+                EXPECT_TRUE(QFileInfo::exists(folder + "InsideAccount.txt.vlt-stage-Fo12Cd/sub"));
+                EXPECT_EQ(Read(sources.filePath("victim")), "keep me");
+            }
+        }
+    }
+}
+
+TEST(FileUtil, ASaveKeepsTheStagedCopyOfASaveOfTheSameFileThatIsStillRunning) {
+    for (const Staging& staging : kStagings) {
+        SCOPED_TRACE(staging.name);
+        test::SaveCallsReplaced calls(StagingAs(staging));
+        QTemporaryDir dir;
+        const QString target = dir.filePath("InsideAccount.txt");
         Write(target, "old");
-        const QByteArray bytes = Filled(5000, 'n');
-        const QString source = outside.filePath("book.xlsx");
-        Write(source, bytes);
-        // A save killed before its rename leaves its staged copy.
-        ASSERT_TRUE(KilledMidSave(way, source, target, bytes));
-        const QStringList left = Names(prog.Path())
-                                     .filter(QRegularExpression(
-                                         QStringLiteral("^InsideAccount\\.txt\\.[A-Za-z0-9]{6}$")));
-        ASSERT_EQ(left.size(), 1);
-        prog.Write("InsideAccount.txt.Ab12Cd", "left by a save that died");
-        // Other names, a folder and a link of the staged form, and the staged copies of
-        // another file, stay.
-        const QStringList kept = {"InsideAccount.txt.bak",    "InsideAccount.txt.Ab12Cde",
-                                  "InsideAccount.txt.Ab12C",  "InsideAccount.txt.Ab-2Cd",
-                                  "insideaccount.txt.Ab12Cd", "InsideAccount.txtAb12Cd",
-                                  "standard.ini.Ab12Cd",      "InsideAccount.txt.Ab12Cd.bak"};
-        for (const QString& name : kept)
-            prog.Write(name, "the clerk's");
-        ASSERT_TRUE(QDir(prog.Path()).mkpath("InsideAccount.txt.Fo12Cd/sub"));
-        Write(outside.filePath("victim"), "keep me");
-        ASSERT_TRUE(QFile::link(outside.filePath("victim"), prog.File("InsideAccount.txt.Ln12Cd")));
-        // Beside a file outside the program folder, nothing is taken away.
-        const QString outsideTarget = outside.filePath("InsideAccount.txt");
-        Write(outsideTarget, "old");
-        Write(outside.filePath("InsideAccount.txt.Ab12Cd"), "not ours to judge");
-
+        StagedFileWriter running;
+        ASSERT_TRUE(running.Open(target));
+        ASSERT_TRUE(running.Write("the running save's"));
+        ASSERT_TRUE(WriteFileAtomic(target, "another save's"));
+        EXPECT_EQ(Read(target), "another save's");
         QString error;
-        ASSERT_TRUE(way.save(source, target, bytes, &error)) << error.toStdString();
-        EXPECT_EQ(Read(target), bytes);
-        QStringList expected = kept + QStringList{"InsideAccount.txt", "InsideAccount.txt.Fo12Cd",
-                                                  "InsideAccount.txt.Ln12Cd"};
-        expected.sort();
-        EXPECT_EQ(Entries(prog.Path()), expected.join(QLatin1Char(' ')).toStdString());
-        EXPECT_TRUE(QFileInfo::exists(prog.File("InsideAccount.txt.Fo12Cd/sub")));
-        EXPECT_EQ(Read(outside.filePath("victim")), "keep me");
+        EXPECT_TRUE(running.Commit(&error)) << error.toStdString();
+        EXPECT_EQ(Read(target), "the running save's");
+        EXPECT_EQ(Entries(dir.path()), "InsideAccount.txt");
+    }
+}
 
-        ASSERT_TRUE(way.save(source, outsideTarget, bytes, &error)) << error.toStdString();
-        EXPECT_EQ(Entries(outside.path()),
-                  "InsideAccount.txt InsideAccount.txt.Ab12Cd book.xlsx victim");
+// The points at which a child's save is killed: its staged file written, not yet synced; or
+// synced (and linked in, when it had no name), not yet renamed into place.
+struct KillPoint {
+    const char* name;
+    int (*syncFile)(int);
+    int (*closeFile)(int);
+};
+
+const KillPoint kKillPoints[] = {
+    {"before the sync", test::SyncReachingKillPoint, ::close},
+    {"before the rename", ::fsync, test::CloseReachingKillPoint},
+};
+
+TEST(FileUtil, WhatASaveKilledAnywhereLeavesIsGoneOnceTheNextSaveOfTheFileHasRun) {
+    for (const Staging& staging : kStagings) {
+        for (const KillPoint& point : kKillPoints) {
+            for (const SaveWay& way : kSaveWays) {
+                for (const bool replaces : {true, false}) {
+                    for (const bool inProgramFolder : {true, false}) {
+                        SCOPED_TRACE(
+                            testing::Message()
+                            << staging.name << ", killed " << point.name << ", " << way.name
+                            << (replaces ? ", replacing" : ", new")
+                            << (inProgramFolder ? ", program folder" : ", another folder"));
+                        test::TempProgramDir prog;
+                        QTemporaryDir other, sources, tmp;
+                        test::TmpdirSetTo tmpdir(tmp.path());
+                        const QString folder =
+                            inProgramFolder ? prog.Path() : other.path() + QLatin1Char('/');
+                        const QString target = folder + "batch.txt";
+                        if (replaces)
+                            Write(target, "old");
+                        const QByteArray bytes = Filled(200000, 'n');
+                        const QString source = sources.filePath("book.xlsx");
+                        Write(source, bytes);
+                        test::SaveCallsReplaced calls(StagingAs(staging));
+                        test::ChildAtKillPoint child([&] {
+                            detail::saveCalls.syncFile = point.syncFile;
+                            detail::saveCalls.closeFile = point.closeFile;
+                            way.save(source, target, bytes, nullptr);
+                        });
+                        ASSERT_TRUE(child.Reached());
+                        // A staged copy that has a name is held by the running save: a save of
+                        // the same file meanwhile leaves it.
+                        const QStringList staged = Names(folder).filter(StagedNames(target));
+                        const bool named = !staging.unnamed || !HasUnnamedFiles(folder) ||
+                                           (replaces && point.closeFile != ::close);
+                        EXPECT_EQ(staged.size(), named ? 1 : 0) << Entries(folder);
+                        QString error;
+                        ASSERT_TRUE(way.save(source, target, bytes, &error)) << error.toStdString();
+                        EXPECT_EQ(Names(folder).filter(StagedNames(target)), staged);
+                        ASSERT_TRUE(child.Kill());
+                        Write(source, "the next save");
+                        ASSERT_TRUE(way.save(source, target, "the next save", &error))
+                            << error.toStdString();
+                        EXPECT_EQ(Read(target), "the next save");
+                        EXPECT_EQ(Entries(folder), "batch.txt");
+                        EXPECT_EQ(Entries(tmp.path()), "");
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -511,7 +587,31 @@ TEST(FileUtil, AFileWrittenInPiecesWhoseSyncMeanwhileFailsIsNotPutInPlace) {
     }
 }
 
-TEST(FileUtil, ASaveOnceTheFileIsInPlaceIsASaveEvenWhenTheFolderCannotBeSynced) {
+// The folder-sync seam's record: how many times the folder was synced, and how many of those
+// times it was the target's folder and the target already held the new bytes.
+struct FolderSyncs {
+    QString folder;
+    QString target;
+    QByteArray bytes;
+    int count = 0;
+    int afterRename = 0;
+};
+FolderSyncs folderSyncs;
+
+// A sync of a folder that is counted, and fails as on a disk that lost the bytes.
+int CountedFolderSyncFailing(int fd) {
+    ++folderSyncs.count;
+    struct stat synced {};
+    struct stat folder {};
+    if (::fstat(fd, &synced) == 0 &&
+        ::stat(QFile::encodeName(folderSyncs.folder).constData(), &folder) == 0 &&
+        synced.st_ino == folder.st_ino && synced.st_dev == folder.st_dev &&
+        Read(folderSyncs.target) == folderSyncs.bytes)
+        ++folderSyncs.afterRename;
+    return test::SyncFailing(fd);
+}
+
+TEST(FileUtil, EachWayOfSavingSyncsTheFolderOnceAfterItsRenameAndASyncThatFailsLosesNoSave) {
     for (const Staging& staging : kStagings) {
         for (const SaveWay& way : kSaveWays) {
             for (const bool replaces : {true, false}) {
@@ -523,11 +623,14 @@ TEST(FileUtil, ASaveOnceTheFileIsInPlaceIsASaveEvenWhenTheFolderCannotBeSynced) 
                     Write(target, "old");
                 const QString source = sources.filePath("book.xlsx");
                 Write(source, "new lines");
+                folderSyncs = {dir.path(), target, "new lines", 0, 0};
                 detail::SaveCalls calls = StagingAs(staging);
-                calls.syncFolder = test::SyncFailing;
+                calls.syncFolder = CountedFolderSyncFailing;
                 test::SaveCallsReplaced failing(calls);
                 QString error;
                 EXPECT_TRUE(way.save(source, target, "new lines", &error)) << error.toStdString();
+                EXPECT_EQ(folderSyncs.count, 1);
+                EXPECT_EQ(folderSyncs.afterRename, 1);
                 EXPECT_EQ(Read(target), "new lines");
                 EXPECT_EQ(Entries(dir.path()), "InsideAccount.txt");
                 // The sync is still asked for, and its failure shows where it is asked alone.

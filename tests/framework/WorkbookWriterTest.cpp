@@ -1,12 +1,18 @@
 #include "framework/WorkbookWriter.h"
 
 #include "framework/WorkbookReader.h"
+#include "support/DiskFaults.h"
 #include "support/OpenpyxlReader.h"
+#include "support/TempProgramDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vlt;
 using vlt::test::OpenpyxlCell;
@@ -206,4 +212,86 @@ TEST(WorkbookWriter, AFailedWriteLeavesTheTargetAsItWas) {
     sheet.rows = {{QStringLiteral("x")}};
     EXPECT_EQ(WriteWorkbook(dir.filePath(QStringLiteral("no/such/dir/a.xlsx")), sheet),
               WorkbookWriteResult::Failed);
+}
+
+namespace {
+
+QStringList Names(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A sheet of `rows` streamed rows; the child's export is killed amid the rows it writes when
+// `killAt` is one of them (the rows are asked for twice: the second time they are written).
+WorkbookSheet Rows(qsizetype rows, qsizetype killAt = -1) {
+    WorkbookSheet sheet;
+    sheet.name = QStringLiteral("kvqb-tool");
+    sheet.streamedRowCount = rows;
+    sheet.streamedRow = [rows, killAt, asked = qsizetype(0)](qsizetype i,
+                                                             QStringList& cells) mutable {
+        if (killAt >= 0 && asked++ == rows + killAt)
+            test::ReachKillPoint();
+        cells << QString::number(i + 1) << QStringLiteral("张三%1").arg(i)
+              << QStringLiteral("1.00");
+    };
+    return sheet;
+}
+
+} // namespace
+
+TEST(WorkbookWriter, WhatAnExportKilledAnywhereLeavesIsGoneOnceTheNextExportHasRun) {
+    constexpr qsizetype kRows = 3000;
+    const struct {
+        const char* name;
+        qsizetype row;
+        int (*syncFile)(int);
+        int (*closeFile)(int);
+    } points[] = {
+        {"amid the rows", kRows / 2, ::fsync, ::close},
+        {"before the sync", -1, test::SyncReachingKillPoint, ::close},
+        {"before the rename", -1, ::fsync, test::CloseReachingKillPoint},
+    };
+    const QRegularExpression scratchName(QStringLiteral("^vlt-scratch-[A-Za-z0-9]{6}$"));
+    const QRegularExpression stagedName(
+        QStringLiteral("^batch\\.xlsx\\.vlt-stage-[A-Za-z0-9]{6}$"));
+    for (const bool unnamed : {true, false}) {
+        for (const auto& point : points) {
+            for (const bool inProgramFolder : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << (unnamed ? "unnamed" : "named") << ", killed " << point.name
+                             << (inProgramFolder ? ", program folder" : ", another folder"));
+                test::TempProgramDir prog;
+                QTemporaryDir other, tmp;
+                test::TmpdirSetTo tmpdir(tmp.path());
+                const QString folder = inProgramFolder ? prog.Path() : other.path() + '/';
+                const QString target = folder + QStringLiteral("batch.xlsx");
+                detail::SaveCalls calls = detail::saveCalls;
+                calls.unnamedStaging = unnamed;
+                test::SaveCallsReplaced staging(calls);
+                test::ChildAtKillPoint child([&] {
+                    detail::saveCalls.syncFile = point.syncFile;
+                    detail::saveCalls.closeFile = point.closeFile;
+                    WriteWorkbook(target, Rows(kRows, point.row));
+                });
+                ASSERT_TRUE(child.Reached());
+                // The running export's scratch folder is held: an export meanwhile leaves it.
+                const QStringList scratch = Names(tmp.path());
+                ASSERT_EQ(scratch.size(), 1);
+                EXPECT_TRUE(scratchName.match(scratch[0]).hasMatch()) << scratch[0].toStdString();
+                EXPECT_TRUE(QFileInfo::exists(tmp.filePath(scratch[0] + "/frame.xlsx")));
+                const QStringList staged = Names(folder).filter(stagedName);
+                ASSERT_EQ(WriteWorkbook(target, Rows(10)), WorkbookWriteResult::Ok);
+                EXPECT_EQ(Names(tmp.path()), scratch);
+                EXPECT_EQ(Names(folder).filter(stagedName), staged);
+                ASSERT_TRUE(child.Kill());
+
+                ASSERT_EQ(WriteWorkbook(target, Rows(kRows)), WorkbookWriteResult::Ok);
+                EXPECT_EQ(Names(tmp.path()).join(' ').toStdString(), "");
+                EXPECT_EQ(Names(folder).join(' ').toStdString(), "batch.xlsx");
+                const WorkbookReadResult read = ReadActiveSheet(target);
+                ASSERT_TRUE(read.Ok()) << read.detail.toStdString();
+                EXPECT_EQ(read.sheet.Cell(kRows, 1).text, QString::number(kRows));
+            }
+        }
+    }
 }

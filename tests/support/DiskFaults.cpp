@@ -3,9 +3,13 @@
 #include <QFile>
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vlt::test {
 
@@ -48,6 +52,71 @@ void SmallTmpfs::FillLeaving(qint64 room) const {
         if (left <= room || filler.write(block) != block.size())
             return;
     }
+}
+
+namespace {
+// The write end of the pipe on which a child says it reached its kill point.
+int killPointReached = -1;
+} // namespace
+
+ChildAtKillPoint::ChildAtKillPoint(const std::function<void()>& work) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(pipeFds[0]);
+        killPointReached = pipeFds[1];
+        work();
+        ::_exit(1); // the work ended without reaching its kill point
+    }
+    ::close(pipeFds[1]);
+    pollfd said{pipeFds[0], POLLIN, 0};
+    char c = 0;
+    reached_ = pid_ > 0 && ::poll(&said, 1, 60000) == 1 && ::read(pipeFds[0], &c, 1) == 1;
+    ::close(pipeFds[0]);
+}
+
+ChildAtKillPoint::~ChildAtKillPoint() {
+    Kill();
+}
+
+bool ChildAtKillPoint::Kill() {
+    if (pid_ <= 0)
+        return false;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    const bool reaped = ::waitpid(std::exchange(pid_, -1), &status, 0) > 0;
+    return reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void ReachKillPoint() {
+    const char c = 'k';
+    (void)!::write(killPointReached, &c, 1);
+    for (;;)
+        ::pause();
+}
+
+int SyncReachingKillPoint(int) {
+    ReachKillPoint();
+}
+
+int CloseReachingKillPoint(int fd) {
+    ::close(fd);
+    ReachKillPoint();
+}
+
+TmpdirSetTo::TmpdirSetTo(const QString& folder)
+    : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR")) {
+    qputenv("TMPDIR", QFile::encodeName(folder));
+}
+
+TmpdirSetTo::~TmpdirSetTo() {
+    if (had_)
+        qputenv("TMPDIR", old_);
+    else
+        qunsetenv("TMPDIR");
 }
 
 int SyncFailing(int) {

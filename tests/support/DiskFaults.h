@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 namespace vlt::test {
 
@@ -58,6 +60,47 @@ public:
 
 private:
     detail::SaveCalls old_;
+};
+
+// A child process that runs `work` until it reaches its kill point (ReachKillPoint), where it
+// waits to be killed, so that a test sees what a save or an export that is killed there leaves.
+// The constructor waits at most a minute for the kill point; a child that is left is killed
+// when the object goes (and when the test process dies).
+class ChildAtKillPoint {
+public:
+    explicit ChildAtKillPoint(const std::function<void()>& work);
+    ~ChildAtKillPoint();
+    ChildAtKillPoint(const ChildAtKillPoint&) = delete;
+    ChildAtKillPoint& operator=(const ChildAtKillPoint&) = delete;
+
+    // Whether the child reached its kill point in time.
+    bool Reached() const { return reached_; }
+    // Kills the child with SIGKILL; true when it died of the kill.
+    bool Kill();
+
+private:
+    pid_t pid_ = -1;
+    bool reached_ = false;
+};
+
+// In a ChildAtKillPoint's child: tells the test the kill point is reached and waits there.
+[[noreturn]] void ReachKillPoint();
+// A sync and a close of the staged file that are a child's kill point: the file is written,
+// not yet synced; or synced, linked in where it had no name, and closed, but not yet renamed.
+int SyncReachingKillPoint(int fd);
+int CloseReachingKillPoint(int fd);
+
+// For as long as it lives, TMPDIR (the system's temporary folder) is `folder`.
+class TmpdirSetTo {
+public:
+    explicit TmpdirSetTo(const QString& folder);
+    ~TmpdirSetTo();
+    TmpdirSetTo(const TmpdirSetTo&) = delete;
+    TmpdirSetTo& operator=(const TmpdirSetTo&) = delete;
+
+private:
+    QByteArray old_;
+    bool had_ = false;
 };
 
 // A sync that fails as on a disk that lost the bytes (EIO).
