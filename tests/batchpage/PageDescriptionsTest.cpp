@@ -29,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
 
 using namespace vlt;
 using namespace vlt::bp;
@@ -118,6 +119,19 @@ struct PlantedFault {
     QStringList faults;
 };
 
+// Each page's description is sound as it stands, and planted with the case's wrong part fails
+// the check with the case's faults.
+void ExpectPlantedFaults(std::span<const PlantedFault> cases) {
+    for (const PlantedFault& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BatchPageSpec& good = c.page();
+        ASSERT_EQ(DescriptionFaults(good), QStringList());
+        BatchPageSpec wrong = good;
+        c.plant(wrong);
+        EXPECT_EQ(DescriptionFaults(wrong), c.faults);
+    }
+}
+
 } // namespace
 
 // Each wrong part below names controls of the page's template and columns of its list, so only
@@ -185,14 +199,41 @@ TEST(PageDescriptions, APartHeldToTheWrongFieldIsAFault) {
          [](BatchPageSpec& s) { s.input.extras.push_back(IDC_OI_BANK_NO); },
          {"input block control: control 1162 is the input field \"开户行行号\" too"}},
     };
-    for (const PlantedFault& c : cases) {
-        SCOPED_TRACE(c.what);
-        const BatchPageSpec& good = c.page();
-        ASSERT_EQ(DescriptionFaults(good), QStringList());
-        BatchPageSpec wrong = good;
-        c.plant(wrong);
-        EXPECT_EQ(DescriptionFaults(wrong), c.faults);
-    }
+    ExpectPlantedFaults(cases);
+}
+
+// The list's columns run from the row number's, 0, to one fewer than their count: a part that
+// names its last column is sound, one that names the count or beyond is a fault.
+TEST(PageDescriptions, AColumnPastTheListsLastIsAFault) {
+    const int columns = int(CInsidePaymentDlg::PageSpec().list.columns.size());
+    ASSERT_EQ(columns, 8);
+    const PlantedFault cases[] = {
+        {"the remark in the last column, as it is",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.fields[6].column = 7; },
+         {}},
+        {"the remark in the column of the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.fields[6].column = 8; },
+         {"input field: column 8 is not one of columns 1 to 7"}},
+        {"the remark past the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.fields[6].column = 9; },
+         {"input field: column 9 is not one of columns 1 to 7"}},
+        {"the account column at the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.list.accountColumn = 8; },
+         {"account column: column 8 is not one of columns 1 to 7",
+          "export check: \"收款账户\" (control 1160) is required, but it is neither the "
+          "account, the name nor the purpose"}},
+        {"the name column at the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.list.nameColumn = 8; },
+         {"name column: column 8 is not one of columns 1 to 7",
+          "export check: \"收款户名\" (control 1162) is required, but it is neither the "
+          "account, the name nor the purpose"}},
+    };
+    ExpectPlantedFaults(cases);
 }
 
 // The factories build no page whose description is wrong: the clerk is told what is wrong, and
