@@ -264,7 +264,8 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         Click(IDC_CONFIRM);
         if (c.stored) {
             ASSERT_EQ(page.MainList()->GetItemCount(), before + 1) << c.typed;
-            EXPECT_EQ(page.MainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
+            EXPECT_EQ(page.MainList()->GetItemText(before, 5), QString::fromUtf8(c.stored))
+                << c.typed;
         } else {
             EXPECT_EQ(page.MainList()->GetItemCount(), before) << c.typed;
             Click(IDC_CANCEL);
