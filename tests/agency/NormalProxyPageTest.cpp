@@ -154,6 +154,7 @@ TEST_F(NormalProxyTest, RegisterRowsWithoutAmountStopBothExports) {
     page.MainList()->SetItemText(1, 7, "8.00");
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown().back().file.proposedName.startsWith(QStringLiteral("同城票交-")));
     EXPECT_EQ(dir.Read("out.txt"),
               test::Gbk("3100|甲公司|0011|上海交换所|102290000011|工商银行|5.00|货款|附|A01|\r\n"
@@ -163,6 +164,7 @@ TEST_F(NormalProxyTest, RegisterRowsWithoutAmountStopBothExports) {
     const QString book = dir.File("batch.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown().back().text == QStringLiteral("导出excel成功"));
     const WorkbookReadResult read = ReadActiveSheet(book);
     ASSERT_TRUE(read.Ok());
@@ -224,6 +226,7 @@ TEST_F(NormalProxyTest, LeavingClearsTheRowsButKeepsTheCodeAndCancelTellsTheCont
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Cancel);
     EXPECT_EQ(page.CanLeavePage(), -1);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({PAGE_OUTSIDE_PROXY_PAYMENT}));

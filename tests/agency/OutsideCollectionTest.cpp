@@ -159,6 +159,7 @@ TEST_F(OutsideCollectionTest, AnEmptyAgreementNumberIsStoredExportedAndReadBackB
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown().back().file.proposedName.startsWith(QStringLiteral("跨行收款-")));
     EXPECT_EQ(dir.Read("out.txt"),
               test::Gbk("6222001|甲公司|104100000004|中国银行|XY-01|5.00|货款|附|\r\n"
@@ -215,6 +216,7 @@ TEST_F(OutsideCollectionTest, LeavingKeepsTheBankNameAndTheAgreementAndCancelSta
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Cancel);
     EXPECT_EQ(page.CanLeavePage(), -1);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({PAGE_OUTSIDE_COLLECTION}));

@@ -355,6 +355,7 @@ TEST_F(QuickProxyTest, EveryFileAndThePrintAreNamedForThePage) {
 
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown().back().file.proposedName.startsWith(QStringLiteral("大小额-")));
     EXPECT_EQ(dir.Read("out.txt"),
               test::Gbk("6222001|甲公司|104100000004|中国银行|5.00|货款|附|A01|\r\n"));

@@ -1,7 +1,8 @@
 // The descriptions of every business page, as the program's page factories build them: each
 // names only controls of its template and columns of its list and holds each part to the field
-// of its role, the factories check each before they build its page, and a tab page posts its
-// container's page code. Wrong descriptions planted in range fail the check.
+// of its role, the factories check each before they build its page, a tab page posts its
+// container's page code, and each list at its described widths shows what a batch puts there.
+// Wrong descriptions planted in range fail the check.
 
 #include "agency/UrgentProxyPageDlg.h"
 #include "app/Wiring.h"
@@ -22,13 +23,17 @@
 #include "res/UrgentProxyPageTemplate.h"
 #include "shell/PageCodes.h"
 #include "shell/WelcomeDlg.h"
+#include "support/ListCells.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <span>
 
 using namespace vlt;
 using namespace vlt::bp;
@@ -78,6 +83,135 @@ TEST(PageDescriptions, EveryPageOfTheFactoriesNamesItsOwnControlsAndColumns) {
     EXPECT_EQ(batchPages, 13);
 }
 
+namespace {
+
+// The widest text a batch puts in a field, by what the field holds: accounts of 16 digits,
+// routing numbers of 12, an 18-character identity number, the longest amount a field of 13
+// characters takes, the longest purpose of the purpose box, and names, identity types and
+// remarks as the registers, the routing tables and the clerks' batches hold them.
+QString WidestFieldText(const CBatchPageDlg& page, const FieldSpec& field) {
+    if (field.id == IDC_AMOUNT)
+        return QStringLiteral("9999999999.99");
+    if (const auto* box = page.Item<CComboBox>(IDC_PURPOSE); box && field.id == IDC_PURPOSE) {
+        const QFontMetrics metrics(page.MainList()->font());
+        QString widest;
+        for (int i = 0; i < box->GetCount(); ++i) {
+            const QString entry = box->GetLBText(i);
+            if (metrics.horizontalAdvance(entry) > metrics.horizontalAdvance(widest))
+                widest = entry;
+        }
+        return widest;
+    }
+    const QString account = QStringLiteral("6222020011110001");
+    const QString bankNo = QStringLiteral("102290000011");
+    const QString payee = QStringLiteral("澄湾建工第80工程队");
+    const QString bank = QStringLiteral("中国工商银行杭州分行");
+    const std::map<QString, QString> byLabel = {
+        {"收款账户", account},
+        {"收款虚拟账号", account},
+        {"付款账号", account},
+        {"收款账号", account},
+        {"收款方账号", account},
+        {"虚拟帐号", account},
+        {"签约专号", account}, // the account where there is no contract
+        {"交换所行号", bankNo},
+        {"银行行号", bankNo},
+        {"付款银行行号", bankNo},
+        {"开户行行号", bankNo},
+        {"收款行号", bankNo},
+        {"收款银行行号", bankNo},
+        {"交换所号", "0011"},
+        {"收款户名", payee},
+        {"收款虚拟账号名", payee},
+        {"付款户名", payee},
+        {"收款账户名称", payee},
+        {"付款账户名称", payee},
+        {"收款方户名", payee},
+        {"虚拟帐户名称", payee},
+        {"交换所行名", bank},
+        {"银行名称", bank},
+        {"付款银行名称", bank},
+        {"行名", bank},
+        {"收款行名称", bank},
+        {"收款银行名称", bank},
+        {"交换所名", "上海市票据交换所"},
+        {"交换所名称", "上海市票据交换所"},
+        {"证件号码", "11010519491231002X"},
+        {"证件类型", "港澳居民来往内地通行"},
+        {"收款人身份证后6位", "12345X"},
+        {"摘要", "十二月份工资奖金"}, // its 8 characters
+        {"附言", "十二月份货款及运费"},
+        {"信息代码", "A01"},
+        {"协议号", "XY-01"},
+    };
+    const auto it = byLabel.find(field.label);
+    EXPECT_NE(it, byLabel.end()) << "no widest text for the field " << field.label.toStdString();
+    return it == byLabel.end() ? QString() : it->second;
+}
+
+} // namespace
+
+// Every page's list, at the widths its description gives (the last column too, which the list
+// widens to what is left of its width), shows each column's heading and the widest text a batch
+// puts there whole. The few headings longer than their columns show their start up to the
+// field's name at least, cut short, and offer themselves whole as the tooltip.
+TEST(PageDescriptions, EveryListAtItsDescribedWidthsShowsItsHeadingsAndWidestTextsWhole) {
+    test::ProgramFontScope font;
+    if (!font.Installed())
+        GTEST_SKIP() << "the program's font is not installed";
+    // Each long heading, and the start of it that shows the field's name.
+    const std::map<QString, QString> longHeadings = {
+        {"收款人身份证号码后6位（必输）", "收款人身份证号码"},
+        {"签约专号（没有填账户）（必输项）", "签约专号"},
+        {"开户行网点名称（非必输）", "开户行网点名称"},
+    };
+    test::TempProgramDir dir;
+    app::Program program;
+    for (const auto& [code, make] : program.PageFactories()) {
+        std::unique_ptr<CBaseDialog> page(dynamic_cast<CBaseDialog*>(make(nullptr)));
+        ASSERT_TRUE(page) << code;
+        page->Create(nullptr);
+        for (const CBatchPageDlg* batch : BatchPagesOf(page.get())) {
+            const BatchPageSpec& spec = batch->Spec();
+            SCOPED_TRACE("page " + std::to_string(code) + ", template " +
+                         std::to_string(spec.tmpl->id));
+            CListCtrl* list = batch->MainList();
+            const int columns = list->GetColumnCount();
+            ASSERT_EQ(columns, int(spec.list.columns.size()));
+            // The row number of a full batch.
+            QStringList widest = {code == PAGE_PAYROLL_CREDIT ? "50000" : "5000"};
+            for (int c = 1; c < columns; ++c) {
+                const auto field = std::find_if(spec.input.fields.begin(), spec.input.fields.end(),
+                                                [c](const FieldSpec& f) { return f.column == c; });
+                // A column without a field (the own-bank flag the radios set, the branch no row
+                // fills) is held to its heading.
+                widest << (field == spec.input.fields.end() ? QString()
+                                                            : WidestFieldText(*batch, *field));
+            }
+            for (int c = 0; c < columns; ++c)
+                list->setColumnWidth(c, list->ScaledColumnWidth(spec.list.columns[size_t(c)].width,
+                                                                spec.tmpl->pointSize));
+            list->DeleteAllItems();
+            list->AppendRows({widest});
+            for (int c = 0; c < columns; ++c) {
+                test::ExpectCellShownWhole(list, 0, c);
+                const QString heading = list->GetColumnHeading(c);
+                const QString shown = list->Header()->ShownText(c);
+                const auto isLong = longHeadings.find(heading);
+                if (isLong == longHeadings.end()) {
+                    EXPECT_EQ(shown.toStdString(), heading.toStdString());
+                    continue;
+                }
+                EXPECT_TRUE(shown.endsWith(u'…') && heading.startsWith(shown.chopped(1)) &&
+                            shown.startsWith(isLong->second))
+                    << heading.toStdString() << " shows as " << shown.toStdString();
+                EXPECT_EQ(list->Model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                          heading);
+            }
+        }
+    }
+}
+
 // A description with a mistyped control id, and one with a column past the list's, fail the
 // check with what is wrong; the check does not stop at the first fault.
 TEST(PageDescriptions, AWrongIdOrColumnIsAFault) {
@@ -117,6 +251,19 @@ struct PlantedFault {
     std::function<void(BatchPageSpec&)> plant;
     QStringList faults;
 };
+
+// Each page's description is sound as it stands, and planted with the case's wrong part fails
+// the check with the case's faults.
+void ExpectPlantedFaults(std::span<const PlantedFault> cases) {
+    for (const PlantedFault& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BatchPageSpec& good = c.page();
+        ASSERT_EQ(DescriptionFaults(good), QStringList());
+        BatchPageSpec wrong = good;
+        c.plant(wrong);
+        EXPECT_EQ(DescriptionFaults(wrong), c.faults);
+    }
+}
 
 } // namespace
 
@@ -185,14 +332,41 @@ TEST(PageDescriptions, APartHeldToTheWrongFieldIsAFault) {
          [](BatchPageSpec& s) { s.input.extras.push_back(IDC_OI_BANK_NO); },
          {"input block control: control 1162 is the input field \"开户行行号\" too"}},
     };
-    for (const PlantedFault& c : cases) {
-        SCOPED_TRACE(c.what);
-        const BatchPageSpec& good = c.page();
-        ASSERT_EQ(DescriptionFaults(good), QStringList());
-        BatchPageSpec wrong = good;
-        c.plant(wrong);
-        EXPECT_EQ(DescriptionFaults(wrong), c.faults);
-    }
+    ExpectPlantedFaults(cases);
+}
+
+// The list's columns run from the row number's, 0, to one fewer than their count: a part that
+// names its last column is sound, one that names the count or beyond is a fault.
+TEST(PageDescriptions, AColumnPastTheListsLastIsAFault) {
+    const int columns = int(CInsidePaymentDlg::PageSpec().list.columns.size());
+    ASSERT_EQ(columns, 8);
+    const PlantedFault cases[] = {
+        {"the remark in the last column, as it is",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.fields[6].column = 7; },
+         {}},
+        {"the remark in the column of the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.fields[6].column = 8; },
+         {"input field: column 8 is not one of columns 1 to 7"}},
+        {"the remark past the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.input.fields[6].column = 9; },
+         {"input field: column 9 is not one of columns 1 to 7"}},
+        {"the account column at the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.list.accountColumn = 8; },
+         {"account column: column 8 is not one of columns 1 to 7",
+          "export check: \"收款账户\" (control 1160) is required, but it is neither the "
+          "account, the name nor the purpose"}},
+        {"the name column at the list's count",
+         &CInsidePaymentDlg::PageSpec,
+         [](BatchPageSpec& s) { s.list.nameColumn = 8; },
+         {"name column: column 8 is not one of columns 1 to 7",
+          "export check: \"收款户名\" (control 1162) is required, but it is neither the "
+          "account, the name nor the purpose"}},
+    };
+    ExpectPlantedFaults(cases);
 }
 
 // The factories build no page whose description is wrong: the clerk is told what is wrong, and

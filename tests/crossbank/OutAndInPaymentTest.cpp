@@ -322,6 +322,7 @@ TEST_F(MixedPageTest, TheBranchColumnIsEmptyInBothExports) {
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(
         prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量转账行内+跨行-")));
     EXPECT_EQ(dir.Read("out.txt"), test::Gbk("9555|李四|否|某银行|1031||5.00|拨款|附|\r\n"
@@ -358,6 +359,7 @@ TEST_F(MixedPageTest, CancelInTheLeaveQuestionKeepsThePage) {
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Cancel);
     EXPECT_EQ(page.CanLeavePage(), -1);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({109}));

@@ -178,6 +178,7 @@ TEST_F(OutsidePaymentTest, LeavingATabWithUnsavedRowsAsksOnceAndKeepsTheTabUnles
         ClickTab(COutsidePaymentDlg::kNormalTab);
         test::ProcessPosted();
         EXPECT_EQ(QuestionsAsked(prompter), 1);
+        ASSERT_FALSE(prompter.Shown().empty());
         EXPECT_EQ(prompter.Shown().front().caption, QStringLiteral("代发/批量提现"));
         EXPECT_EQ(Tabs()->GetCurSel(), c.tab);
         EXPECT_EQ(container->CurrentTab(), c.tab);
@@ -292,6 +293,7 @@ TEST_F(OutsidePaymentTest, TheRealTimeAndCardNetworkTabsHoldTheirPages) {
         prompter.ExpectMessage(kLeaveQuestion, Answer::Cancel);
         ClickTab(COutsidePaymentDlg::kUrgentTab);
         test::ProcessPosted();
+        ASSERT_FALSE(prompter.Shown().empty());
         EXPECT_EQ(prompter.Shown().front().caption, QStringLiteral("代发/批量提现"));
         EXPECT_EQ(Shown(), "0001");
         EXPECT_EQ(nav.restored, std::vector<int>{PAGE_OUTSIDE_PAYMENT});

@@ -261,12 +261,14 @@ TEST_F(TabPagesTest, ExportsWriteTheRecordInOrderUnderThePagesTitles) {
         test::ScriptedPrompter prompter;
         prompter.ExpectSaveFile(dir.File("out.txt"));
         Click(IDC_EXPORT_TEXT);
+        ASSERT_FALSE(prompter.Shown().empty());
         EXPECT_TRUE(prompter.Shown().back().file.proposedName.startsWith(c.textTitle + "-"));
         EXPECT_EQ(dir.Read("out.txt"), test::Gbk(c.line));
 
         const QString book = dir.File("out.xlsx");
         prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
         Click(IDC_EXPORT_EXCEL);
+        ASSERT_GE(prompter.Shown().size(), 2u);
         EXPECT_TRUE(prompter.Shown()[prompter.Shown().size() - 2].file.proposedName.startsWith(
             c.workbookTitle + "-"));
         const WorkbookReadResult read = ReadActiveSheet(book);
@@ -285,6 +287,7 @@ TEST_F(TabPagesTest, ExportsWriteTheRecordInOrderUnderThePagesTitles) {
         prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
             .ExpectSaveFile(std::nullopt);
         EXPECT_LT(page->CanLeavePage(), 0);
+        ASSERT_GE(prompter.Shown().size(), 2u);
         EXPECT_EQ(prompter.Shown().back().file.proposedName.left(c.leaveTitle.size() + 1),
                   c.leaveTitle + "-");
         EXPECT_EQ(prompter.Shown()[prompter.Shown().size() - 2].caption,

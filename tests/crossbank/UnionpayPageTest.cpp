@@ -178,6 +178,7 @@ TEST_F(UnionpayPageTest, FilesKeepTheRecordOrderAndNoRegisterIsWritten) {
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("银联代付-")));
     EXPECT_EQ(dir.Read("out.txt"), test::Gbk("6222001|李四|12345X|12.00|03|\r\n"
                                              "7000|王五|000000|0.50|00|\r\n"
@@ -186,6 +187,7 @@ TEST_F(UnionpayPageTest, FilesKeepTheRecordOrderAndNoRegisterIsWritten) {
     const QString book = dir.File("out.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
+    ASSERT_GE(prompter.Shown().size(), 2u);
     EXPECT_TRUE(
         prompter.Shown()[1].file.proposedName.startsWith(QStringLiteral("批量转账跨行银联代付-")));
     const WorkbookReadResult read = ReadActiveSheet(book);
@@ -206,6 +208,7 @@ TEST_F(UnionpayPageTest, FilesKeepTheRecordOrderAndNoRegisterIsWritten) {
         .ExpectSaveFile(dir.File("leave.txt"))
         .ExpectMessage(QStringLiteral("导出文本成功"));
     EXPECT_EQ(page.CanLeavePage(), IDYES);
+    ASSERT_GE(prompter.Shown().size(), 3u);
     const auto& shown = prompter.Shown();
     EXPECT_EQ(shown[shown.size() - 3].caption, QStringLiteral("代发/批量提现"));
     EXPECT_TRUE(shown[shown.size() - 2].file.proposedName.startsWith(QStringLiteral("人行清算-")));

@@ -138,6 +138,7 @@ TEST_F(UrgentPageTest, FilesKeepTheRecordOrderUnderThePagesTitles) {
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("实时转账-")));
     EXPECT_EQ(dir.Read("out.txt"),
               test::Gbk("9555001|李四|104100000004|中国银行北京分行|12.00|货款|附|\r\n"
@@ -146,6 +147,7 @@ TEST_F(UrgentPageTest, FilesKeepTheRecordOrderUnderThePagesTitles) {
     const QString book = dir.File("out.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
+    ASSERT_GE(prompter.Shown().size(), 2u);
     EXPECT_TRUE(
         prompter.Shown()[1].file.proposedName.startsWith(QStringLiteral("批量转账跨行实时-")));
     const WorkbookReadResult read = ReadActiveSheet(book);
@@ -166,6 +168,7 @@ TEST_F(UrgentPageTest, FilesKeepTheRecordOrderUnderThePagesTitles) {
         .ExpectSaveFile(dir.File("leave.txt"))
         .ExpectMessage(QStringLiteral("导出文本成功"));
     EXPECT_EQ(page.CanLeavePage(), IDYES);
+    ASSERT_GE(prompter.Shown().size(), 3u);
     const test::ShownBox& question = prompter.Shown()[prompter.Shown().size() - 3];
     EXPECT_EQ(question.caption, QStringLiteral("代发/批量提现"));
     EXPECT_TRUE(prompter.Shown()[prompter.Shown().size() - 2].file.proposedName.startsWith(

@@ -46,6 +46,7 @@ TEST_F(CollectionPageTest, TheRemarkComesBeforeTheAmountInTheTextRecord) {
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
     EXPECT_EQ(dir.Read("out.txt"), test::Gbk("6222001|张三|房租|12.00|货款|\r\n"));
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("行内收款-")));
     EXPECT_FALSE(page.HasUnsavedRows());
 
@@ -109,6 +110,7 @@ TEST_F(CollectionPageTest, TheWorkbookHoldsTheHeadersInRowOneAndReadsBack) {
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("行内收款")));
     const WorkbookReadResult read = ReadActiveSheet(book);
     ASSERT_TRUE(read.Ok());
@@ -197,6 +199,7 @@ TEST_F(CollectionPageTest, LeavingWithNoKeepsTheSearchText) {
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::No);
     EXPECT_EQ(page.CanLeavePage(), IDNO);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
     EXPECT_EQ(page.SearchList()->GetItemCount(), 0);

@@ -241,6 +241,8 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         {"12.", "12.00", nullptr},
         {"12.5", "12.50", nullptr},
         {"0.01", "0.01", nullptr},
+        {".5", "0.50", nullptr},
+        {".50", "0.50", nullptr},
         {"0.", nullptr, "转账金额不能为0"},
         {"00", nullptr, "转账金额不能为0"},
         {"0.0", nullptr, "转账金额不能为0"},
@@ -262,7 +264,8 @@ TEST_F(PageTest, AmountsAreTidiedAndZeroOrMalformedAmountsRefused) {
         Click(IDC_CONFIRM);
         if (c.stored) {
             ASSERT_EQ(page.MainList()->GetItemCount(), before + 1) << c.typed;
-            EXPECT_EQ(page.MainList()->GetItemText(before, 5), QString::fromUtf8(c.stored));
+            EXPECT_EQ(page.MainList()->GetItemText(before, 5), QString::fromUtf8(c.stored))
+                << c.typed;
         } else {
             EXPECT_EQ(page.MainList()->GetItemCount(), before) << c.typed;
             Click(IDC_CANCEL);
@@ -393,6 +396,7 @@ TEST_F(PageTest, LeaveQuestionAnswers) {
     AddRow(kZhang);
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Cancel);
     EXPECT_EQ(page.CanLeavePage(), -1);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("行内转账"));
     EXPECT_EQ(prompter.Shown().back().buttons, Buttons::YesNoCancel);
     test::ProcessPosted();
@@ -735,23 +739,27 @@ TEST_F(PageTest, SearchModifyAndBackLeaveTheOtherRowsAlone) {
 
 TEST_F(PageTest, ImportedAmountsAreStoredAsKeyedAmountsAre) {
     const QString text =
-        WriteImport("in.txt", "6222010||甲||.5|货款||\r\n6222011||乙||0012|货款||\r\n");
-    const QString book =
-        WriteWorkbook("in.xlsx", {{"6222020", "", "丙", "", ".5", "货款", ""},
-                                  {"6222021", "", "丁", "", "0012.3", "货款", ""}});
+        WriteImport("in.txt", "6222010||甲||.5|货款||\r\n6222011||乙||0012|货款||\r\n"
+                              "6222012||己||.50|货款||\r\n");
+    const QString book = WriteWorkbook("in.xlsx", {{"6222020", "", "丙", "", ".5", "货款", ""},
+                                                   {"6222021", "", "丁", "", "0012.3", "货款", ""},
+                                                   {"6222022", "", "庚", "", ".50", "货款", ""}});
     test::ScriptedPrompter prompter;
     prompter.ExpectOpenFile(text).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_TEXT);
     prompter.ExpectOpenFile(book).ExpectMessage(QStringLiteral("总共导入"), Answer::Ok, true);
     Click(IDC_IMPORT_EXCEL);
     AddRow({"6222030", "", "戊", "", "007", "货款", ""});
-    EXPECT_EQ(Column(page.MainList(), 5), QStringList({"0.50", "12.00", "0.50", "12.30", "7.00"}));
+    AddRow({"6222031", "", "辛", "", ".50", "货款", ""});
+    EXPECT_EQ(Column(page.MainList(), 5),
+              QStringList({"0.50", "12.00", "0.50", "0.50", "12.30", "0.50", "7.00", "0.50"}));
     prompter.ExpectSaveFile(dir.File("batch.txt"));
     Click(IDC_EXPORT_TEXT);
     EXPECT_EQ(dir.Read("batch.txt"),
               test::Gbk("6222010||甲||0.50|货款||\r\n6222011||乙||12.00|货款||\r\n"
-                        "6222020||丙||0.50|货款||\r\n6222021||丁||12.30|货款||\r\n"
-                        "6222030||戊||7.00|货款||\r\n"));
+                        "6222012||己||0.50|货款||\r\n6222020||丙||0.50|货款||\r\n"
+                        "6222021||丁||12.30|货款||\r\n6222022||庚||0.50|货款||\r\n"
+                        "6222030||戊||7.00|货款||\r\n6222031||辛||0.50|货款||\r\n"));
 }
 
 TEST_F(PageTest, AnEmptyLineEndsTheImportAndTheSummarySaysWhatWasNotRead) {

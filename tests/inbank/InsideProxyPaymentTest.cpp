@@ -108,6 +108,7 @@ TEST_F(ProxyPageTest, TheTextRecordAndTheImportWording) {
     test::ScriptedPrompter prompter;
     prompter.ExpectSaveFile(dir.File("out.txt"));
     Click(IDC_EXPORT_TEXT);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("行内代理付款-")));
     EXPECT_EQ(dir.Read("out.txt"), test::Gbk("ABC-001|V1|张三|虚一|12.00|货款|附|A01|\r\n"));
 
@@ -134,6 +135,7 @@ TEST_F(ProxyPageTest, ARowWithoutPurposeIsStoredButStopsTheWorkbook) {
     const QString book = dir.File("batch.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
+    ASSERT_GE(prompter.Shown().size(), 2u);
     EXPECT_TRUE(prompter.Shown().back().text.isEmpty() ||
                 prompter.Shown()[1].file.proposedName.startsWith(QStringLiteral("行内付款")));
     const WorkbookReadResult read = ReadActiveSheet(book);
@@ -170,7 +172,7 @@ TEST_F(ProxyPageTest, ExitAsksOnceAndCancelKeepsThePage) {
     test::ScriptedPrompter prompter;
     prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Cancel);
     Click(IDC_EXIT);
-    EXPECT_EQ(prompter.Shown().size(), 1u);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
     EXPECT_EQ(prompter.Shown()[0].caption, QStringLiteral("代发/批量提现"));
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({PAGE_INSIDE_PROXY_PAYMENT}));
@@ -288,4 +290,61 @@ TEST_F(ProxyPageTest, ARegisterRowNoRecordLineCanHoldIsRefusedAsAnImportRefusesA
     take({QStringLiteral("您所导入的文件中第1条，信息代码") + tooLong,
           QStringLiteral("您所导入的文件中第3条，信息代码") + tooLong});
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
+}
+
+// After the twentieth refused register row the clerk is asked once whether the hand-back goes
+// on. No: the rows after that refusal are not taken, and the closing line says the hand-back
+// stopped. Yes: further refusals are only counted, the sound rows after them are taken, and the
+// closing line says how many went untold.
+TEST_F(ProxyPageTest, TheRefusalsQuestionAfterTheTwentiethRegisterRowStopsOrGoesOn) {
+    const QString question = QStringLiteral("导入文件中已有20行未能导入，是否继续导入其余各行？\r\n"
+                                            "继续导入时，其后未能导入的行不再逐行提示。");
+    // A sound row, 21 rows whose names hold a "|", and two sound rows.
+    CListCtrl reg;
+    for (int c = 0; c < 5; ++c)
+        reg.InsertColumn(c, QString::number(c), 50);
+    reg.SetCheckBoxes(true);
+    QStringList names = {QStringLiteral("甲")};
+    for (int i = 0; i < 21; ++i)
+        names << QStringLiteral("坏%1|").arg(i);
+    names << QStringLiteral("乙") << QStringLiteral("丙");
+    for (int r = 0; r < names.size(); ++r) {
+        reg.InsertItem(r, QString::number(r + 1));
+        reg.SetItemText(r, 1, QStringLiteral("70%1").arg(r, 2, 10, QChar(u'0')));
+        reg.SetItemText(r, 3, names[r]);
+        reg.SetCheck(r, true);
+    }
+    struct Case {
+        Answer answer;
+        QStringList accounts; // of the rows taken
+        QString closing;
+    };
+    const Case cases[] = {
+        {Answer::No, {"7000"}, QStringLiteral("已有20行未能导入，导入终止，文件其后各行未读取")},
+        {Answer::Yes,
+         {"7000", "7022", "7023"},
+         QStringLiteral("共有21行未能导入，其中1行未逐行提示")},
+    };
+    QString registerFile; // each new payee taken is added to the register once
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer == Answer::No ? "No" : "Yes");
+        page.ClearPage();
+        test::ScriptedPrompter prompter;
+        // Rows 2 to 21 are told one by one; row 22's refusal comes after the question.
+        for (int r = 2; r <= 21; ++r)
+            prompter.ExpectMessage(QStringLiteral("您所导入的文件中第%1条，收款账户名称不能包含"
+                                                  "“|”或换行符")
+                                       .arg(r));
+        prompter.ExpectMessage(question, c.answer).ExpectMessage(c.closing);
+        EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_EQ(Column(page.MainList(), 1), c.accounts);
+        EXPECT_EQ(Text(IDC_ROW_COUNT), QString::number(c.accounts.size()));
+        for (const QString& account : c.accounts) {
+            const QString line = account + "||" + names[account.mid(2).toInt()] + "||\r\n";
+            if (!registerFile.contains(line))
+                registerFile += line;
+        }
+        EXPECT_EQ(dir.Read("InsideAccount.txt"), test::Gbk(registerFile));
+    }
 }

@@ -117,6 +117,7 @@ TEST_F(PayrollPageTest, TheRoadOfOneBatch) {
     Click(IDC_EXPORT_TEXT);
     EXPECT_EQ(dir.Read("batch.txt"), test::Gbk(kFirstLine + kSecondLine));
     EXPECT_FALSE(page.HasUnsavedRows());
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量代发-")));
 }
 
@@ -344,6 +345,7 @@ TEST_F(PayrollPageTest, WorkbookExportChecksRowsAndImportsBack) {
     prompter.ExpectSaveFile(dir.File("batch.xlsx")).ExpectMessage(QStringLiteral("导出excel成功"));
     Click(IDC_EXPORT_EXCEL);
     EXPECT_FALSE(page.HasUnsavedRows());
+    ASSERT_GE(prompter.Shown().size(), 2u);
     const test::ShownBox& saveBox = prompter.Shown()[prompter.Shown().size() - 2];
     ASSERT_EQ(saveBox.kind, test::ShownBox::SaveFile);
     EXPECT_TRUE(saveBox.file.proposedName.startsWith(QStringLiteral("批量代发")));
@@ -418,6 +420,38 @@ TEST_F(PayrollPageTest, NumbersTypedIntoAClerksWorkbookKeepEveryDigitOrAreRefuse
                                .arg(c.column));
         Click(IDC_IMPORT_EXCEL);
         EXPECT_EQ(page.MainList()->GetItemCount(), 1);
+    }
+}
+
+// A date, a truth value or an error value in the remark, the sheet's last field, or in the
+// column after it, the last the import reads (it reads as many fields as the list has columns),
+// is refused with its cell named, as anywhere else on the sheet: the rows keyed before stay,
+// and nothing of the sheet is stored.
+TEST_F(PayrollPageTest, ACellOfAnotherKindInOrAfterTheRemarkIsRefusedWithItsCell) {
+    AddRow(kFirst);
+    const QStringList header = {"序号",       "签约专号", "证件类型", "证件号码", "收款方账号",
+                                "收款方户名", "金额",     "摘要",     "附言"};
+    const QStringList sound = {"#1",   "8002",  "01",   "B7654321", "62200",
+                               "王五", "#20.5", "奖金", "年终"};
+    const QString path = dir.File("payroll.xlsx");
+    for (const int column : {9, 10}) {
+        for (const char* cell : {"#date(2026, 12, 18)", "#True", "#error('#N/A')"}) {
+            SCOPED_TRACE(std::string(cell) + " in column " + std::to_string(column));
+            QStringList refused = {"#2",   "8003", "01",   "C7654321", "62300",
+                                   "赵六", "#30",  "奖金", "",         ""};
+            refused[column - 1] = QString::fromUtf8(cell);
+            ASSERT_TRUE(test::WriteWithOpenpyxl(path, {header, sound, refused}));
+            test::ScriptedPrompter prompter;
+            prompter.ExpectOpenFile(path).ExpectMessage(
+                QStringLiteral("excel格式错误，请将第3行,第%1列单元格设置成文本格式").arg(column));
+            Click(IDC_IMPORT_EXCEL);
+            EXPECT_TRUE(prompter.AllAnswered());
+            ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+            EXPECT_EQ(page.MainList()->GetRowTexts(0),
+                      QStringList({"1", "8001", "身份证", "A1234567", "62100", "测试户", "1000.00",
+                                   "工资", ""}));
+            EXPECT_EQ(Text(IDC_TOTAL_AMOUNT), "1000.00");
+        }
     }
 }
 
@@ -496,6 +530,7 @@ TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
     AddRow(kFirst);
     prompter.ExpectMessage(kLeave, Answer::Cancel);
     EXPECT_EQ(page.CanLeavePage(), -1);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("代发/批量提现"));
     test::ProcessPosted();
     EXPECT_EQ(nav.restored, std::vector<int>({104}));
@@ -505,6 +540,7 @@ TEST_F(PayrollPageTest, LeaveQuestionExportsThePayrollTextAndSaysSoOnce) {
         .ExpectSaveFile(dir.File("leave.txt"))
         .ExpectMessage(kTextDone);
     EXPECT_EQ(page.CanLeavePage(), IDYES);
+    ASSERT_GE(prompter.Shown().size(), 3u);
     EXPECT_TRUE(prompter.Shown()[2].file.proposedName.startsWith(QStringLiteral("代付工资-")));
     EXPECT_EQ(dir.Read("leave.txt"), test::Gbk(kFirstLine));
     EXPECT_EQ(page.MainList()->GetItemCount(), 0);
@@ -520,6 +556,7 @@ TEST_F(PayrollPageTest, EncryptedExportHandsOverTheRowsAndTheCode) {
     Click(IDC_PR_ENCRYPTED_EXPORT);
     EXPECT_EQ(dir.Read("sealed.txt"), test::Gbk(kFirstLine + kSecondLine + "Zx90ab"));
     EXPECT_FALSE(page.HasUnsavedRows());
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("批量代发-")));
 }
 

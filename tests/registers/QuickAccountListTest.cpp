@@ -214,6 +214,7 @@ TEST_F(PayeeBook, ItsWorkbookCarriesTheRowNumberAndReadsBack) {
     const QString book = h.dir.File("payees.xlsx");
     prompter.ExpectSaveFile(book).ExpectMessage("导出excel成功");
     h.Click(IDC_RG_EXPORT_EXCEL);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Shown()[0].file.proposedName.startsWith(QStringLiteral("收款人名册-")));
     const WorkbookReadResult read = ReadActiveSheet(book);
     ASSERT_TRUE(read.Ok());

@@ -185,6 +185,7 @@ TEST_F(SameCityRegister, DeleteAsksFirstAndOnlyYesChangesTheRowsTheFileAndTheAcc
     h.Select(1);
     prompter.ExpectMessage("确认删除选中信息？", Answer::No);
     h.Click(IDC_RG_DELETE);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("删除"));
     EXPECT_EQ(h.List()->GetItemCount(), 3);
     EXPECT_EQ(h.File(), Line(kA) + Line(kB) + Line(kC));
@@ -480,6 +481,7 @@ TEST_F(SameCityRegister, ExitAsksAndGoesBackToTheWelcomePageOnlyOnOk) {
     h.Click(IDC_RG_EXIT);
     test::ProcessPosted();
     EXPECT_TRUE(view.switched.empty());
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("行内往来"));
     prompter.ExpectMessage("确定退出到欢迎界面？", Answer::Ok);
     h.Click(IDC_RG_EXIT);

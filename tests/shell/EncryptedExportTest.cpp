@@ -69,7 +69,7 @@ TEST(EncryptedExport, HandsTheRowsAndTheCodeToTheModuleAndWritesItsOutput) {
                                  "2|8002|05|B7654321|62200|王五|20.50|奖金|备注换行|\r\n"
                                  "ab12CD")));
     EXPECT_TRUE(page.HasUnsavedRows()); // the caller clears it
-    ASSERT_GE(p.Shown().size(), 1u);
+    ASSERT_GE(p.Shown().size(), 2u);
     EXPECT_EQ(p.Shown()[0].file.proposedName,
               QStringLiteral("批量代发") + QDate::currentDate().toString("-yyyyMMdd"));
     EXPECT_EQ(p.Shown()[1].caption, ApplicationTitle());

@@ -223,6 +223,7 @@ TEST(MainFrame, ClosingAsksTheExitQuestionThenThePageOnShow) {
 
     prompter.ExpectMessage(QStringLiteral("确定要退出批量转账和代发工具吗？"), Answer::Cancel);
     EXPECT_FALSE(frame.close());
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown().back().caption, QStringLiteral("退出程序"));
     EXPECT_EQ(prompter.Shown().back().buttons, Buttons::OkCancel);
     EXPECT_EQ(page->asked, 0);

@@ -236,6 +236,7 @@ TEST_F(PrintListTest, HeadersTooWideForThePaperAreRefusedAndLandscapeCanMakeThem
         prompter.ExpectPrint(true).ExpectMessage(
             "字段太多，无法在一行内打印，请试用较大的纸，或横向打印。");
         EXPECT_EQ(PrintListCtrl(&list, "同城票交", printer), 0);
+        ASSERT_FALSE(prompter.Shown().empty());
         EXPECT_EQ(prompter.Shown().back().caption, ApplicationTitle());
         EXPECT_FALSE(QFileInfo::exists(pdf)) << "no document was started";
     }

@@ -656,6 +656,7 @@ TEST(TextImport, GbkFileRoundTripsByteForByte) {
     prompter.ExpectOpenFile(dir.File("batch.txt")).ExpectMessage(kImportSummary.arg(3).arg(3));
     QString count, total;
     EXPECT_EQ(page.ImportText(&page.list, QString(), 3, &count, &total, false), 3);
+    ASSERT_FALSE(prompter.Shown().empty());
     EXPECT_EQ(prompter.Shown()[0].file.filter, QStringLiteral("Text Files (*.txt)"));
     EXPECT_EQ(page.Row(0), QStringList({QStringLiteral("1"), QStringLiteral("6222020200112233"),
                                         QStringLiteral("张弢"), QStringLiteral("1500.00")}));

@@ -10,15 +10,24 @@ namespace vlt::test {
 namespace {
 
 // The number literals are evaluated as Python numbers (ints stay exact ints, "0.1+0.2" is the
-// float sum), as a spreadsheet program stores what the clerk typed or computed.
+// float sum), as a spreadsheet program stores what the clerk typed or computed; True and False
+// are truth values, date(y, m, d) a date (a number with a date format) and error("#N/A") an
+// error value.
 const char* const kScript = R"PY(
-import ast, json, operator, sys, openpyxl
+import ast, datetime, json, operator, sys, openpyxl
+from openpyxl.cell.cell import ERROR_CODES
 ops = {ast.Add: operator.add, ast.Sub: operator.sub, ast.Mult: operator.mul,
        ast.Div: operator.truediv, ast.USub: operator.neg}
 def number(text):
     def ev(node):
         if isinstance(node, ast.Constant) and isinstance(node.value, (int, float)):
             return node.value
+        if isinstance(node, ast.Call) and isinstance(node.func, ast.Name):
+            if node.func.id == "date":
+                return datetime.date(*[ev(a) for a in node.args])
+            if (node.func.id == "error" and len(node.args) == 1 and
+                    isinstance(node.args[0], ast.Constant) and node.args[0].value in ERROR_CODES):
+                return node.args[0].value
         if isinstance(node, ast.BinOp):
             return ops[type(node.op)](ev(node.left), ev(node.right))
         if isinstance(node, ast.UnaryOp):
