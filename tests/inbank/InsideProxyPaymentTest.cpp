@@ -28,6 +28,7 @@ template <> struct PayeeBlockTraits<CInsideProxyPaymentDlg> {
     static constexpr int searchAccount = IDC_PP_SEARCH_ACCOUNT;
     static constexpr int searchName = IDC_PP_SEARCH_NAME;
     static constexpr int infoCode = IDC_PP_INFO_CODE;
+    static constexpr bool addEmptiesLists = true;
     static inline const QString file = QStringLiteral("InsideAccount.txt");
     static std::vector<int> Others() { return {IDC_PP_VIRTUAL_ACCOUNT, IDC_PP_VIRTUAL_NAME}; }
     // account, virtual account, name, virtual name
