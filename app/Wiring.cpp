@@ -129,7 +129,7 @@ void Program::StartLoader(QWidget* owner) {
     const QPointer<QWidget> boxOwner(owner);
     loader_ = std::jthread([boxOwner](std::stop_token stop) {
         LoadRoutingTablesAtStartup(stop, [&boxOwner](const Outcome& failure) {
-            PostMessageBox(boxOwner, failure.message);
+            PostMessageBox(boxOwner, failure.message, failure.caption);
         });
     });
 }

@@ -2,6 +2,7 @@
 
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
+#include "framework/Prompter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -328,8 +329,13 @@ template <class Take>
 Outcome LoadLines(const QString& name, std::stop_token stop, bool* complete, Take take) {
     *complete = false;
     QFile file(ProgramFile(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return Outcome::Failed(MissingFileText(name), file.fileName(), kRoutingFileMissing);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The box of a missing file has no caption; that of a malformed line the program's.
+        Outcome missing =
+            Outcome::Failed(MissingFileText(name), file.fileName(), kRoutingFileMissing);
+        missing.caption = EmptyCaption();
+        return missing;
+    }
     QByteArray bytes;
     int lineNo = 0;
     for (;;) {

@@ -81,6 +81,10 @@ public:
     void ClearPage();
     // The export check of every row of the list, from the first; false at the first failure.
     bool CheckExportRows(CListCtrl* list);
+    // The check of a text export: every row of the list, from the first, as the page's own
+    // text import checks the line the export writes of it; false at the first row it would
+    // refuse, which is named. The input values and the radios are as they were afterwards.
+    bool CheckTextExportRows(CListCtrl* list);
     // Whether the register map knows an account.
     bool RegisterKnows(const QString& account) const { return registerRecords_.Contains(account); }
     // The register line of an account (its fields in the file's order); empty when unknown.
@@ -209,8 +213,13 @@ private:
     // A record whose text line or register line would be longer than a record line may be,
     // named by its longest field.
     std::optional<checks::CheckFault> CheckRecordLength();
+    // The checks of a record that ValidateRecord makes, in its order, without a box: the first
+    // fault. With showChecked the fields show what the first checks trimmed, tidied and set.
+    std::optional<checks::CheckFault> FirstRecordFault(bool showChecked);
     // The message of a check, with the import wording when fromImport.
     static QString CheckMessage(const QString& text, int lineNo, bool fromImport);
+    // The message of a check that refuses row rowNo (from 1) of an export.
+    static QString ExportCheckMessage(const QString& text, int rowNo);
     // Sets the purpose from a text by the page's purpose rule.
     void SetPurposeText(const QString& value);
     // The entries of the purpose box.

@@ -7,6 +7,8 @@
 #include "shell/SpreadsheetImport.h"
 #include "shell/TextHelpers.h"
 
+#include <QAbstractButton>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
 
@@ -20,9 +22,43 @@ void CBatchPageDlg::OnBnClickedPrint() {
     PrintListCtrl(ShownList(), spec_.outputs.printTitle);
 }
 
+bool CBatchPageDlg::CheckTextExportRows(CListCtrl* list) {
+    // Each row's line goes through the page's fields as the text import sets a line's fields,
+    // and then through the import's record checks; the page gets its own values back after.
+    const std::map<int, QString> values = values_;
+    const bool cellsChecked = recordCellsChecked_;
+    std::vector<std::pair<QAbstractButton*, bool>> radios;
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (b->isCheckable())
+            radios.emplace_back(b, b->isChecked());
+    }
+    int refusedRow = -1;
+    std::optional<checks::CheckFault> fault;
+    for (int row = 0; row < list->GetItemCount() && !fault; ++row) {
+        const QStringList texts = list->GetRowTexts(row);
+        CellViews line(texts.begin(), texts.end());
+        ToTextLineCells(&line); // the cells the export writes, the row number aside
+        for (size_t c = 1; c < line.size(); ++c)
+            SetField(int(c) - 1, line[c].toString());
+        fault = FirstRecordFault(false);
+        refusedRow = row;
+    }
+    values_ = values;
+    BindFieldValues();
+    recordCellsChecked_ = cellsChecked;
+    for (const auto& [b, on] : radios) {
+        QSignalBlocker block(b);
+        b->setChecked(on);
+    }
+    if (!fault)
+        return true;
+    MessageBox(this, ExportCheckMessage(fault->text, refusedRow + 1));
+    return false;
+}
+
 void CBatchPageDlg::OnBnClickedExportText() {
-    // What is written must be what an import takes back.
-    if (!CheckExportRows(ShownList()))
+    // What is written must be what the page's own import takes back.
+    if (!CheckTextExportRows(ShownList()))
         return;
     if (ExportText(ShownList(), spec_.outputs.textExportTitle, true))
         MarkBatchSaved();

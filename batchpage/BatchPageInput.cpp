@@ -44,17 +44,26 @@ QString CBatchPageDlg::CheckMessage(const QString& text, int lineNo, bool fromIm
     return QStringLiteral("您所导入的文件中第%1条，").arg(lineNo) + text;
 }
 
-bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
-    recordCellsChecked_ = false;
-    if (fromImport)
-        BeginRegisterLook();
+QString CBatchPageDlg::ExportCheckMessage(const QString& text, int rowNo) {
+    return QStringLiteral("您所导出的记录中第%1条，").arg(rowNo) + text;
+}
+
+std::optional<CheckFault> CBatchPageDlg::FirstRecordFault(bool showChecked) {
     std::optional<CheckFault> fault = RunChecks();
-    if (!fromImport) // the fields show what the checks trimmed, tidied and set
+    if (showChecked) // the fields show what the checks trimmed, tidied and set
         UpdateData(false);
     if (!fault)
         fault = CheckFieldCharacters();
     if (!fault)
         fault = CheckRecordLength();
+    return fault;
+}
+
+bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
+    recordCellsChecked_ = false;
+    if (fromImport)
+        BeginRegisterLook();
+    const std::optional<CheckFault> fault = FirstRecordFault(!fromImport);
     if (!fault) {
         // An import stores the record next, on the cells its length was checked on.
         recordCellsChecked_ = fromImport;
@@ -139,7 +148,7 @@ std::optional<CheckFault> CBatchPageDlg::CheckRecordLength() {
 bool CBatchPageDlg::CheckExportRows(CListCtrl* list) {
     for (int row = 0; row < list->GetItemCount(); ++row) {
         if (const std::optional<CheckFault> fault = CheckExportRow(row, list)) {
-            MessageBox(this, QStringLiteral("您所导出的记录中第%1条，").arg(row + 1) + fault->text);
+            MessageBox(this, ExportCheckMessage(fault->text, row + 1));
             return false;
         }
     }

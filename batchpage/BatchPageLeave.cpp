@@ -44,8 +44,9 @@ int CBatchPageDlg::CanLeavePage() {
         MessageBox(this, QStringLiteral("信息尚未保存，是否导出保存?"), spec_.outputs.leaveCaption,
                    Buttons::YesNoCancel, Icon::Question);
     if (answer == Answer::Yes) {
-        // A batch that no import would take back is not written: the clerk corrects it first.
-        if (!CheckExportRows(MainList())) {
+        // A batch that its own import would not take back is not written: the clerk corrects
+        // it first.
+        if (!CheckTextExportRows(MainList())) {
             PostPageRestored(spec_.pageCode);
             return -1;
         }

@@ -301,6 +301,8 @@ struct PayeeBlockSpec {
     // Committing an account fills the payee from the register file's first line with it, as
     // a pick does, rather than from the register map.
     bool commitReadsFile = false;
+    // "新增" empties both boxes' own lists besides their texts.
+    bool addEmptiesLists = false;
 };
 
 // "选择收款人": the payee book's own-bank filter and the fields its results go to (0: not

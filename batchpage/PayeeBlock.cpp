@@ -61,6 +61,9 @@ void CPayeeBlock::OnPayeeAppended(const QString& account) {
 }
 
 void CPayeeBlock::OnAdd() {
+    // The texts are the page's input fields, which "新增" empties itself.
+    if (!spec_.addEmptiesLists)
+        return;
     ReplaceComboEntries(Box(spec_.accountBox), {});
     ReplaceComboEntries(Box(spec_.nameBox), {});
 }

@@ -30,7 +30,8 @@ public:
     void OnRegisterRead();
     // A payee the page has just appended to its register completes at once.
     void OnPayeeAppended(const QString& account);
-    // "新增": both boxes' own lists are emptied (the completion entries stay).
+    // "新增": on a page whose description asks for it, both boxes' own lists are emptied (the
+    // completion entries stay).
     void OnAdd();
     // The notices of the account box; true when the message was the block's.
     bool OnMessage(unsigned message, WPARAM wParam, LPARAM lParam);

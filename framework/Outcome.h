@@ -18,12 +18,15 @@ struct Outcome {
     QString message;
     // What the message concerns: the path of the file, the name of the table, the account.
     QString subject;
+    // The caption of the box that shows the message: a null one shows the application's title
+    // (as a box without a caption of its own does), EmptyCaption() none (framework/Prompter.h).
+    QString caption;
 
     bool Ok() const { return code >= 0; }
     explicit operator bool() const { return Ok(); }
 
     static Outcome Failed(QString message, QString subject = QString(), int code = -1) {
-        return Outcome{code, std::move(message), std::move(subject)};
+        return Outcome{code, std::move(message), std::move(subject), QString()};
     }
 };
 

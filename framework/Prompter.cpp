@@ -49,6 +49,14 @@ QString ApplicationTitle() {
     return QStringLiteral("Veltrane");
 }
 
+QString EmptyCaption() {
+    return QStringLiteral("");
+}
+
+QString ShownCaption(const QString& caption) {
+    return caption.isNull() ? ApplicationTitle() : caption;
+}
+
 Prompter& Prompter::Instance() {
     static QtPrompter real;
     return g_installed ? *g_installed : real;
@@ -111,7 +119,7 @@ bool InstallProgramFont() {
 
 bool ReportFailure(QWidget* owner, const Outcome& outcome) {
     if (!outcome.Ok() && !outcome.message.isEmpty())
-        MessageBox(owner, outcome.message);
+        MessageBox(owner, outcome.message, outcome.caption);
     return outcome.Ok();
 }
 
@@ -120,38 +128,44 @@ namespace {
 // Shows the boxes posted from other threads, one after the other: a box posted while another
 // is open waits until that one is closed (the open box runs its own event loop, in which the
 // next posting arrives).
-void ShowPostedBox(QPointer<QWidget> owner, const QString& text) {
-    static std::deque<std::pair<QPointer<QWidget>, QString>> waiting;
+void ShowPostedBox(QPointer<QWidget> owner, const QString& text, const QString& caption) {
+    struct Box {
+        QPointer<QWidget> owner;
+        QString text, caption;
+    };
+    static std::deque<Box> waiting;
     static bool showing = false;
-    waiting.emplace_back(std::move(owner), text);
+    waiting.push_back({std::move(owner), text, caption});
     if (showing)
         return;
     showing = true;
     while (!waiting.empty()) {
-        auto [next, nextText] = std::move(waiting.front());
+        Box next = std::move(waiting.front());
         waiting.pop_front();
-        MessageBox(next.data(), nextText);
+        MessageBox(next.owner.data(), next.text, next.caption);
     }
     showing = false;
 }
 
 } // namespace
 
-void PostMessageBox(const QPointer<QWidget>& owner, const QString& text) {
+void PostMessageBox(const QPointer<QWidget>& owner, const QString& text, const QString& caption) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
-        MessageBox(owner.data(), text);
+        MessageBox(owner.data(), text, caption);
         return;
     }
     QMetaObject::invokeMethod(
-        app, [owner, text] { ShowPostedBox(owner, text); }, Qt::QueuedConnection);
+        app, [owner, text, caption] { ShowPostedBox(owner, text, caption); }, Qt::QueuedConnection);
 }
 
 Answer QtPrompter::Message(QWidget* owner, const QString& text, const QString& caption,
                            Buttons buttons, Icon icon) {
     PromptCursor cursor;
     QMessageBox box(owner);
-    box.setWindowTitle(caption.isEmpty() ? ApplicationTitle() : caption);
+    // A title left empty would show the program's name in its place: a blank shows nothing.
+    const QString title = ShownCaption(caption);
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
     box.setText(text);
     switch (icon) {
     case Icon::None:

@@ -24,6 +24,12 @@ enum class Answer { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 
 // The caption a message box shows when the caller gives none: the application's title.
 QString ApplicationTitle();
+// The caption to give a box that is to show no caption at all: an empty caption that is not
+// null, which no default replaces.
+QString EmptyCaption();
+// The caption a box shows for the caption its caller gave: the application's title for none (a
+// null caption), else the caption itself, empty for EmptyCaption().
+QString ShownCaption(const QString& caption);
 
 struct FileDialogRequest {
     QString caption;
@@ -36,7 +42,7 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A modal message box. An empty caption shows the application's title.
+    // A modal message box with the caption ShownCaption gives.
     virtual Answer Message(QWidget* owner, const QString& text, const QString& caption,
                            Buttons buttons, Icon icon) = 0;
     // The save dialog: the chosen path, or nothing when the user cancelled.
@@ -78,8 +84,8 @@ QTranslator* InstallQtTranslations();
 // Makes WenQuanYi Zen Hei (or its sharp cut), at 12 pixels, the application's font when it is
 // installed. False when neither is.
 bool InstallProgramFont();
-// Shows the outcome's message in a box owned by `owner`, when it failed with one. True when
-// the outcome went well.
+// Shows the outcome's message in a box owned by `owner` with the outcome's caption, when it
+// failed with one. True when the outcome went well.
 bool ReportFailure(QWidget* owner, const Outcome& outcome);
 
 // A box asked for from any thread. On the user-interface thread it is shown at once; from
@@ -87,7 +93,8 @@ bool ReportFailure(QWidget* owner, const Outcome& outcome);
 // for it. Boxes asked for while one is open follow it, one after the other. A box whose owner
 // is gone by then has no owner; a box still waiting when the program ends is not shown. The
 // guard on the owner is to be made on the user-interface thread, where the owner lives.
-void PostMessageBox(const QPointer<QWidget>& owner, const QString& text);
+void PostMessageBox(const QPointer<QWidget>& owner, const QString& text,
+                    const QString& caption = QString());
 
 // The Qt dialogs.
 class QtPrompter : public Prompter {

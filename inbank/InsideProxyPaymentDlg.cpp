@@ -55,7 +55,8 @@ const BatchPageSpec& CInsideProxyPaymentDlg::PageSpec() {
         .payee = {.accountBox = IDC_PP_ACCOUNT,
                   .nameBox = IDC_PP_NAME,
                   .searchAccountButton = IDC_PP_SEARCH_ACCOUNT,
-                  .searchNameButton = IDC_PP_SEARCH_NAME},
+                  .searchNameButton = IDC_PP_SEARCH_NAME,
+                  .addEmptiesLists = true},
     };
     return spec;
 }

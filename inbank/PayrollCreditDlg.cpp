@@ -150,6 +150,13 @@ void CPayrollCreditDlg::RegisterLineFields(CellViews* fields) const {
 void CPayrollCreditDlg::ToTextLineCells(CellViews* cells) {
     if (size_t(kIdTypeColumn) < cells->size())
         (*cells)[kIdTypeColumn] = IdTypeNameToCode((*cells)[kIdTypeColumn]);
+    lineFeedless_.resize(cells->size());
+    for (size_t c = 0; c < cells->size(); ++c) {
+        if ((*cells)[c].contains(QLatin1Char('\n'))) {
+            lineFeedless_[c] = StripNewlines((*cells)[c].toString());
+            (*cells)[c] = lineFeedless_[c];
+        }
+    }
 }
 
 int CPayrollCreditDlg::RunTextImport(CListCtrl* list, QString* count, QString* total) {

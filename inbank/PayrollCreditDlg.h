@@ -28,8 +28,12 @@ protected:
     int RunTextImport(CListCtrl* list, QString* count, QString* total) override;
     // Account, name, contract number, identity code, identity number.
     void RegisterLineFields(CellViews* fields) const override;
-    // The identity type as its two-digit code, as the text export writes it.
+    // The identity type as its two-digit code and no line feed in a cell, as the text export
+    // writes them.
     void ToTextLineCells(CellViews* cells) override;
+
+private:
+    std::vector<QString> lineFeedless_; // the cells ToTextLineCells made without line feeds
 };
 
 } // namespace vlt

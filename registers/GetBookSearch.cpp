@@ -4,6 +4,7 @@
 #include "framework/Prompter.h"
 #include "registers/RegisterRecords.h"
 #include "res/GetBookSearchTemplate.h"
+#include "shell/TextRecords.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,18 @@ namespace {
 
 // Columns of both lists.
 enum Column { ColAccount, ColName, ColBankName, ColBankNo, ColOwnBank };
+
+// The payee book line's field (from 0) of the own-bank flag.
+constexpr qsizetype FlagField() {
+    const auto& fields = RegisterLayout<QuickAccountRecord>::kFields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i] == &QuickAccountRecord::ownBankFlag)
+            return qsizetype(i);
+    }
+    return -1;
+}
+constexpr qsizetype kFlagField = FlagField();
+static_assert(kFlagField >= 0);
 
 void SetUpColumns(CListCtrl* list, int pointSize) {
     if (list->GetColumnCount() == 0) {
@@ -81,17 +94,25 @@ void CGetBookSearch::DoDataExchange(CDataExchange& dx) {
 }
 
 void CGetBookSearch::LoadPayeeBook() {
-    const RegisterFileRead read = ReadRegisterFile<QuickAccountRecord>(FieldRule::UpTo);
     const bool ownOnly = ownBankFilter == QStringLiteral("是");
     const bool othersOnly = ownBankFilter == QStringLiteral("否");
+    // A payee of the other kind is passed over by its flag before its line is parsed: only a
+    // line the list would show can be a bad line. A line too short to close its flag field has
+    // no flag, and so is of neither kind.
+    RegisterLineFilter filter;
+    if (ownOnly || othersOnly) {
+        const QString wanted = ownBankFilter;
+        filter = [wanted](const QString& line) {
+            return SplitRecordFields(line).value(kFlagField) == wanted;
+        };
+    }
+    const RegisterFileRead read =
+        ReadRegisterFile(RegisterFilePath<QuickAccountRecord>(),
+                         RegisterFieldCount<QuickAccountRecord>, FieldRule::UpTo, 0, 0, filter);
     std::vector<QStringList> rows;
     rows.reserve(read.rows.size());
     for (const QStringList& fields : read.rows) {
         const QuickAccountRecord payee = RegisterRecordFromFields<QuickAccountRecord>(fields);
-        if (ownOnly && payee.ownBankFlag != QStringLiteral("是"))
-            continue;
-        if (othersOnly && payee.ownBankFlag != QStringLiteral("否"))
-            continue;
         rows.push_back(
             {payee.account, payee.name, payee.bankName, payee.bankNo, payee.ownBankFlag});
     }

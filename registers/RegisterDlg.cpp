@@ -242,9 +242,10 @@ void CRegisterDlg::ResetPage(bool clearInputs) {
     (void)clearInputs;
     DisableRegisterControls();
     EnableItems({IDC_RG_ADD, IDC_RG_IMPORT_EXCEL, IDC_RG_LIST});
-    if (spec_.resetOffersModify)
-        EnableItems({IDC_RG_MODIFY, IDC_RG_EXPORT_EXCEL});
     if (List()->GetItemCount() > 0) {
+        // An empty register has nothing to modify or export.
+        if (spec_.resetOffersModify)
+            EnableItems({IDC_RG_MODIFY, IDC_RG_EXPORT_EXCEL});
         EnableItems({IDC_RG_DELETE});
         List()->setFocus();
     } else {

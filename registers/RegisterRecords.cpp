@@ -66,7 +66,7 @@ QString RegisterFilePath(const char* fileName) {
 }
 
 RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule rule, int rowLimit,
-                                  int olderFieldCount) {
+                                  int olderFieldCount, const RegisterLineFilter& filter) {
     RegisterFileRead read;
     read.path = path;
     QFile file;
@@ -89,6 +89,8 @@ RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule
                 return read;
         } else if (got == RecordLine::ReadError) {
             stop = RegisterReadStop::Unreadable;
+        } else if (got == RecordLine::Ok && filter && !filter(line)) {
+            continue;
         } else if (got == RecordLine::Malformed ||
                    !FieldsOfLine(line, fieldCount, rule, olderFieldCount, &fields)) {
             stop = RegisterReadStop::BadLine;

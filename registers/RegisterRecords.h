@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -281,13 +282,19 @@ struct RegisterFileRead {
     bool Complete() const { return stop == RegisterReadStop::None; }
 };
 
+// Whether a decoded line is to be read at all: a line it turns down is passed over before its
+// fields are looked at, so that it is never a bad line.
+using RegisterLineFilter = std::function<bool(const QString& line)>;
+
 // Reads a register file of fieldCount fields per line up to its first empty line or its end.
 // Lines are decoded from GBK before they are split at "|". Reading stops at the first bad line
 // and, with rowLimit > 0, at the line after rowLimit lines; the lines before stay read. With
 // olderFieldCount > 0 a line of exactly that many fields (an older layout of the file) is read
-// as well, its further fields empty.
+// as well, its further fields empty. With a filter, only the lines it takes are read (and
+// counted against the row limit); a line that cannot be decoded stops the reading all the same.
 RegisterFileRead ReadRegisterFile(const QString& path, int fieldCount, FieldRule rule,
-                                  int rowLimit = 0, int olderFieldCount = 0);
+                                  int rowLimit = 0, int olderFieldCount = 0,
+                                  const RegisterLineFilter& filter = {});
 template <RegisterRecord R> RegisterFileRead ReadRegisterFile(FieldRule rule, int rowLimit = 0) {
     return ReadRegisterFile(RegisterFilePath<R>(), RegisterFieldCount<R>, rule, rowLimit);
 }

@@ -28,6 +28,16 @@ QStringList Column(const CListCtrl* list, int col) {
     return out;
 }
 
+// The captions of the message boxes shown, in order.
+QStringList MessageCaptions(const ScriptedPrompter& p) {
+    QStringList captions;
+    for (const ShownBox& box : p.Shown()) {
+        if (box.kind == ShownBox::Message)
+            captions.append(box.caption);
+    }
+    return captions;
+}
+
 void DoubleClickRow(CListCtrl* list, int row) {
     const QPoint at = list->visualRect(list->Model()->index(row, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -101,6 +111,9 @@ TEST_F(LhhBookSearchTest, MissingOrBadCategoryFile) {
             QTest::mouseClick(d.Item<QPushButton>(IDC_LHH_QUERY), Qt::LeftButton);
             EXPECT_EQ(Column(d.ResultList(), 1), QStringList{"102290012345"});
         });
+        // The box of a missing file has no caption at all.
+        EXPECT_EQ(MessageCaptions(p_), QStringList{QString()});
+        p_.Clear();
     }
     {
         dir_.Write("EntBankCode.txt", Gbk("1|102|中国工商银行|\n2|103\n3|104|中国银行|\n"));
@@ -110,6 +123,8 @@ TEST_F(LhhBookSearchTest, MissingOrBadCategoryFile) {
             EXPECT_EQ(Entries(d.CategoryBox()), (QStringList{"请选择", "中国工商银行"}));
             EXPECT_EQ(d.CategoryBox()->GetCurSel(), -1);
         });
+        // That of a malformed line has the program's title.
+        EXPECT_EQ(MessageCaptions(p_), QStringList{ApplicationTitle()});
     }
 }
 

@@ -158,6 +158,26 @@ TEST_F(MixedPageTest, ImportedLinesSetTheRadiosBeforeTheirCheck) {
     EXPECT_EQ(Bank(1), QStringList({"是", kOwnBank, "1031"}));
 }
 
+// The text export's check sets each row's flag as an import of its line would: the radios show
+// the selected row's flag again afterwards, and a modification stores it.
+TEST_F(MixedPageTest, TheTextExportsCheckLeavesTheRadiosOfTheSelectedRow) {
+    ImportLines(QStringLiteral("623|某公司|否|某银行|1031||100|货款||\r\n"
+                               "624|乙公司|是||||200|货款||\r\n"));
+    CListCtrl* list = page.MainList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    list->SetItemText(1, 1, "62x"); // an own-bank account the import refuses
+    list->SelectRow(0);
+    ASSERT_EQ(Radios(), "他行");
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("您所导出的记录中第2条，收款方账号请输入数字"));
+    Click(IDC_EXPORT_TEXT);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_EQ(Radios(), "他行");
+    Click(IDC_MODIFY);
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(Bank(0), QStringList({"否", "某银行", "1031"}));
+}
+
 TEST_F(MixedPageTest, AnImportPutsThePurposeBoxBackToItsFirstEntry) {
     ImportLines(QStringLiteral("623|某公司|否|某银行|1031||100|货款||\r\n"));
     page.MainList()->SelectRow(0);

@@ -28,6 +28,7 @@ template <> struct PayeeBlockTraits<CInsideProxyPaymentDlg> {
     static constexpr int searchAccount = IDC_PP_SEARCH_ACCOUNT;
     static constexpr int searchName = IDC_PP_SEARCH_NAME;
     static constexpr int infoCode = IDC_PP_INFO_CODE;
+    static constexpr bool addEmptiesLists = true;
     static inline const QString file = QStringLiteral("InsideAccount.txt");
     static std::vector<int> Others() { return {IDC_PP_VIRTUAL_ACCOUNT, IDC_PP_VIRTUAL_NAME}; }
     // account, virtual account, name, virtual name
@@ -150,6 +151,89 @@ TEST_F(ProxyPageTest, ARowWithoutPurposeIsStoredButStopsTheWorkbook) {
                                    "用途", "附言", "信息代码"}));
     EXPECT_EQ(first, QStringList({"ABC-001", "V1", "张三", "虚一", "12.00", "货款", "附", "A01"}));
     EXPECT_FALSE(page.HasUnsavedRows());
+}
+
+// A text export, and the leave question's, refuses the rows that the page's own text import
+// would refuse, and only those: a row without a purpose is written and read back.
+TEST_F(ProxyPageTest, TheTextExportRefusesWhatItsOwnImportRefuses) {
+    ImportLines("7001||乙||6|||B02|\r\n");
+    ASSERT_EQ(page.MainList()->GetItemCount(), 1);
+    {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectSaveFile(dir.File("out.txt"));
+        Click(IDC_EXPORT_TEXT);
+        EXPECT_EQ(prompter.Shown().size(), 1u);
+        EXPECT_EQ(dir.Read("out.txt"), test::Gbk("7001||乙||6.00|||B02|\r\n"));
+        EXPECT_FALSE(page.HasUnsavedRows());
+    }
+
+    // A register row carries no amount, which the import refuses; it is named by its number.
+    CListCtrl reg;
+    for (int c = 0; c < 5; ++c)
+        reg.InsertColumn(c, QString::number(c), 50);
+    reg.SetCheckBoxes(true);
+    reg.InsertItem(0, "1");
+    reg.SetItemText(0, 1, "7002");
+    reg.SetItemText(0, 3, QStringLiteral("丙"));
+    reg.SetCheck(0, true);
+    EXPECT_EQ(page.AcceptRegisterSelection(&reg), 0);
+    ASSERT_EQ(page.MainList()->GetItemCount(), 2);
+    const QString refused = QStringLiteral("您所导出的记录中第2条，请输入转账金额");
+    {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(refused);
+        Click(IDC_EXPORT_TEXT);
+        EXPECT_EQ(prompter.Shown().size(), 1u); // no file dialog
+    }
+
+    // Refused while the first row is being modified, the leave question keeps the page as it
+    // was: the typed remark, the modification and the selection.
+    test::ClickRow(page.MainList(), 0);
+    Click(IDC_MODIFY);
+    Type(IDC_REMARK, QStringLiteral("改"));
+    const std::vector<int> fields = {IDC_PP_ACCOUNT, IDC_PP_VIRTUAL_ACCOUNT,
+                                     IDC_PP_NAME,    IDC_PP_VIRTUAL_NAME,
+                                     IDC_AMOUNT,     IDC_PURPOSE,
+                                     IDC_REMARK,     IDC_PP_INFO_CODE};
+    QStringList shown, members;
+    for (int id : fields) {
+        shown << Text(id);
+        members << page.Value(id);
+    }
+    EXPECT_EQ(shown, QStringList({"7001", "", "乙", "", "6.00", "", "改", "B02"}));
+    {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+            .ExpectMessage(refused);
+        EXPECT_EQ(page.CanLeavePage(), -1);
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
+    QStringList after, values;
+    for (int id : fields) {
+        after << Text(id);
+        values << page.Value(id);
+    }
+    EXPECT_EQ(after, shown);
+    EXPECT_EQ(values, members); // the members behind the fields too
+    EXPECT_TRUE(page.ModifyMode());
+    EXPECT_EQ(page.MainList()->GetFirstSelectedRow(), 0);
+    Click(IDC_CONFIRM);
+    EXPECT_EQ(page.MainList()->GetRowTexts(0),
+              QStringList({"1", "7001", "", "乙", "", "6.00", "", "改", "B02"}));
+
+    // Without the register row the batch leaves through the text export.
+    test::ClickRow(page.MainList(), 1);
+    {
+        test::ScriptedPrompter prompter;
+        prompter.ExpectMessage(QStringLiteral("确认删除选中的信息？"), Answer::Yes);
+        Click(IDC_DELETE);
+    }
+    test::ScriptedPrompter prompter;
+    prompter.ExpectMessage(QStringLiteral("信息尚未保存，是否导出保存?"), Answer::Yes)
+        .ExpectSaveFile(dir.File("leave.txt"))
+        .ExpectMessage(QStringLiteral("导出文本成功"));
+    EXPECT_EQ(page.CanLeavePage(), IDYES);
+    EXPECT_EQ(dir.Read("leave.txt"), test::Gbk("7001||乙||6.00||改|B02|\r\n"));
 }
 
 TEST_F(ProxyPageTest, PrintingNeedsRowsAndFollowsTheExports) {

@@ -406,6 +406,75 @@ TEST(GetBookSearch, ThePayeeBookEndsAtAnEmptyLineAndStopsAtABadOne) {
     }
 }
 
+// A line of the kind the filter leaves out is passed over by its flag, damaged or not: only a
+// line that would be listed stops the reading. A line too short to close its flag field has no
+// flag, so only the filter that lists every kind parses it.
+TEST(GetBookSearch, OnlyADamagedLineThatIsListedStopsTheList) {
+    enum Line { Sound, Damaged, FlagNotClosed, NoFlagField };
+    enum Kind { Same, Other };
+    // The middle line of a book of three: A1 and A3 are sound lines of the filter's kind.
+    auto middle = [](Line line, const QString& flag) {
+        switch (line) {
+        case Sound:
+            return "g|A2|乙|" + flag + "|澄湾银行|102|支行|大小额|";
+        case Damaged: // its last field not closed by "|"
+            return "g|A2|乙|" + flag + "|澄湾银行|102|支行|大小额";
+        case FlagNotClosed:
+            return "g|A2|乙|" + flag;
+        case NoFlagField:
+            return QStringLiteral("g|A2|乙");
+        }
+        return QString();
+    };
+    const QStringList listed{"A1", "A2", "A3"}, others{"A1", "A3"}, stopped{"A1"};
+    const struct {
+        const char* filter;
+        Line line;
+        Kind kind;
+        QStringList accounts;
+        bool message;
+    } cases[] = {
+        {"是", Sound, Same, listed, false},
+        {"是", Sound, Other, others, false},
+        {"是", Damaged, Same, stopped, true},
+        {"是", Damaged, Other, others, false},
+        {"是", FlagNotClosed, Same, others, false},
+        {"是", NoFlagField, Same, others, false},
+        {"否", Sound, Same, listed, false},
+        {"否", Sound, Other, others, false},
+        {"否", Damaged, Same, stopped, true},
+        {"否", Damaged, Other, others, false},
+        {"否", FlagNotClosed, Same, others, false},
+        {"否", NoFlagField, Same, others, false},
+        // Without a filter every line is listed, and so every damaged one stops the list.
+        {"", Sound, Other, listed, false},
+        {"", Damaged, Other, stopped, true},
+        {"", FlagNotClosed, Other, stopped, true},
+        {"", NoFlagField, Other, stopped, true},
+    };
+    for (const auto& c : cases) {
+        const QString filter = QString::fromUtf8(c.filter);
+        const QString own = filter.isEmpty() ? QStringLiteral("是") : filter;
+        const QString other =
+            own == QStringLiteral("是") ? QStringLiteral("否") : QStringLiteral("是");
+        const QString line = middle(c.line, c.kind == Same ? own : other);
+        SCOPED_TRACE(QStringLiteral("filter \"%1\", line %2").arg(filter, line).toStdString());
+        TempProgramDir dir;
+        dir.Write("QuickAccount.txt", Gbk("g|A1|甲|" + own + "|澄湾银行|101|||\r\n" + line +
+                                          "\r\ng|A3|丙|" + own + "|澄湾银行|103|||\r\n"));
+        ScriptedPrompter p;
+        if (c.message)
+            p.ExpectMessage("导入付款账户文件格式错误，recacc.txt导入失败！");
+        CGetBookSearch dlg;
+        RunPicker(dlg, p, filter, [&](QDialog& d) {
+            EXPECT_EQ(Column(PayeeList(d), 0), c.accounts);
+            Click(d, res::IDC_BOOK_EXIT);
+            return d.result();
+        });
+        EXPECT_EQ(p.MessagesShown().size(), c.message ? 1u : 0u);
+    }
+}
+
 // "重置" and "退出" keep off the right edge by the margin the criteria frame keeps on the left.
 TEST(GetBookSearch, TheRightButtonsKeepTheDialogsMargin) {
     TempProgramDir dir;

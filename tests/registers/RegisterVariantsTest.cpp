@@ -137,6 +137,40 @@ TEST(RegisterVariants, TheInBankRegisterIsSavedByItsChangesOnlyAndKeepsItsRowsWh
     EXPECT_EQ(test::Rows(h.List()), (std::vector<QStringList>{{"1", "6222003", "", "王五", ""}}));
 }
 
+// "修改" and "导出Excel" come with rows: however the in-bank register comes to be empty, it
+// offers neither, and then "新增" and "取消" offer them no more than before.
+TEST(RegisterVariants, AnEmptyInBankRegisterOffersNoWorkbookExport) {
+    const QString row = Line({"6222001", "", "张三", ""});
+    const struct {
+        const char* what;
+        QString file;
+        std::function<void(test::RegisterHarness&, test::ScriptedPrompter&)> empty;
+    } cases[] = {
+        {"shown without a file", QString(), [](auto&, auto&) {}},
+        {"its last row deleted", row,
+         [](test::RegisterHarness& h, test::ScriptedPrompter& p) {
+             h.Select(0);
+             p.ExpectMessage("确认删除选中信息？", Answer::Yes);
+             h.Click(IDC_RG_DELETE);
+             ASSERT_EQ(h.List()->GetItemCount(), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScriptedPrompter prompter;
+        test::RegisterHarness h(kInside);
+        if (!c.file.isNull())
+            h.WriteFile(c.file);
+        h.Show();
+        c.empty(h, prompter);
+        EXPECT_EQ(h.States({IDC_RG_ADD, IDC_RG_MODIFY, IDC_RG_EXPORT_EXCEL}), "100");
+        h.Click(IDC_RG_ADD);
+        h.Click(IDC_RG_CANCEL);
+        EXPECT_EQ(h.States({IDC_RG_ADD, IDC_RG_MODIFY, IDC_RG_EXPORT_EXCEL}), "100");
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
+}
+
 TEST(RegisterVariants, TheRealTimeBankNameComesFromTheBankDirectoryAndOnlyAChoiceFillsTheNumber) {
     test::ScriptedPrompter prompter;
     test::RegisterHarness h(kUrgent);

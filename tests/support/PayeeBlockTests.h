@@ -19,6 +19,8 @@
 //   static constexpr bool dropDownRefills = false;  // the account box's own list is what the
 //                                                   // last search found (default: the register)
 //   static constexpr bool addKeepsInfoCode = true;  // "新增" keeps the code (default false)
+//   static constexpr bool addEmptiesLists = true;   // "新增" empties both boxes' own lists
+//                                                   // (default: it empties their texts only)
 
 #include "framework/Controls.h"
 #include "shell/ACEdit.h"
@@ -46,6 +48,13 @@ template <class T> constexpr bool DropDownRefills() {
 template <class T> constexpr bool AddKeepsInfoCode() {
     if constexpr (requires { T::addKeepsInfoCode; })
         return T::addKeepsInfoCode;
+    else
+        return false;
+}
+
+template <class T> constexpr bool AddEmptiesLists() {
+    if constexpr (requires { T::addEmptiesLists; })
+        return T::addEmptiesLists;
     else
         return false;
 }
@@ -243,10 +252,24 @@ TYPED_TEST_P(PayeeBlockTest, TheAccountBoxsOwnListHoldsTheRegisterAndKeepsTheTyp
         EXPECT_EQ(this->Text(T::account), "999");
         this->Box(T::account)->hidePopup();
     }
-    // "新增" empties both boxes' own lists; the completion entries stay.
+    // "新增" empties both boxes' texts; their own lists keep what was last put there, a name
+    // search's results too, unless the page empties them as well. The completion entries stay.
+    this->Type(T::name, QStringLiteral("张三"));
+    this->Click(T::searchName);
+    this->Box(T::name)->hidePopup();
+    const QStringList accounts = this->Entries(T::account);
+    ASSERT_EQ(this->Entries(T::name), QStringList({"张三", "张三丰"}));
     this->Click(bp::IDC_CANCEL);
     this->Click(bp::IDC_ADD);
-    EXPECT_EQ(this->Entries(T::account), QStringList());
+    EXPECT_EQ(this->Texts({T::account, T::name}), QStringList({"", ""}));
+    if constexpr (AddEmptiesLists<T>()) {
+        EXPECT_EQ(this->Entries(T::account), QStringList());
+        EXPECT_EQ(this->Entries(T::name), QStringList());
+    } else {
+        EXPECT_FALSE(accounts.isEmpty());
+        EXPECT_EQ(this->Entries(T::account), accounts);
+        EXPECT_EQ(this->Entries(T::name), QStringList({"张三", "张三丰"}));
+    }
     this->Type(T::account, "6222");
     EXPECT_EQ(this->Completion().MatchCount(), 2);
 }

@@ -145,7 +145,7 @@ Answer ScriptedPrompter::Message(QWidget* owner, const QString& text, const QStr
     ShownBox box;
     box.kind = ShownBox::Message;
     box.text = text;
-    box.caption = caption.isEmpty() ? ApplicationTitle() : caption;
+    box.caption = ShownCaption(caption);
     box.buttons = buttons;
     box.owner = owner;
     if (const QCursor* c = QApplication::overrideCursor())

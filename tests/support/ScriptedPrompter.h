@@ -17,7 +17,7 @@ namespace vlt::test {
 struct ShownBox {
     enum Kind { Message, SaveFile, OpenFile, Modal, Print } kind;
     QString text;    // the message, the file dialog's caption, or the modal dialog's title
-    QString caption; // the message box caption as shown (the application title when none)
+    QString caption; // the message box caption as shown (ShownCaption)
     Buttons buttons = Buttons::Ok;
     FileDialogRequest file;   // for file dialogs
     QWidget* owner = nullptr; // the window that owns a message box
