@@ -69,7 +69,7 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
 bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result);
 
 // For tests only: the program that ReadActiveSheet starts in place of the reader, with the
-// reader's arguments and limits (empty: the reader itself).
+// reader's command line and standard streams (empty: the reader itself).
 void SetReaderStandInForTests(const QString& program);
 
 // What the reader process gets on its command line and how it ends:
