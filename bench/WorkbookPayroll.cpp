@@ -13,6 +13,7 @@
 #include "framework/Codec.h"
 #include "framework/ProgramDirectory.h"
 #include "framework/Prompter.h"
+#include "framework/WorkbookFormats.h"
 #include "framework/WorkbookReader.h"
 #include "inbank/InsidePaymentDlg.h"
 #include "inbank/PayrollCreditDlg.h"
@@ -340,12 +341,8 @@ double BareUnzipAndSaxMs(const QString& path) {
 // The reader process alone on the workbook, as the import starts it (its answer to /dev/null),
 // from its start to its end. Milliseconds, or -1.
 double ReaderProcessMs(const QString& path) {
-    const QByteArray program = QFile::encodeName(vlt::WorkbookReaderProgram());
-    const vlt::WorkbookLimits limits;
-    const std::vector<std::string> args = {
-        program.toStdString(), std::to_string(limits.maxFileBytes),
-        std::to_string(limits.maxUnpackedBytes), std::to_string(limits.maxCells),
-        QFile::encodeName(path).toStdString()};
+    const std::vector<std::string> args = vlt::workbook::ReaderArguments(
+        QFile::encodeName(vlt::WorkbookReaderProgram()), vlt::WorkbookLimits(), path);
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));

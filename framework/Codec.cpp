@@ -1,17 +1,12 @@
 #include "framework/Codec.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <string>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vlt {
 
@@ -112,37 +107,10 @@ bool DecodeByTable(const unsigned char* in, size_t inSize, char16_t* out, size_t
     thread_local AnsiPairs pairs;
     char16_t* o = out;
     for (size_t i = 0; i < inSize;) {
-#ifdef __SSE2__
-        // ASCII sixteen bytes at a time, up to the first byte that is not: a record line is
-        // mostly digits, codes and bars. All sixteen are widened; `out`, with its room of a
-        // unit a byte, takes them, and those past the ASCII ones are written over next.
-        if (i + 16 <= inSize) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const unsigned high = unsigned(_mm_movemask_epi8(v));
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
-            const int ascii = high ? std::countr_zero(high) : 16;
-            o += ascii;
-            i += size_t(ascii);
-            if (ascii == 16)
-                continue;
-        }
-#endif
-        // ASCII eight bytes at a time.
-        if (i + 8 <= inSize) {
-            uint64_t eight = 0;
-            std::memcpy(&eight, in + i, 8);
-            if ((eight & 0x8080808080808080u) == 0) {
-                for (size_t k = 0; k < 8; ++k)
-                    o[k] = char16_t(in[i + k]);
-                o += 8;
-                i += 8;
-                continue;
-            }
-        }
+        // A run of ASCII, as a record line mostly is (digits, codes and bars).
         if (in[i] < 0x80) {
-            *o++ = in[i++];
+            while (i < inSize && in[i] < 0x80)
+                *o++ = in[i++];
             continue;
         }
         // The pairs up to the next ASCII byte, one after another: names and purposes are runs

@@ -152,33 +152,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Room for the strings of many rows in a few large blocks, for imports that store rows by the
-// thousand. A string placed here shares its block as a copy of a string shares its text, so it
-// takes no allocation of its own and stays valid for as long as it lives, the pool gone or not.
-// The pool keeps a share of each block: a string placed here that is changed later gets room of
-// its own first, and a block whose strings are all gone is filled again from its start.
-class RowPool {
-public:
-    RowPool() = default;
-    RowPool(const RowPool&) = delete;
-    RowPool& operator=(const RowPool&) = delete;
-    ~RowPool();
-    // A string of `size` units in a block, whose units are to be written through the pointer
-    // given back before anything reads them. Null, and *text untouched, for a string longer
-    // than a block.
-    QChar* Place(qsizetype size, QString* text);
-
-private:
-    struct Block {
-        QArrayData* header;
-        char16_t* data;
-    };
-    void NextBlock();
-
-    std::vector<Block> blocks_;
-    size_t current_ = 0;
-    qsizetype used_ = 0; // units of the current block given out
-};
+// Where imports that store rows by the thousand name them to be placed. Every row holds its texts
+// in a string of its own: the pool holds nothing, and is kept for the callers that name it.
+class RowPool {};
 
 // The model behind CListCtrl: rows of texts with a check state each.
 class ListModel : public QAbstractTableModel {
@@ -207,20 +183,17 @@ public:
         void InsertCell(qsizetype col);
         // Room for the cells of a row as large as `other`, to be filled in place.
         void ReserveLike(const Row& other) { data_.reserve(other.data_.size()); }
-        // The texts moved into a block of the pool, where there is room.
-        void PlaceIn(RowPool* pool);
+        // Nothing to do: the row's texts are its own (see RowPool).
+        void PlaceIn(RowPool*) {}
 
         bool checked = false;
 
     private:
         // Rebuilds the string from `count` cells, the text of cell c being cellAt(c).
-        template <class CellAt>
-        void Assign(qsizetype count, CellAt cellAt, RowPool* pool = nullptr);
+        template <class CellAt> void Assign(qsizetype count, CellAt cellAt);
 
         // Two units hold the cell count, two each the end of one cell within the texts (from
-        // the first text on); an empty string is a row without cells. It is rebuilt or resized,
-        // never appended to: a string placed in a pool that is appended to gets a copy sized
-        // from its place in the pool's block.
+        // the first text on); an empty string is a row without cells.
         QString data_;
     };
 

@@ -1,7 +1,6 @@
-// The report list's model and the pool its rows' texts are placed in.
+// The report list's model.
 #include "framework/Controls.h"
 #include "framework/CopyBytes.h"
-#include "framework/Pages.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,54 +19,9 @@ void WriteSize(QChar* at, qsizetype value) {
     at[1] = QChar(char16_t(quint32(value) >> 16));
 }
 
-// Units of a pool's block: about a thousand rows of a payroll batch.
-constexpr qsizetype kPoolBlockUnits = qsizetype(1) << 17;
-
 } // namespace
 
-RowPool::~RowPool() {
-    for (const Block& block : blocks_)
-        if (!block.header->deref())
-            QTypedArrayData<char16_t>::deallocate(block.header);
-}
-
-void RowPool::NextBlock() {
-    // A block none of whose strings is left holds only the pool's share.
-    for (size_t b = 0; b < blocks_.size(); ++b)
-        if (!blocks_[b].header->isShared()) {
-            current_ = b;
-            used_ = 0;
-            return;
-        }
-    blocks_.reserve(blocks_.size() + 1); // so that a block allocated is never left unheld
-    auto [header, data] = QTypedArrayData<char16_t>::allocate(kPoolBlockUnits);
-    if (!header)
-        throw std::bad_alloc();
-    MakePagesPresent(data, data + kPoolBlockUnits);
-    blocks_.push_back({header, data});
-    current_ = blocks_.size() - 1;
-    used_ = 0;
-}
-
-QChar* RowPool::Place(qsizetype size, QString* text) {
-    const qsizetype units = size + 1; // and a terminator, as every string has
-    if (units > kPoolBlockUnits)
-        return nullptr;
-    if (!blocks_.empty() && !blocks_[current_].header->isShared())
-        used_ = 0; // every string of the block is gone
-    if (blocks_.empty() || used_ + units > kPoolBlockUnits)
-        NextBlock();
-    Block& block = blocks_[current_];
-    char16_t* at = block.data + used_;
-    used_ += units;
-    at[size] = u'\0';
-    block.header->ref();
-    *text = QString(
-        QString::DataPointer(static_cast<QTypedArrayData<char16_t>*>(block.header), at, size));
-    return reinterpret_cast<QChar*>(at);
-}
-
-template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cellAt, RowPool* pool) {
+template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cellAt) {
     if (count == 0) {
         data_.clear();
         return;
@@ -76,12 +30,8 @@ template <class CellAt> void ListModel::Row::Assign(qsizetype count, CellAt cell
     for (qsizetype c = 0; c < count; ++c)
         chars += cellAt(c).size();
     const qsizetype head = 2 + 2 * count;
-    QString data;
-    QChar* out = pool ? pool->Place(head + chars, &data) : nullptr;
-    if (!out) {
-        data = QString(head + chars, Qt::Uninitialized);
-        out = data.data();
-    }
+    QString data(head + chars, Qt::Uninitialized);
+    QChar* out = data.data();
     WriteSize(out, count);
     QChar* text = out + head;
     qsizetype end = 0;
@@ -100,19 +50,10 @@ ListModel::Row::Row(const QStringList& cells, qsizetype atLeast) {
     });
 }
 
-ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast, RowPool* pool) {
+ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast, RowPool*) {
     const qsizetype count = qsizetype(cells.size());
-    Assign(
-        std::max(count, atLeast),
-        [&](qsizetype c) { return c < count ? cells[size_t(c)] : QStringView(); }, pool);
-}
-
-void ListModel::Row::PlaceIn(RowPool* pool) {
-    QString placed;
-    if (QChar* out = pool->Place(data_.size(), &placed)) {
-        std::copy(data_.cbegin(), data_.cend(), out);
-        data_ = std::move(placed);
-    }
+    Assign(std::max(count, atLeast),
+           [&](qsizetype c) { return c < count ? cells[size_t(c)] : QStringView(); });
 }
 
 qsizetype ListModel::Row::Size() const {

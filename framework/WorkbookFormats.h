@@ -7,7 +7,9 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vlt::workbook {
 
@@ -40,26 +42,15 @@ public:
     bool End(const WorkbookReadResult& result);
     const QByteArray& Bytes() const { return bytes_; }
 
-    ~AnswerWriter() override;
     AnswerWriter(const AnswerWriter&) = delete;
     AnswerWriter& operator=(const AnswerWriter&) = delete;
 
 private:
+    // Writes the parts to the descriptor in one call where it takes them, or into Bytes().
     bool Put(std::initializer_list<std::pair<const void*, size_t>> parts);
-    enum class Spliced { All, NotAPipe, Failed };
-    Spliced SpliceThroughRing(const char* data, size_t size);
 
     int fd_;
     QByteArray bytes_;
-    // To a pipe, the answer goes through a ring of this process's own pages, which the pipe
-    // takes as they are (vmsplice) rather than copying each into a page of its own: the reader
-    // of the pipe then copies them out and frees no page. A place of the ring is written again
-    // only once the pipe can no longer hold what was put there.
-    static constexpr size_t kRingBytes = size_t(4) << 20;
-    char* ring_ = nullptr;
-    size_t ringAt_ = 0;
-    bool splicing_ = true; // until the descriptor shows it is no pipe
-    bool spliced_ = false; // something went through the ring
     bool begun_ = false;
     bool failed_ = false;
     quint64 cells_ = 0;
@@ -78,10 +69,20 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
 bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result);
 
 // For tests only: the program that ReadActiveSheet starts in place of the reader, with the
-// reader's arguments and limits (empty: the reader itself).
+// reader's command line and standard streams (empty: the reader itself).
 void SetReaderStandInForTests(const QString& program);
 
-// What the reader process gets on its command line and how it ends.
+// What the reader process gets on its command line and how it ends:
+//   <program> <max file bytes> <max unpacked bytes> <max cells> <memory bytes> <cpu seconds> <path>
+std::vector<std::string> ReaderArguments(const QByteArray& program, const WorkbookLimits& limits,
+                                         const QString& path);
+// What the reader does first in its main, before it opens the workbook: takes the limits and
+// the path from that command line, and sets its limits on itself: its memory (the data it
+// allocates, and its address space with room for its code and libraries; not under
+// AddressSanitizer, whose own limits stand in), its processor time (SIGXCPU at the limit, SIGKILL
+// a second later), no file written and no core. False, and no limit set, for a command line that
+// is not the reader's.
+bool BeginReader(int argc, char** argv, WorkbookLimits* limits, const char** path);
 constexpr int kReaderAnswerFd = 3;        // the pipe the answer is written to
 constexpr int kReaderExitOutOfMemory = 3; // an allocation failed
 constexpr int kReaderExitUsage = 4;       // called with the wrong arguments

@@ -3,10 +3,9 @@
 //
 // The child is a small program of its own rather than this program started again: it loads no
 // windowing library, initialises nothing of the application, and the test programs and the
-// program use it alike. It is started as vfork and exec start a process: the child shares this
-// process's memory, on a stack of its own, until its exec, and only system calls are made in
-// between (the limits, the pipe, closing descriptors). Nothing of this process is copied, so
-// its pages are not made copy-on-write for the rest of the import either.
+// program use it alike. It is started with posix_spawn, its standard streams on /dev/null and
+// the answer's pipe as its descriptor 3, and nothing else of this process open; the first thing
+// it does is to set its own limits (BeginReader), before it opens the workbook.
 
 #include "framework/WorkbookFormats.h"
 
@@ -14,16 +13,17 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
-#include <sched.h>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -149,74 +149,43 @@ private:
     bool ended_ = false;
 };
 
-// What the child needs from its start to its exec, all made before it starts.
-struct ChildStart {
-    char** argv;
-    char** envp;
-    int nullFd;
-    int answerFd;
-    rlim_t memory;
-    rlim_t cpu;
-    sigset_t mask; // the signal mask to exec with
-};
-
-// The child, from its start to its exec: system calls only, on its own stack, in memory it shares
-// with the parent. Its standard streams go to /dev/null: it runs with a file-size limit of 0, so
-// a message to a stderr that is a regular file would end it by that limit and hide what ended
-// it. How it ends tells the cause.
-int RunChild(void* arg) {
-    const ChildStart& s = *static_cast<const ChildStart*>(arg);
-    // No handler of the parent's may run here (it would run on the parent's memory): every
-    // signal is blocked until the exec, and those with a handler are set back to their default.
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction action {};
-        if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
-            action.sa_handler != SIG_IGN) {
-            action = {};
-            action.sa_handler = SIG_DFL;
-            sigaction(sig, &action, nullptr);
-        }
-    }
-    if (s.nullFd >= 0) {
-        dup2(s.nullFd, 0);
-        dup2(s.nullFd, 1);
-        dup2(s.nullFd, 2);
-    }
-    if (s.answerFd == workbook::kReaderAnswerFd)
-        fcntl(s.answerFd, F_SETFD, 0); // keep it open across exec
-    else if (dup2(s.answerFd, workbook::kReaderAnswerFd) < 0)
-        _exit(127);
-    close_range(workbook::kReaderAnswerFd + 1, ~0u, 0);
-    rlimit limit{};
-    if (!kAddressSanitizer) {
-        limit.rlim_cur = limit.rlim_max = s.memory;
-        setrlimit(RLIMIT_DATA, &limit);
-        limit.rlim_cur = limit.rlim_max = s.memory + kAddressSpaceRoom;
-        setrlimit(RLIMIT_AS, &limit);
-    }
-    limit.rlim_cur = s.cpu; // SIGXCPU at the soft limit, SIGKILL a second later
-    limit.rlim_max = s.cpu + 1;
-    setrlimit(RLIMIT_CPU, &limit);
-    limit.rlim_cur = limit.rlim_max = 0;
-    setrlimit(RLIMIT_CORE, &limit);
-    setrlimit(RLIMIT_FSIZE, &limit); // it writes no file
-    sigprocmask(SIG_SETMASK, &s.mask, nullptr);
-    execve(s.argv[0], s.argv, s.envp);
-    _exit(127);
+// A descriptor of this process moved above the reader's own (its standard streams and the
+// answer's pipe), so that placing those in the child never overwrites it; it stays closed on exec.
+int AboveReaderDescriptors(int fd) {
+    if (fd < 0 || fd > workbook::kReaderAnswerFd)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, workbook::kReaderAnswerFd + 1);
+    close(fd);
+    return moved;
 }
 
-// Starts the child; this thread goes on once it has exec'd or ended. Its pid, or -1.
-pid_t StartChild(ChildStart* start) {
-    constexpr size_t kStackBytes = size_t(64) << 10;
-    std::vector<std::max_align_t> stack(kStackBytes / sizeof(std::max_align_t));
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &start->mask);
-    const pid_t pid =
-        clone(RunChild, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, start);
-    const int why = errno;
-    pthread_sigmask(SIG_SETMASK, &start->mask, nullptr);
-    errno = why;
+// Starts the reader: its standard streams on /dev/null (`nullFd`, where there is one), the
+// answer's pipe as descriptor 3, no other descriptor of this process open. Its pid, or -1 with
+// errno set. Its standard streams go to /dev/null because it runs with a file-size limit of 0: a
+// message to a stderr that is a regular file would end it by that limit and hide what ended it.
+// How it ends tells the cause.
+pid_t SpawnReader(char* const argv[], char* const envp[], int nullFd, int answerFd) {
+    posix_spawn_file_actions_t actions;
+    if (const int failed = posix_spawn_file_actions_init(&actions)) {
+        errno = failed;
+        return -1;
+    }
+    int failed = 0;
+    if (nullFd >= 0)
+        for (int fd = 0; fd <= 2 && !failed; ++fd)
+            failed = posix_spawn_file_actions_adddup2(&actions, nullFd, fd);
+    if (!failed)
+        failed = posix_spawn_file_actions_adddup2(&actions, answerFd, workbook::kReaderAnswerFd);
+    if (!failed)
+        failed = posix_spawn_file_actions_addclosefrom_np(&actions, workbook::kReaderAnswerFd + 1);
+    pid_t pid = -1;
+    if (!failed)
+        failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
+        errno = failed;
+        return -1;
+    }
     return pid;
 }
 
@@ -226,6 +195,68 @@ QString& ReaderStandIn() {
 }
 
 } // namespace
+
+std::vector<std::string> workbook::ReaderArguments(const QByteArray& program,
+                                                   const WorkbookLimits& limits,
+                                                   const QString& path) {
+    return {program.toStdString(),
+            std::to_string(limits.maxFileBytes),
+            std::to_string(limits.maxUnpackedBytes),
+            std::to_string(limits.maxCells),
+            std::to_string(std::max<qint64>(limits.maxReaderMemoryBytes, 1)),
+            std::to_string(std::max(limits.maxReaderCpuSeconds, 1)),
+            QFile::encodeName(path).toStdString()};
+}
+
+namespace {
+
+bool ParseReaderArguments(int argc, char** argv, WorkbookLimits* limits, const char** path) {
+    auto number = [](const char* text, qint64 most, auto* out) {
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(text, &end, 10);
+        if (errno != 0 || end == text || *end != '\0' || value < 0 || value > most)
+            return false;
+        *out = std::remove_reference_t<decltype(*out)>(value);
+        return true;
+    };
+    constexpr qint64 kAny = std::numeric_limits<qint64>::max();
+    if (argc != 7 || !number(argv[1], kAny, &limits->maxFileBytes) ||
+        !number(argv[2], kAny, &limits->maxUnpackedBytes) ||
+        !number(argv[3], kAny, &limits->maxCells) ||
+        !number(argv[4], kAny, &limits->maxReaderMemoryBytes) ||
+        !number(argv[5], std::numeric_limits<int>::max() - 1, &limits->maxReaderCpuSeconds))
+        return false;
+    *path = argv[6];
+    return true;
+}
+
+void LimitReader(const WorkbookLimits& limits) {
+    const rlim_t memory = rlim_t(std::max<qint64>(limits.maxReaderMemoryBytes, 1));
+    const rlim_t cpu = rlim_t(std::max(limits.maxReaderCpuSeconds, 1));
+    rlimit limit{};
+    if (!kAddressSanitizer) {
+        limit.rlim_cur = limit.rlim_max = memory;
+        setrlimit(RLIMIT_DATA, &limit);
+        limit.rlim_cur = limit.rlim_max = memory + kAddressSpaceRoom;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    limit.rlim_cur = cpu; // SIGXCPU at the soft limit, SIGKILL a second later
+    limit.rlim_max = cpu + 1;
+    setrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_cur = limit.rlim_max = 0;
+    setrlimit(RLIMIT_CORE, &limit);
+    setrlimit(RLIMIT_FSIZE, &limit); // it writes no file
+}
+
+} // namespace
+
+bool workbook::BeginReader(int argc, char** argv, WorkbookLimits* limits, const char** path) {
+    if (!ParseReaderArguments(argc, argv, limits, path))
+        return false;
+    LimitReader(*limits);
+    return true;
+}
 
 void workbook::SetReaderStandInForTests(const QString& program) {
     ReaderStandIn() = program;
@@ -245,12 +276,7 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
         return Failure(WorkbookReadError::ReaderMissing,
                        QStringLiteral("no reader program at ") + QString::fromLocal8Bit(program));
 
-    // Everything the child needs is prepared before the fork.
-    const QByteArray file = QFile::encodeName(path);
-    const std::vector<std::string> args = {program.toStdString(),
-                                           std::to_string(limits.maxFileBytes),
-                                           std::to_string(limits.maxUnpackedBytes),
-                                           std::to_string(limits.maxCells), file.toStdString()};
+    const std::vector<std::string> args = workbook::ReaderArguments(program, limits, path);
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -260,8 +286,6 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     for (const std::string& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    const rlim_t memory = rlim_t(std::max<qint64>(limits.maxReaderMemoryBytes, 1));
-    const rlim_t cpu = rlim_t(std::max(limits.maxReaderCpuSeconds, 1));
 
     int answer[2];
     if (pipe2(answer, O_CLOEXEC) != 0)
@@ -271,21 +295,19 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     // fewer wakeups of either (a pipe can hold 64 KiB unless asked for more; the system may
     // refuse, and the answer comes all the same).
     fcntl(answer[1], F_SETPIPE_SZ, kAnswerPipeBytes);
-    ChildStart start{};
-    start.argv = argv.data();
-    start.envp = envp.data();
-    start.nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    start.answerFd = answer[1];
-    start.memory = memory;
-    start.cpu = cpu;
-    const pid_t pid = StartChild(&start);
-    close(answer[1]);
-    if (start.nullFd >= 0)
-        close(start.nullFd);
+    answer[1] = AboveReaderDescriptors(answer[1]);
+    const int nullFd = AboveReaderDescriptors(open("/dev/null", O_RDWR | O_CLOEXEC));
+    const pid_t pid = answer[1] < 0 ? -1 : SpawnReader(argv.data(), envp.data(), nullFd, answer[1]);
+    const int spawnError = errno;
+    if (answer[1] >= 0)
+        close(answer[1]);
+    if (nullFd >= 0)
+        close(nullFd);
     if (pid < 0) {
         close(answer[0]);
         return Failure(WorkbookReadError::ReaderMissing,
-                       QStringLiteral("clone: ") + QString::fromLocal8Bit(std::strerror(errno)));
+                       QStringLiteral("posix_spawn: ") +
+                           QString::fromLocal8Bit(std::strerror(spawnError)));
     }
 
     // Take the answer in as it comes, each piece straight into the sheet, until the child closes

@@ -1,27 +1,19 @@
 #include "framework/WorkbookReader.h"
 
 #include "framework/FileUtil.h"
-#include "framework/Pages.h"
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <limits>
 #include <new>
-#include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vlt {
 
@@ -44,76 +36,44 @@ SheetCellView SheetContent::CellView(int row, int col) const {
 std::span<const SheetEntry> SheetContent::RowEntries(int row) const {
     if (row < firstRow_ || row > lastRow_ || rowStart_.empty())
         return {};
-    const Entry* cells = cells_.begin();
+    const Entry* cells = cells_.data();
     return {cells + rowStart_[size_t(row - firstRow_)],
             cells + rowStart_[size_t(row - firstRow_) + 1]};
 }
 
-template <typename T>
-SheetContent::Block<T>& SheetContent::Block<T>::operator=(const Block& other) {
-    if (this != &other) {
-        size_ = 0;
-        if (other.size_)
-            std::memcpy(Grow(other.size_), other.data_, other.size_ * sizeof(T));
-    }
-    return *this;
-}
+namespace {
 
-template <typename T>
-SheetContent::Block<T>& SheetContent::Block<T>::operator=(Block&& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-    std::swap(mappedBytes_, other.mappedBytes_);
-    return *this;
-}
-
-template <typename T> void SheetContent::Block<T>::Release() {
-    if (mappedBytes_)
-        UnmapLargeRoom({data_, mappedBytes_});
-    else
-        std::free(data_);
-}
-
-template <typename T> void SheetContent::Block<T>::Reserve(size_t count) {
-    if (count <= capacity_)
-        return;
-    // More than any workbook within the limits holds: its places no longer fit a cell.
-    if (count > std::numeric_limits<quint32>::max())
+// Room for `count` more values at the end of `values`, to be written in place. A cell names its
+// text by its place among the texts, and a sheet by its place among its cells: neither may grow
+// beyond what those places count.
+template <typename T> T* GrowBy(std::vector<T>& values, size_t count) {
+    const size_t at = values.size();
+    if (count > std::numeric_limits<quint32>::max() - at)
         throw std::bad_alloc();
-    if (count * sizeof(T) < kLargeRoomLeast) {
-        void* grown = std::realloc(data_, count * sizeof(T));
-        if (!grown)
-            throw std::bad_alloc();
-        data_ = static_cast<T*>(grown);
-        capacity_ = count;
-        return;
-    }
-    LargeRoom room = MapLargeRoom(count * sizeof(T));
-    // A block in room of its own moves into the larger room as it is, without a copy.
-    const bool moved = mappedBytes_ && MoveIntoLargeRoom({data_, mappedBytes_}, &room);
-    if (!room.data)
+    values.resize(at + count);
+    return values.data() + at;
+}
+
+template <typename T> void TruncateTo(std::vector<T>& values, size_t count) {
+    if (count < values.size())
+        values.resize(count);
+}
+
+} // namespace
+
+SheetContent::Entry* SheetContent::CellRoom(size_t count) {
+    return GrowBy(cells_, count);
+}
+
+char16_t* SheetContent::TextRoom(size_t units) {
+    return GrowBy(texts_, units);
+}
+
+void SheetContent::ReserveCells(size_t cells) {
+    if (cells > std::numeric_limits<quint32>::max())
         throw std::bad_alloc();
-    if (!moved) {
-        if (size_)
-            std::memcpy(room.data, data_, size_ * sizeof(T));
-        Release();
-    }
-    data_ = static_cast<T*>(room.data);
-    capacity_ = room.bytes / sizeof(T);
-    mappedBytes_ = room.bytes;
+    cells_.reserve(cells);
 }
-
-template <typename T> T* SheetContent::Block<T>::Grow(size_t count) {
-    if (size_ + count > capacity_)
-        Reserve(std::max(size_ + count, capacity_ * 2));
-    T* at = data_ + size_;
-    size_ += count;
-    return at;
-}
-
-template class SheetContent::Block<SheetEntry>;
-template class SheetContent::Block<char16_t>;
 
 namespace {
 
@@ -127,20 +87,20 @@ constexpr size_t kHandUnits = 131072;
 SheetContent::TextRef SheetContent::AddText(QStringView text) {
     const size_t at = texts_.size();
     if (!text.isEmpty())
-        std::memcpy(texts_.Grow(size_t(text.size())), text.utf16(), size_t(text.size()) * 2);
+        std::memcpy(TextRoom(size_t(text.size())), text.utf16(), size_t(text.size()) * 2);
     return {quint32(handedUnits_ + at), quint32(text.size())};
 }
 
 void SheetContent::ReserveTexts(size_t units) {
-    texts_.Reserve(texts_.size() + (sink_ ? std::min(units, kHandUnits) : units));
+    texts_.reserve(texts_.size() + (sink_ ? std::min(units, kHandUnits) : units));
 }
 
 void SheetContent::Reserve(qsizetype cells) {
     if (sink_) {
         expectedCells_ = quint64(std::max<qsizetype>(cells, 0));
-        cells_.Reserve(std::min(size_t(expectedCells_), kHandCells));
+        ReserveCells(std::min(size_t(expectedCells_), kHandCells));
     } else {
-        cells_.Reserve(cells_.size() + size_t(std::max<qsizetype>(cells, 0)));
+        ReserveCells(cells_.size() + size_t(std::max<qsizetype>(cells, 0)));
     }
 }
 
@@ -188,7 +148,7 @@ bool DecodeWellFormedUtf8(std::string_view text, char16_t* out, size_t* units) {
 SheetContent::TextRef SheetContent::AddUtf8(std::string_view text) {
     const size_t at = texts_.size();
     // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    char16_t* begin = texts_.Grow(text.size());
+    char16_t* begin = TextRoom(text.size());
     size_t size = 0;
     if (!DecodeWellFormedUtf8(text, begin, &size)) {
         thread_local QStringDecoder decoder(QStringDecoder::Utf8,
@@ -196,12 +156,12 @@ SheetContent::TextRef SheetContent::AddUtf8(std::string_view text) {
         QChar* first = reinterpret_cast<QChar*>(begin);
         size = size_t(decoder.appendToBuffer(first, QByteArrayView(text)) - first);
     }
-    texts_.Truncate(at + size);
+    TruncateTo(texts_, at + size);
     return {quint32(handedUnits_ + at), quint32(size)};
 }
 
 SheetContent::TextRef SheetContent::ShortenLast(TextRef ref, quint32 size) {
-    texts_.Truncate(size_t(ref.at) - handedUnits_ + size);
+    TruncateTo(texts_, size_t(ref.at) - handedUnits_ + size);
     return {ref.at, size};
 }
 
@@ -215,9 +175,9 @@ void SheetContent::Set(int row, int col, CellKind kind, TextRef text, double num
             const QString again = text.at >= handedUnits_ ? TextOf(text).toString() : QString();
             text = AddText(again);
         }
-        std::memcpy(texts_.Grow(kNumberUnits), &number, sizeof number);
+        std::memcpy(TextRoom(kNumberUnits), &number, sizeof number);
     }
-    *cells_.Grow(1) = {quint32(row), quint16(col), quint8(kind), 0, text.at, text.size};
+    *CellRoom(1) = {quint32(row), quint16(col), quint8(kind), 0, text.at, text.size};
     if (sink_ && (cells_.size() >= kHandCells || texts_.size() >= kHandUnits))
         Hand();
 }
@@ -225,8 +185,8 @@ void SheetContent::Set(int row, int col, CellKind kind, TextRef text, double num
 void SheetContent::Hand() {
     sink_->Take(cells_.data(), cells_.size(), texts_.data(), texts_.size(), expectedCells_);
     handedUnits_ += texts_.size();
-    cells_.Truncate(0);
-    texts_.Truncate(0);
+    cells_.clear();
+    texts_.clear();
 }
 
 void SheetContent::Set(int row, int col, const SheetCell& cell) {
@@ -268,7 +228,7 @@ void SheetContent::Finish() {
                 ++kept;
             }
         }
-        cells_.Truncate(kept);
+        TruncateTo(cells_, kept);
         orderedCells_ = kept;
     }
     firstRow_ = kept == 0 ? 0 : int(cells[0].row);
@@ -293,7 +253,7 @@ bool SheetContent::CellsHoldFrom(size_t first, size_t end) {
     // A cell's place as one number, rows before columns.
     auto place = [](const Entry& e) { return quint64(e.row) << 16 | e.col; };
     bool ordered = orderedCells_ == first;
-    quint64 last = ordered && first > 0 ? place(cells_.begin()[first - 1]) : 0;
+    quint64 last = ordered && first > 0 ? place(cells_[first - 1]) : 0;
     // While the cells are in order, where each row begins is noted as it is passed, for Finish.
     bool indexing = ordered && indexedCells_ == first;
     if (first == 0) {
@@ -302,7 +262,7 @@ bool SheetContent::CellsHoldFrom(size_t first, size_t end) {
     }
     // The rows before it are noted.
     quint64 nextRow = rowStart_.empty() ? 0 : quint64(firstRow_) + rowStart_.size();
-    const Entry* begin = cells_.begin();
+    const Entry* begin = cells_.data();
     const Entry* stop = begin + std::min(end, cells_.size());
     bool others = false; // a cell of another kind than text
     auto noteRow = [&](const Entry* e) {
@@ -313,100 +273,18 @@ bool SheetContent::CellsHoldFrom(size_t first, size_t end) {
                 rowStart_.push_back(quint32(e - begin));
         }
     };
-    const Entry* e = begin + first;
-#ifdef __SSE2__
-    // Four cells at a time while they come in order, as a reader sends the cells of most
-    // sheets: the same tests as below, of four cells side by side. At the first four not in
-    // order the cells are looked at one at a time from the first of them on.
-    if (indexing && units <= std::numeric_limits<quint32>::max()) {
-        static_assert(sizeof(Entry) == 16 && offsetof(Entry, col) == 4 &&
-                      offsetof(Entry, textAt) == 8 && offsetof(Entry, textSize) == 12);
-        // Unsigned comparisons, as signed ones of numbers moved by the sign bit.
-        const __m128i sign = _mm_set1_epi32(std::numeric_limits<qint32>::min());
-        auto above = [&](__m128i a, __m128i b) {
-            return _mm_cmpgt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
-        };
-        const __m128i one = _mm_set1_epi32(1);
-        const __m128i lastRowAllowed = _mm_set1_epi32(int(kMaxSheetRow - 1));
-        const __m128i colMask = _mm_set1_epi32(0xFFFF);
-        const __m128i lastKind = _mm_set1_epi32(int(CellKind::Error));
-        const __m128i text = _mm_set1_epi32(int(CellKind::Text));
-        const __m128i number = _mm_set1_epi32(int(CellKind::Number));
-        const __m128i date = _mm_set1_epi32(int(CellKind::Date));
-        const __m128i numberUnits = _mm_set1_epi32(int(kNumberUnits));
-        const __m128i allUnits = _mm_set1_epi32(int(quint32(units)));
-        const __m128i zero = _mm_setzero_si128();
-        // The cell before the four, in the last lane.
-        __m128i lastRows = _mm_set1_epi32(int(last >> 16));
-        __m128i lastCols = _mm_set1_epi32(int(last & 0xFFFF));
-        for (; e + 4 <= stop; e += 4) {
-            const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
-            const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 1));
-            const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 2));
-            const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 3));
-            const __m128i lo01 = _mm_unpacklo_epi32(c0, c1), lo23 = _mm_unpacklo_epi32(c2, c3);
-            const __m128i hi01 = _mm_unpackhi_epi32(c0, c1), hi23 = _mm_unpackhi_epi32(c2, c3);
-            const __m128i rows = _mm_unpacklo_epi64(lo01, lo23);
-            const __m128i heads = _mm_unpackhi_epi64(lo01, lo23); // column, kind, the 0 byte
-            const __m128i at = _mm_unpacklo_epi64(hi01, hi23);
-            const __m128i sizes = _mm_unpackhi_epi64(hi01, hi23);
-            const __m128i cols = _mm_and_si128(heads, colMask);
-            const __m128i kindAndZero = _mm_srli_epi32(heads, 16);
-            // Each text and a number's units within the texts taken: from its place on, the
-            // texts hold its size, and then the number.
-            const __m128i hasNumber = _mm_or_si128(_mm_cmpeq_epi32(kindAndZero, number),
-                                                   _mm_cmpeq_epi32(kindAndZero, date));
-            const __m128i after = _mm_sub_epi32(allUnits, at);
-            const __m128i afterText = _mm_sub_epi32(after, sizes);
-            const __m128i faulty = _mm_or_si128(
-                _mm_or_si128(above(_mm_sub_epi32(rows, one), lastRowAllowed),
-                             _mm_cmpeq_epi32(cols, zero)),
-                _mm_or_si128(
-                    _mm_or_si128(_mm_cmpgt_epi32(kindAndZero, lastKind), above(at, allUnits)),
-                    _mm_or_si128(above(sizes, after),
-                                 above(_mm_and_si128(hasNumber, numberUnits), afterText))));
-            if (_mm_movemask_epi8(faulty))
-                return false;
-            // Each after the one before it (rows within a sheet's compare as signed numbers),
-            // and none empty.
-            const __m128i rowsBefore =
-                _mm_or_si128(_mm_slli_si128(rows, 4), _mm_srli_si128(lastRows, 12));
-            const __m128i colsBefore =
-                _mm_or_si128(_mm_slli_si128(cols, 4), _mm_srli_si128(lastCols, 12));
-            const __m128i rowBegins = _mm_cmpgt_epi32(rows, rowsBefore);
-            const __m128i later =
-                _mm_or_si128(rowBegins, _mm_and_si128(_mm_cmpeq_epi32(rows, rowsBefore),
-                                                      _mm_cmpgt_epi32(cols, colsBefore)));
-            const __m128i inOrder = _mm_andnot_si128(_mm_cmpeq_epi32(kindAndZero, zero), later);
-            if (_mm_movemask_epi8(inOrder) != 0xFFFF)
-                break;
-            others |= _mm_movemask_epi8(_mm_cmpeq_epi32(kindAndZero, text)) != 0xFFFF;
-            // In order, a cell begins a row where its row is after the one before it.
-            for (unsigned begun = unsigned(_mm_movemask_ps(_mm_castsi128_ps(rowBegins)));
-                 begun != 0; begun &= begun - 1)
-                noteRow(e + std::countr_zero(begun));
-            lastRows = rows;
-            lastCols = cols;
-            last = place(e[3]);
-        }
-    }
-#endif
-    for (; e < stop; ++e) {
-        // The kind and the byte after it as one number: a known kind and a 0 after it are one
-        // number up to the last kind.
-        const unsigned kindAndZero = unsigned(e->kind) | unsigned(e->zero) << 8;
-        // One test for all the faults, which a sound answer never has: one is enough.
+    for (const Entry* e = begin + first; e < stop; ++e) {
         const bool faulty =
-            (e->row - 1u >= kMaxSheetRow) | (e->col < 1) |
-            (kindAndZero > unsigned(CellKind::Error)) |
-            (quint64(e->textAt) + e->textSize + (HasNumber(e->kind) ? kNumberUnits : 0) > units);
+            e->row < 1 || e->row > kMaxSheetRow || e->col < 1 || e->zero != 0 ||
+            e->kind > quint8(CellKind::Error) ||
+            quint64(e->textAt) + e->textSize + (HasNumber(e->kind) ? kNumberUnits : 0) > units;
         if (faulty)
             return false;
         const quint64 at = place(*e);
-        ordered &= (at > last) & (kindAndZero != unsigned(CellKind::Empty));
+        ordered = ordered && at > last && e->kind != quint8(CellKind::Empty);
         last = at;
-        others |= kindAndZero != unsigned(CellKind::Text);
-        indexing &= ordered;
+        others = others || e->kind != quint8(CellKind::Text);
+        indexing = indexing && ordered;
         if (indexing)
             noteRow(e);
     }
@@ -495,46 +373,6 @@ bool WriteAllVectors(int fd, iovec* parts, int count) {
 
 AnswerWriter::AnswerWriter(int fd) : fd_(fd) {}
 
-AnswerWriter::~AnswerWriter() {
-    if (ring_)
-        munmap(ring_, kRingBytes);
-}
-
-AnswerWriter::Spliced AnswerWriter::SpliceThroughRing(const char* data, size_t size) {
-    constexpr size_t kStep = size_t(64) << 10;
-    if (!ring_) {
-        // What the pipe may hold unread lies within its size of what was put last: a ring of
-        // more than twice that, written a step at a time, never overwrites it.
-        const int pipeBytes = fcntl(fd_, F_GETPIPE_SZ);
-        if (pipeBytes <= 0 || size_t(pipeBytes) > kRingBytes / 2 - kStep)
-            return Spliced::NotAPipe;
-        void* room =
-            mmap(nullptr, kRingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (room == MAP_FAILED)
-            return Spliced::NotAPipe;
-        ring_ = static_cast<char*>(room);
-    }
-    while (size > 0) {
-        const size_t step = std::min({size, kStep, kRingBytes - ringAt_});
-        char* at = ring_ + ringAt_;
-        std::memcpy(at, data, step);
-        for (size_t done = 0; done < step;) {
-            iovec part{at + done, step - done};
-            const ssize_t n = vmsplice(fd_, &part, 1, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return spliced_ || done > 0 ? Spliced::Failed : Spliced::NotAPipe;
-            done += size_t(n);
-            spliced_ = true;
-        }
-        ringAt_ = (ringAt_ + step) % kRingBytes;
-        data += step;
-        size -= step;
-    }
-    return Spliced::All;
-}
-
 bool AnswerWriter::Put(std::initializer_list<std::pair<const void*, size_t>> parts) {
     // Room for the answer's mark and the most parts a call gives (the end's eight).
     iovec iov[9];
@@ -555,20 +393,7 @@ bool AnswerWriter::Put(std::initializer_list<std::pair<const void*, size_t>> par
             bytes_.append(static_cast<const char*>(iov[i].iov_base), qsizetype(iov[i].iov_len));
         return true;
     }
-    int first = 0;
-    for (; splicing_ && first < n; ++first) {
-        const Spliced sent =
-            SpliceThroughRing(static_cast<const char*>(iov[first].iov_base), iov[first].iov_len);
-        if (sent == Spliced::Failed) {
-            failed_ = true;
-            return false;
-        }
-        if (sent == Spliced::NotAPipe) {
-            splicing_ = false;
-            break;
-        }
-    }
-    failed_ = !WriteAllVectors(fd_, iov + first, n - first);
+    failed_ = !WriteAllVectors(fd_, iov, n);
     return !failed_;
 }
 
@@ -617,32 +442,11 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
     SheetContent& sheet = out.sheet;
     quint64 cells = 0;
     quint64 units = 0;
-    // What a piece claims is taken as it comes, never made room for at once beyond what came
-    // (a cell promised by a stated range within the limit is made room for).
-    constexpr size_t kLeastStep = size_t(1) << 20;
-    constexpr size_t kTakenStep = size_t(128) << 10;
-    // The room's pages are asked for a mebibyte at a time, just before the answer comes into
-    // them, rather than taken one fault at a time as it does. What came is looked at (`seen`,
-    // given where the part begins in the room and its bytes) in parts small enough to be still
-    // in the processor's cache: `seenStep` bytes at a time, which divides `step`.
-    auto fillRoom = [&](void* room, size_t bytes, size_t step, size_t seenStep, auto&& seen) {
-        char* at = static_cast<char*>(room);
-        for (size_t done = 0; done < bytes;) {
-            const size_t part = std::min(bytes - done, step);
-            MakePagesPresent(at + done, at + done + part);
-            for (size_t from = done; from < done + part;) {
-                const size_t piece = std::min(done + part - from, seenStep);
-                if (!fill(at + from, piece) || !seen(from, piece))
-                    return false;
-                from += piece;
-            }
-            done += part;
-        }
-        return true;
-    };
-    // Texts are shown to `taken`; cells are checked, a few thousand at a time.
-    constexpr size_t kSeenCells = kTakenStep / sizeof(Entry);
-    constexpr size_t kCellStep = kSeenCells * sizeof(Entry) * (kLeastStep / kTakenStep);
+    // What a piece claims is taken as it comes, a part at a time, never made room for at once
+    // beyond what came (a cell promised by a stated range within the limit is made room for).
+    // Each part of texts is shown to `taken`, each part of cells checked, as it comes in.
+    constexpr size_t kPartUnits = size_t(64) << 10;
+    constexpr size_t kPartCells = (size_t(128) << 10) / sizeof(Entry);
     for (;;) {
         quint32 tag = 0;
         if (!fill(&tag, sizeof tag))
@@ -655,32 +459,22 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
         if (head.expectedCells <= quint64(std::max<qint64>(maxCells, 0)))
             sheet.ReserveCells(size_t(head.expectedCells));
         for (size_t left = head.units; left > 0;) {
-            const size_t step = std::min(left, std::max(kLeastStep, size_t(units)));
-            char16_t* room = sheet.TextRoom(step);
-            auto show = [&](size_t from, size_t bytes) {
-                if (taken)
-                    taken(QStringView(room + from / sizeof(char16_t),
-                                      qsizetype(bytes / sizeof(char16_t))),
-                          qsizetype(units + from / sizeof(char16_t)));
-                return true;
-            };
-            if (!fillRoom(room, step * sizeof(char16_t), kLeastStep,
-                          taken ? kTakenStep : kLeastStep, show))
+            const size_t part = std::min(left, kPartUnits);
+            char16_t* room = sheet.TextRoom(part);
+            if (!fill(room, part * sizeof(char16_t)))
                 return false;
-            left -= step;
-            units += step;
+            if (taken)
+                taken(QStringView(room, qsizetype(part)), qsizetype(units));
+            left -= part;
+            units += part;
         }
         for (size_t left = head.cells; left > 0;) {
-            const size_t step = std::min(left, std::max(kLeastStep / sizeof(Entry), size_t(cells)));
-            auto check = [&](size_t from, size_t bytes) {
-                const size_t first = cells + from / sizeof(Entry);
-                return sheet.CellsHoldFrom(first, first + bytes / sizeof(Entry));
-            };
-            if (!fillRoom(sheet.CellRoom(step), step * sizeof(Entry), kCellStep,
-                          kSeenCells * sizeof(Entry), check))
+            const size_t part = std::min(left, kPartCells);
+            if (!fill(sheet.CellRoom(part), part * sizeof(Entry)) ||
+                !sheet.CellsHoldFrom(cells, cells + part))
                 return false;
-            left -= step;
-            cells += step;
+            left -= part;
+            cells += part;
         }
     }
     qint32 error = 0;

@@ -147,9 +147,9 @@ public:
 
     // Taking cells and texts as sent, in pieces: room for `count` more cells (or units of text),
     // written in place by the caller; ReserveCells makes room at once for what a piece promises.
-    Entry* CellRoom(size_t count) { return cells_.Grow(count); }
-    char16_t* TextRoom(size_t units) { return texts_.Grow(units); }
-    void ReserveCells(size_t cells) { cells_.Reserve(cells); }
+    Entry* CellRoom(size_t count);
+    char16_t* TextRoom(size_t units);
+    void ReserveCells(size_t cells);
     // Whether the cells from `first` up to `end` hold together: each at a place a sheet has, of
     // a kind known, its text within the texts taken so far. It also notes whether all cells up
     // to `end` are in the sheet's order, each at a place of its own and none empty, as a reader
@@ -168,39 +168,8 @@ private:
     // Hands the cells and texts held to the sink.
     void Hand();
 
-    // Plain values grown without being cleared first, and in place where the allocator can; a
-    // block of mebibytes in room of its own, in huge pages (MapLargeRoom).
-    template <typename T> class Block {
-    public:
-        Block() = default;
-        Block(const Block& other) { *this = other; }
-        Block& operator=(const Block& other);
-        Block(Block&& other) noexcept { *this = std::move(other); }
-        Block& operator=(Block&& other) noexcept;
-        ~Block() { Release(); }
-        T* data() { return data_; }
-        const T* data() const { return data_; }
-        const T* begin() const { return data_; }
-        const T* end() const { return data_ + size_; }
-        T* begin() { return data_; }
-        T* end() { return data_ + size_; }
-        size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
-        void Reserve(size_t count);
-        // Values added at the end, not cleared: as many as given.
-        T* Grow(size_t count);
-        void Truncate(size_t count) { size_ = std::min(size_, count); }
-
-    private:
-        void Release();
-
-        T* data_ = nullptr;
-        size_t size_ = 0;
-        size_t capacity_ = 0;
-        size_t mappedBytes_ = 0; // of a block in room of its own; 0 for one from malloc
-    };
-    Block<Entry> cells_;
-    Block<char16_t> texts_;
+    std::vector<Entry> cells_;
+    std::vector<char16_t> texts_;
     // Where the cells of each row from firstRow_ to lastRow_ begin in cells_, and one past the
     // last row's end.
     std::vector<quint32> rowStart_;

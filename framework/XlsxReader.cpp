@@ -3,7 +3,6 @@
 // orcus. (The orcus import filter itself is not used: it tells no workbook's active sheet, and it
 // inflates parts to the sizes their headers claim, with no bound of ours.)
 
-#include "framework/Pages.h"
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
@@ -24,7 +23,6 @@
 #include <orcus/sax_parser.hpp>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -38,17 +36,7 @@ constexpr int kChunk = 64 * 1024;
 // What ParsePart adds after a part's bytes.
 constexpr qsizetype kTailRoom = 4 + 64;
 
-// A part's buffer is fresh memory: its pages are asked for this many bytes ahead of the
-// inflating, in one call each.
-constexpr qsizetype kPagesAhead = qsizetype(1) << 20;
-
-// Even made present ahead, the small pages of a large part cost the system more than the
-// inflating does (each is cleared, mapped and later unmapped on its own). A buffer of this size
-// or more is laid on this boundary, in whole steps of it, and asked for in large pages, which
-// the system gives where it can: a 27 MB sheet is then 14 pages rather than 6,700.
-constexpr size_t kLargePage = size_t(2) << 20;
-
-// The unpacked bytes of a part: plain bytes, not cleared, grown by copying.
+// The unpacked bytes of a part: plain bytes, not cleared.
 class PartBuffer {
 public:
     PartBuffer() = default;
@@ -68,26 +56,11 @@ public:
     void reserve(qsizetype bytes) {
         if (bytes <= capacity_)
             return;
-        size_t room = size_t(bytes);
-        void* grown = nullptr;
-        if (room >= kLargePage) {
-            room = (room + kLargePage - 1) & ~(kLargePage - 1);
-            if (posix_memalign(&grown, kLargePage, room) != 0)
-                grown = nullptr;
-#ifdef MADV_HUGEPAGE
-            else
-                madvise(grown, room, MADV_HUGEPAGE);
-#endif
-        } else {
-            grown = std::malloc(room);
-        }
+        void* grown = std::realloc(data_, size_t(bytes));
         if (!grown)
             throw std::bad_alloc();
-        if (size_)
-            std::memcpy(grown, data_, size_t(size_));
-        std::free(data_);
         data_ = static_cast<char*>(grown);
-        capacity_ = qsizetype(room);
+        capacity_ = bytes;
     }
 
 private:
@@ -133,18 +106,10 @@ public:
             data.reserve(qsizetype(std::min<quint64>(info.uncompressed_size,
                                                      quint64(std::max<qint64>(budget, 0)))) +
                          kChunk + kTailRoom);
-        qsizetype present = 0; // the buffer's bytes whose pages were asked for
         for (;;) {
             const qsizetype at = data.size();
-            if (data.capacity() - at < kChunk + kTailRoom) {
+            if (data.capacity() - at < kChunk + kTailRoom)
                 data.reserve(std::max(data.capacity() * 2, at + kChunk + kTailRoom));
-                present = at; // the buffer may have moved
-            }
-            if (at + kChunk > present) {
-                const qsizetype upTo = std::min(data.capacity(), at + kPagesAhead);
-                MakePagesPresent(data.data() + present, data.data() + upTo);
-                present = upTo;
-            }
             data.resize(at + kChunk);
             const int got = unzReadCurrentFile(zip_, data.data() + at, kChunk);
             data.resize(at + std::max(got, 0));

@@ -1,15 +1,14 @@
 // veltrane-workbook-reader: reads the active sheet of one workbook and writes the answer to the
 // pipe its parent gave it (descriptor 3), the cells as they are read, a few thousand at a time.
-// The parent limits its memory and time; whatever the file does to the libraries here ends this
-// process only.
+// It limits its own memory and time before it opens the workbook; whatever the file does to the
+// libraries here ends this process only.
 //
-//   veltrane-workbook-reader <max file bytes> <max unpacked bytes> <max cells> <path>
+//   veltrane-workbook-reader <max file bytes> <max unpacked bytes> <max cells> <memory bytes>
+//                            <cpu seconds> <path>
 
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -27,31 +26,21 @@ namespace {
         _exit(vlt::workbook::kReaderExitOutOfMemory);
 }
 
-bool Number(const char* text, qint64* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 0)
-        return false;
-    *out = value;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace vlt;
+    WorkbookLimits limits;
+    const char* path = nullptr;
+    if (!workbook::BeginReader(argc, argv, &limits, &path))
+        return workbook::kReaderExitUsage;
 #if VLT_ADDRESS_SANITIZER
     __asan_set_error_report_callback(EndOutOfMemoryReports);
 #endif
-    WorkbookLimits limits;
-    if (argc != 5 || !Number(argv[1], &limits.maxFileBytes) ||
-        !Number(argv[2], &limits.maxUnpackedBytes) || !Number(argv[3], &limits.maxCells))
-        return workbook::kReaderExitUsage;
     try {
         workbook::AnswerWriter answer(workbook::kReaderAnswerFd);
         const WorkbookReadResult result =
-            ReadActiveSheetInProcess(QFile::decodeName(argv[4]), limits, &answer);
+            ReadActiveSheetInProcess(QFile::decodeName(path), limits, &answer);
         return answer.End(result) ? 0 : 1;
     } catch (const std::bad_alloc&) {
         return workbook::kReaderExitOutOfMemory;

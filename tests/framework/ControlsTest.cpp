@@ -210,9 +210,8 @@ TEST(CListCtrl, EveryCellKeepsItsTextThroughEditsOfTheRow) {
     EXPECT_EQ(list.GetItemText(3, 2), QStringLiteral("王五"));
 }
 
-// Rows placed in a pool share its blocks: each keeps its own texts through edits of its
-// neighbours and itself, through blocks filled again once their rows are gone, and after the
-// pool itself is gone.
+// Rows built for a pool keep their own texts through edits of their neighbours and themselves,
+// through rows gone and new ones built, and after the pool itself is gone.
 TEST(RowPool, EveryRowKeepsItsTextsWhateverHappensAroundIt) {
     auto cellsOf = [](int n) {
         return QStringList{QString::number(n), QStringLiteral("户名%1").arg(n),
@@ -240,7 +239,7 @@ TEST(RowPool, EveryRowKeepsItsTextsWhateverHappensAroundIt) {
             rows.push_back(place(pool, n));
             numbers.push_back(n);
         }
-        // A row longer than a block gets room of its own.
+        // A row of 200,000 units keeps them too.
         const QString wide(200000, QLatin1Char('w'));
         const std::vector<QStringView> wideCells = {u"x", wide};
         const ListModel::Row big(wideCells, 0, &pool);
@@ -272,24 +271,6 @@ TEST(RowPool, EveryRowKeepsItsTextsWhateverHappensAroundIt) {
     // The pool is gone; its rows are not.
     for (size_t i = 0; i < rows.size(); ++i)
         expectRow(rows[i], numbers[i]);
-}
-
-// A string placed in the pool ends in a terminator, as every string does (utf16() and the C
-// calls that take it read up to it), also with the next string placed right behind it.
-TEST(RowPool, AStringPlacedKeepsItsTerminatorWithTheNextRightBehindIt) {
-    RowPool pool;
-    const QString texts[] = {QStringLiteral("甲乙丙"), QStringLiteral("xy"), QString(),
-                             QStringLiteral("6222")};
-    std::vector<QString> placed(std::size(texts));
-    for (size_t i = 0; i < placed.size(); ++i) {
-        QChar* out = pool.Place(texts[i].size(), &placed[i]);
-        ASSERT_NE(out, nullptr);
-        std::copy(texts[i].begin(), texts[i].end(), out);
-    }
-    for (size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_EQ(placed[i], texts[i]) << i;
-        EXPECT_EQ(placed[i].utf16()[placed[i].size()], 0) << i;
-    }
 }
 
 TEST(CListCtrl, RowsStoredOneAtATimeAreToldToTheViewAtOnce) {

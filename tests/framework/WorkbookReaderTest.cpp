@@ -1,5 +1,4 @@
 #include "framework/WorkbookReader.h"
-#include "framework/Pages.h"
 #include "framework/WorkbookFormats.h"
 #include "framework/WorkbookWriter.h"
 
@@ -11,15 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -801,6 +802,34 @@ TEST(WorkbookReaderProcess, ATextThatRepeatsTheOneAboveItInItsColumnIsHeldOnce) 
     ExpectSameSheet(ReadActiveSheet(path), here);
 }
 
+// The texts are shown to the caller part by part as they come: parts that follow each other and,
+// together, are the sheet's texts.
+TEST(WorkbookReaderProcess, TheTextsShownAsTheyComeAreTheSheetsTexts) {
+    QByteArray cells;
+    for (int row = 1; row <= 30000; ++row)
+        cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>名字%1</t></is></c>)"
+                                R"(<c r="B%1"><v>%1.5</v></c></row>)")
+                     .arg(row)
+                     .toUtf8();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
+    ASSERT_TRUE(WriteXlsx(path, XlsxParts(cells)));
+    QString shown;
+    int parts = 0;
+    bool followed = true;
+    const WorkbookReadResult read = ReadActiveSheet(path, {}, [&](QStringView part, qsizetype at) {
+        followed = followed && at == shown.size();
+        shown += part;
+        ++parts;
+    });
+    ASSERT_TRUE(read.Ok()) << read.detail.toStdString();
+    EXPECT_TRUE(followed);
+    EXPECT_GT(parts, 2);
+    EXPECT_TRUE(shown == read.sheet.Texts());
+    EXPECT_EQ(read.sheet.Cell(30000, 1).text, QStringLiteral("名字30000"));
+    EXPECT_EQ(read.sheet.Cell(30000, 2).number, 30000.5);
+}
+
 // An answer that is only its end (no piece came before it) keeps what the end carries: its
 // detail and the sheet's name, each of some length.
 TEST(WorkbookReaderProcess, AnAnswerOfItsEndAloneKeepsItsDetailAndSheetName) {
@@ -1021,42 +1050,7 @@ TEST(WorkbookReaderProcess, CellsTakenInOrderOrNotAreSettledAsTheReaderSettlesTh
     }
 }
 
-TEST(WorkbookReader, ABlockMovesIntoLargerRoomWithEveryByteAndLeavesNoRoomBehind) {
-    const LargeRoom from = MapLargeRoom(size_t(4) << 20);
-    ASSERT_TRUE(from.data);
-    auto* bytes = static_cast<unsigned char*>(from.data);
-    for (size_t i = 0; i < from.bytes; ++i)
-        bytes[i] = static_cast<unsigned char>(i * 7 + i / 4096);
-    LargeRoom into = MapLargeRoom(size_t(10) << 20);
-    ASSERT_TRUE(into.data);
-    ASSERT_TRUE(MoveIntoLargeRoom(from, &into));
-    const auto* moved = static_cast<const unsigned char*>(into.data);
-    size_t wrong = 0;
-    for (size_t i = 0; i < from.bytes; ++i)
-        wrong += moved[i] != static_cast<unsigned char>(i * 7 + i / 4096);
-    EXPECT_EQ(wrong, 0u);
-    // The rest of the room is still room, and nothing is mapped where the block was.
-    std::memset(static_cast<char*>(into.data) + from.bytes, 1, into.bytes - from.bytes);
-    void* again = mmap(from.data, from.bytes, PROT_READ,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    EXPECT_EQ(again, from.data);
-    if (again != MAP_FAILED)
-        munmap(again, from.bytes);
-    UnmapLargeRoom(into);
-    // A room too small for the block is refused, and both stay as they were.
-    const LargeRoom room = MapLargeRoom(size_t(4) << 20);
-    LargeRoom small{room.data, size_t(2) << 20};
-    const LargeRoom large = MapLargeRoom(size_t(4) << 20);
-    static_cast<char*>(large.data)[0] = 42;
-    static_cast<char*>(room.data)[0] = 7;
-    EXPECT_FALSE(MoveIntoLargeRoom(large, &small));
-    EXPECT_EQ(small.data, room.data);
-    EXPECT_EQ(static_cast<char*>(large.data)[0], 42);
-    EXPECT_EQ(static_cast<char*>(room.data)[0], 7);
-    UnmapLargeRoom(room);
-    UnmapLargeRoom(large);
-
-    // A sheet whose texts grow through rooms of some mebibytes keeps every text.
+TEST(WorkbookReader, ASheetWhoseTextsGrowToMebibytesKeepsEveryText) {
     SheetContent sheet;
     std::vector<SheetContent::TextRef> refs;
     for (int i = 0; i < 120000; ++i)
@@ -1204,17 +1198,63 @@ TEST(WorkbookReaderProcess, ALimitStopsTheReaderAndNotTheCaller) {
         << int(read.error) << " " << read.detail.toStdString();
 }
 
+namespace {
+
+// The reader program replaced for as long as it lives.
+class ReaderStandIn {
+public:
+    explicit ReaderStandIn(const QString& program) { workbook::SetReaderStandInForTests(program); }
+    ~ReaderStandIn() { workbook::SetReaderStandInForTests(QString()); }
+    ReaderStandIn(const ReaderStandIn&) = delete;
+    ReaderStandIn& operator=(const ReaderStandIn&) = delete;
+};
+
+// The soft and hard limits of a process by the names /proc gives them ("Max cpu time"); empty
+// once the process is gone.
+std::map<std::string, std::pair<std::string, std::string>> LimitsOf(pid_t pid) {
+    std::map<std::string, std::pair<std::string, std::string>> limits;
+    QFile file(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return limits;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        // The name fills the first 26 columns, the soft and the hard limit follow.
+        if (line.size() <= 26 || !line.startsWith("Max "))
+            continue;
+        const QList<QByteArray> values = line.mid(26).simplified().split(' ');
+        if (values.size() >= 2)
+            limits[line.left(26).trimmed().toStdString()] = {values[0].toStdString(),
+                                                             values[1].toStdString()};
+    }
+    return limits;
+}
+
+// The children of this process (as /proc lists them).
+std::vector<pid_t> Children() {
+    std::vector<pid_t> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1 && rest[1].toLongLong() == getpid())
+            children.push_back(pid);
+    }
+    return children;
+}
+
+} // namespace
+
 TEST(WorkbookReaderProcess, TheProcessorTimeLimitStopsAReaderWellWithinItsDeadline) {
     // No workbook is sure to cost more than a second of processor time on every machine, so the
-    // reader here is one that never ends: yes(1), which writes its arguments to its output
-    // (/dev/null) for ever, started as the reader is, with its limits. Stopped by the processor
-    // limit, it ends as out of time by that limit, not by the deadline a minute away.
-    const QString yes = QStringLiteral("/usr/bin/yes");
-    ASSERT_TRUE(QFileInfo(yes).isExecutable());
-    struct StandIn {
-        explicit StandIn(const QString& program) { workbook::SetReaderStandInForTests(program); }
-        ~StandIn() { workbook::SetReaderStandInForTests(QString()); }
-    } standIn(yes);
+    // reader here is one that never ends, which limits itself as the reader does. Stopped by the
+    // processor limit, it ends as out of time by that limit, not by the deadline a minute away.
+    const QString spin = QStringLiteral(VLT_BIN_DIR "/veltrane-reader-spin");
+    ASSERT_TRUE(QFileInfo(spin).isExecutable());
+    const ReaderStandIn standIn(spin);
     WorkbookLimits oneSecond;
     oneSecond.maxReaderCpuSeconds = 1;
     oneSecond.maxReaderSeconds = 60;
@@ -1222,6 +1262,70 @@ TEST(WorkbookReaderProcess, TheProcessorTimeLimitStopsAReaderWellWithinItsDeadli
     EXPECT_EQ(read.error, WorkbookReadError::ReaderOutOfTime) << read.detail.toStdString();
     EXPECT_TRUE(read.detail.startsWith(QStringLiteral("processor time limit")))
         << read.detail.toStdString();
+}
+
+// The reader limits itself before it opens the workbook: while it waits to open one that is a
+// pipe nobody writes to yet, its limits are those given, and its standard streams lead nowhere.
+TEST(WorkbookReaderProcess, TheReaderIsLimitedBeforeItOpensTheWorkbook) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("waiting.xlsx"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WorkbookLimits limits;
+    limits.maxReaderMemoryBytes = qint64(300) << 20;
+    limits.maxReaderCpuSeconds = 17;
+    limits.maxReaderSeconds = 60;
+    std::future<WorkbookReadResult> reading =
+        std::async(std::launch::async, [&] { return ReadActiveSheet(fifo, limits); });
+
+    // Looked at until the limits show, or the reader's deadline ends the read.
+    std::map<std::string, std::pair<std::string, std::string>> seen;
+    pid_t reader = 0;
+    while (reading.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+        for (const pid_t child : Children()) {
+            seen = LimitsOf(child);
+            reader = child;
+            if (seen["Max cpu time"].first == "17")
+                break;
+        }
+        if (seen["Max cpu time"].first == "17")
+            break;
+    }
+    ASSERT_NE(reader, 0) << "no reader was seen";
+    std::vector<std::string> streams;
+    for (int fd = 0; fd <= 3; ++fd) {
+        char target[256] = {};
+        const std::string link = "/proc/" + std::to_string(reader) + "/fd/" + std::to_string(fd);
+        const ssize_t size = readlink(link.c_str(), target, sizeof target - 1);
+        streams.emplace_back(target, size_t(std::max<ssize_t>(size, 0)));
+    }
+    const QStringList descriptors =
+        QDir(QStringLiteral("/proc/%1/fd").arg(reader)).entryList(QDir::System, QDir::Name);
+    // Nobody came: the reader is let go on an empty workbook.
+    const int writer = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        close(writer);
+    const WorkbookReadResult read = reading.get();
+    EXPECT_EQ(read.error, WorkbookReadError::NotAWorkbook) << read.detail.toStdString();
+
+    using Limit = std::pair<std::string, std::string>;
+    EXPECT_EQ(seen["Max cpu time"], Limit("17", "18"));
+    EXPECT_EQ(seen["Max file size"], Limit("0", "0"));
+    EXPECT_EQ(seen["Max core file size"], Limit("0", "0"));
+    if (!VLT_ADDRESS_SANITIZER) {
+        const std::string memory = std::to_string(limits.maxReaderMemoryBytes);
+        EXPECT_EQ(seen["Max data size"], Limit(memory, memory));
+        // The address space has room above that for the reader's code and libraries.
+        const qint64 space =
+            QByteArray::fromStdString(seen["Max address space"].first).toLongLong();
+        EXPECT_GT(space, limits.maxReaderMemoryBytes);
+        EXPECT_LE(space, 2 * limits.maxReaderMemoryBytes + (qint64(1) << 30));
+    }
+    EXPECT_EQ(streams[0], "/dev/null");
+    EXPECT_EQ(streams[1], "/dev/null");
+    EXPECT_EQ(streams[2], "/dev/null");
+    EXPECT_EQ(streams[3].rfind("pipe:", 0), 0u) << streams[3];
+    // Nothing else of this process is open there.
+    EXPECT_EQ(descriptors, QStringList({"0", "1", "2", "3"}));
 }
 
 // A sheet's stated range reserves room for its cells only when it is sane: a range over the
