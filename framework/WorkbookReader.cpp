@@ -46,7 +46,7 @@ namespace {
 // Room for `count` more values at the end of `values`, to be written in place. A cell names its
 // text by its place among the texts, and a sheet by its place among its cells: neither may grow
 // beyond what those places count.
-template <typename T> T* GrowBy(std::vector<T>& values, size_t count) {
+template <typename T, typename A> T* GrowBy(std::vector<T, A>& values, size_t count) {
     const size_t at = values.size();
     if (count > std::numeric_limits<quint32>::max() - at)
         throw std::bad_alloc();
@@ -54,7 +54,7 @@ template <typename T> T* GrowBy(std::vector<T>& values, size_t count) {
     return values.data() + at;
 }
 
-template <typename T> void TruncateTo(std::vector<T>& values, size_t count) {
+template <typename T, typename A> void TruncateTo(std::vector<T, A>& values, size_t count) {
     if (count < values.size())
         values.resize(count);
 }

@@ -11,6 +11,8 @@
 // memory and time; the cells come back over a pipe. A crash or a limit there ends in an error
 // here, never in the caller's process.
 
+#include "framework/LargePages.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -168,8 +170,8 @@ private:
     // Hands the cells and texts held to the sink.
     void Hand();
 
-    std::vector<Entry> cells_;
-    std::vector<char16_t> texts_;
+    std::vector<Entry, LargePageAllocator<Entry>> cells_;
+    std::vector<char16_t, LargePageAllocator<char16_t>> texts_;
     // Where the cells of each row from firstRow_ to lastRow_ begin in cells_, and one past the
     // last row's end.
     std::vector<quint32> rowStart_;

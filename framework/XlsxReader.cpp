@@ -3,6 +3,7 @@
 // orcus. (The orcus import filter itself is not used: it tells no workbook's active sheet, and it
 // inflates parts to the sizes their headers claim, with no bound of ours.)
 
+#include "framework/LargePages.h"
 #include "framework/WorkbookFormats.h"
 
 #include <QFile>
@@ -36,7 +37,8 @@ constexpr int kChunk = 64 * 1024;
 // What ParsePart adds after a part's bytes.
 constexpr qsizetype kTailRoom = 4 + 64;
 
-// The unpacked bytes of a part: plain bytes, not cleared.
+// The unpacked bytes of a part: plain bytes, not cleared, grown by copying, in large pages
+// (AllocateRoom).
 class PartBuffer {
 public:
     PartBuffer() = default;
@@ -56,11 +58,15 @@ public:
     void reserve(qsizetype bytes) {
         if (bytes <= capacity_)
             return;
-        void* grown = std::realloc(data_, size_t(bytes));
+        size_t room = size_t(bytes);
+        void* grown = AllocateRoom(&room);
         if (!grown)
             throw std::bad_alloc();
+        if (size_)
+            std::memcpy(grown, data_, size_t(size_));
+        std::free(data_);
         data_ = static_cast<char*>(grown);
-        capacity_ = bytes;
+        capacity_ = qsizetype(room);
     }
 
 private:
