@@ -45,16 +45,6 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
                 fieldOfColumn_[size_t(f.column)] = &f;
         }
     }
-    fileFields_.resize(spec_.input.fields.size());
-    checkedFields_.resize(spec_.input.fields.size());
-    soundSheetFields_.resize(spec_.input.fields.size());
-    BindFieldValues();
-    for (int id : spec_.payeeRegister.line.Fields()) {
-        const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),
-                                    [id](const FieldSpec& field) { return field.id == id; });
-        registerFieldPlaces_.push_back(
-            f == spec_.input.fields.end() ? -1 : int(f - spec_.input.fields.begin()));
-    }
     if (spec_.payee.accountBox)
         payee_ = std::make_unique<CPayeeBlock>(*this, spec_.payee);
 }
@@ -93,18 +83,6 @@ CListCtrl* CBatchPageDlg::ShownList() const {
 QString CBatchPageDlg::Value(int id) const {
     auto it = values_.find(id);
     return it == values_.end() ? QString() : it->second;
-}
-
-void CBatchPageDlg::BindFieldValues() {
-    // A map's elements stay where they are while others come and go: only assigning the whole
-    // map moves them.
-    fieldValues_.clear();
-    for (const FieldSpec& f : spec_.input.fields)
-        fieldValues_.push_back(&values_[f.id]);
-    checkValues_.clear();
-    for (const CheckSpec& c : spec_.checks.record)
-        checkValues_.push_back(&values_[c.id]);
-    sheetFields_.clear(); // made again, of these values, at the next sheet row
 }
 
 void CBatchPageDlg::SetValue(int id, const QString& value) {

@@ -78,13 +78,6 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 
 void CBatchPageDlg::OnBnClickedImportText() {
     RunImport(&CBatchPageDlg::RunTextImport);
-    // What is typed next is checked in full, and no field is taken as the last line's bytes.
-    for (FileField& from : fileFields_) {
-        from.value.clear();
-        from.ansi.clear();
-    }
-    fileLineFrom_ = QStringView();
-    fileBytesFrom_ = QByteArrayView();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {
@@ -104,15 +97,9 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     settingUp_ = true;
     holdRegisterLines_ = true;
     searchRowsAtImport_ = SearchList()->GetItemCount();
-    importRunning_ = true;
     const int result = (this->*routine)(list, &count, &total);
-    importRunning_ = false;
-    // No value refers to the import's texts any more, which may be gone.
-    std::fill(soundSheetFields_.begin(), soundSheetFields_.end(), QStringView());
-    // The values the import began with, at once: an imported value may refer to the import's
-    // text.
+    // The values the import began with: the fields show them, or the last row stored.
     values_ = emptied;
-    BindFieldValues();
     holdRegisterLines_ = false;
     expectedRegisterLines_ = 0;
     FlushRegisterLines();

@@ -82,7 +82,6 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     };
     page->ExpectImportRows(expected);
     RecordLineReader reader(&file);
-    RecordLineSplitter splitter(page, fieldCount, lineHasNumberField);
     for (;;) {
         QStringView line;
         const RecordLine got = reader.Next(&line);
@@ -101,7 +100,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             break;
         }
         ++lines;
-        if (got == RecordLine::Malformed || splitter.Scan(line) != fieldCount) {
+        if (got == RecordLine::Malformed || CountBarFields(line) != fieldCount) {
             if (badLine(lines))
                 continue;
             break;
@@ -111,7 +110,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             MessageBox(page, rules.limitMessage);
             break;
         }
-        if (!splitter.Split(line, reader.LineBytes())) {
+        if (!SplitLineIntoRow(line, page, fieldCount, lineHasNumberField)) {
             if (badLine(lines))
                 continue;
             break;
