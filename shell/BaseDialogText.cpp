@@ -82,6 +82,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
     };
     page->ExpectImportRows(expected);
     RecordLineReader reader(&file);
+    QString field; // each field of each line in turn, in the room it keeps
     for (;;) {
         QStringView line;
         const RecordLine got = reader.Next(&line);
@@ -110,7 +111,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             MessageBox(page, rules.limitMessage);
             break;
         }
-        if (!SplitLineIntoRow(line, page, fieldCount, lineHasNumberField)) {
+        if (!SplitLineIntoRow(line, page, fieldCount, lineHasNumberField, &field)) {
             if (badLine(lines))
                 continue;
             break;

@@ -308,18 +308,19 @@ QStringList SplitRecordFields(const QString& line) {
     return fields;
 }
 
-bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField) {
+bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField,
+                      QString* field) {
     if (!page)
         return false;
-    // Each field goes through one string, which the page copies: a line allocates once at most.
-    QString field;
+    QString own;
+    QString& text = field ? *field : own;
     qsizetype from = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const qsizetype bar = line.indexOf(QLatin1Char('|'), from);
         if (bar < 0)
             return false;
-        AssignText(&field, line.sliced(from, bar - from));
-        page->SetField(hasNumberField ? i - 1 : i, field);
+        AssignText(&text, line.sliced(from, bar - from));
+        page->SetField(hasNumberField ? i - 1 : i, text);
         from = bar + 1;
     }
     return true;

@@ -104,7 +104,10 @@ QStringList SplitRecordFields(const QString& line);
 // Passes the first fieldCount fields of the line to the page's SetField, numbered from 0 (from
 // -1 with hasNumberField, so that the row-number field arrives as -1). False when the line has
 // fewer than fieldCount separators (the fields before the missing one have been passed).
-bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField);
+// With `field`, each field is put into that string, which an import keeps from line to line:
+// once it has the room, a line is split without an allocation.
+bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField,
+                      QString* field = nullptr);
 
 // Why a record cannot be written.
 struct RecordFault {
