@@ -73,6 +73,7 @@ public:
     void SetContainer(CBaseDialog* container) final { container_ = container; }
     CBaseDialog* Container() const { return container_; }
     int RowsBesides(const CListCtrl* list) const final;
+    void ExpectImportRows(int rows) final;
     // Nothing: the page shows the last row stored once its import is settled (RunImport).
     void ShowImportedRecord() final {}
 
@@ -281,6 +282,7 @@ private:
     // its lines to the register's append in pieces as they come.
     QByteArray pendingRegisterLines_;
     std::unique_ptr<RecordLinesAppend> registerAppend_;
+    int expectedRegisterLines_ = 0; // by an import, which reserves room for them
     std::vector<AccountMap::Key> pendingRegisterAccounts_;
     std::vector<AccountMap::Key> unwritableAccounts_;
 };

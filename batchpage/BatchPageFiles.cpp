@@ -101,6 +101,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     // The values the import began with: the fields show them, or the last row stored.
     values_ = emptied;
     holdRegisterLines_ = false;
+    expectedRegisterLines_ = 0;
     FlushRegisterLines();
     settingUp_ = false;
     ShowImportedRow(list, before);
@@ -145,6 +146,16 @@ void CBatchPageDlg::FinishImport(int rowsBefore, const QString& count, const QSt
     totalAmount = total;
     UpdateData(false);
     // The unsaved flag follows the rows stored (StoreRecordInRow set it for each).
+}
+
+void CBatchPageDlg::ExpectImportRows(int rows) {
+    // Every row may bring a new payee: the map and the lines waiting to be written are grown
+    // once, not as they come.
+    if (AppendsRowsToRegister()) {
+        registerRecords_.Reserve(registerRecords_.Size() + size_t(rows));
+        pendingRegisterAccounts_.reserve(size_t(rows));
+        expectedRegisterLines_ = rows;
+    }
 }
 
 int CBatchPageDlg::RowsBesides(const CListCtrl* list) const {

@@ -117,9 +117,18 @@ void CBatchPageDlg::AppendRegisterIfNew() {
         payee_->OnPayeeAppended(account.toString());
     // Encoded now: a line that cannot be written is left out when the lines are written, its
     // payee unknown again.
-    if (AppendRecordLine(&pendingRegisterLines_, fields))
+    const qsizetype before = pendingRegisterLines_.size();
+    if (AppendRecordLine(&pendingRegisterLines_, fields)) {
         pendingRegisterAccounts_.push_back(key);
-    else
+        // Room for as many lines as the import may bring, each a quarter longer than its first,
+        // up to a piece of the append and one line more.
+        if (before == 0 && expectedRegisterLines_ > 1) {
+            const qsizetype line = pendingRegisterLines_.size();
+            pendingRegisterLines_.reserve(
+                std::min<qsizetype>(RecordLinesAppend::kPieceBytes + 2 * line,
+                                    line * 5 / 4 * (qsizetype(expectedRegisterLines_) + 1)));
+        }
+    } else
         unwritableAccounts_.push_back(key);
     if (!holdRegisterLines_) {
         FlushRegisterLines();
