@@ -45,6 +45,12 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
                 fieldOfColumn_[size_t(f.column)] = &f;
         }
     }
+    for (const FieldSpec& f : spec_.input.fields)
+        fieldSlots_.push_back(values_.SlotOf(f.id));
+    for (const CheckSpec& c : spec_.checks.record)
+        checkSlots_.push_back(values_.SlotOf(c.id));
+    for (int id : spec_.payeeRegister.line.Fields())
+        registerSlots_.push_back(id == kEmptySlot ? SIZE_MAX : values_.SlotOf(id));
     if (spec_.payee.accountBox)
         payee_ = std::make_unique<CPayeeBlock>(*this, spec_.payee);
 }
@@ -81,8 +87,20 @@ CListCtrl* CBatchPageDlg::ShownList() const {
 }
 
 QString CBatchPageDlg::Value(int id) const {
-    auto it = values_.find(id);
-    return it == values_.end() ? QString() : it->second;
+    const QString* value = values_.Find(id);
+    return value ? *value : QString();
+}
+
+const QString* CBatchPageDlg::PageValues::Find(int id) const {
+    const auto it = slots_.find(id);
+    return it == slots_.end() ? nullptr : &texts_[it->second];
+}
+
+size_t CBatchPageDlg::PageValues::SlotOf(int id) {
+    const auto [it, added] = slots_.try_emplace(id, texts_.size());
+    if (added)
+        texts_.emplace_back();
+    return it->second;
 }
 
 void CBatchPageDlg::SetValue(int id, const QString& value) {

@@ -13,6 +13,8 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -249,9 +251,32 @@ private:
     int amountColumn_ = -1;
     BankDirectory* directory_ = nullptr;
     CBaseDialog* container_ = nullptr;
-    std::map<int, QString> values_;
+    // The values behind the controls, by control id, each in a slot of its own: a slot keeps its
+    // place as values are added, and in a copy of the values. The slots of the input fields, the
+    // record checks and the register line's fields are made first, with the page, so that a
+    // record's fields are reached by their places (an import reaches each many times a row).
+    class PageValues {
+    public:
+        QString& operator[](int id) { return texts_[SlotOf(id)]; }
+        // Null for an id that has no value.
+        const QString* Find(int id) const;
+        // The slot of id's value, made empty when it has none.
+        size_t SlotOf(int id);
+        QString& At(size_t slot) { return texts_[slot]; }
+        const QString& At(size_t slot) const { return texts_[slot]; }
+
+    private:
+        std::map<int, size_t> slots_;
+        std::deque<QString> texts_; // which a slot added leaves where they are
+    };
+    PageValues values_;
     mutable QPointer<CListCtrl> mainList_, searchList_;
-    QString& FieldValue(const FieldSpec& f) { return values_[f.id]; }
+    std::vector<size_t> fieldSlots_;    // of each input field, by its place in the description
+    std::vector<size_t> checkSlots_;    // of each record check, by its place
+    std::vector<size_t> registerSlots_; // of each field of the register line (none: SIZE_MAX)
+    QString& FieldValue(const FieldSpec& f) {
+        return values_.At(fieldSlots_[size_t(&f - spec_.input.fields.data())]);
+    }
     bool settingUp_ = false;
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;

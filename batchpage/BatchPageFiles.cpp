@@ -90,7 +90,7 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     ClearInputs(ClearOnImport);
     if (spec_.input.importResetsPurpose)
         values_[IDC_PURPOSE] = PurposeEntries().value(0);
-    const std::map<int, QString> emptied = values_;
+    const PageValues emptied = values_;
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;

@@ -59,8 +59,9 @@ bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
 }
 
 std::optional<CheckFault> CBatchPageDlg::RunChecks() {
-    return checks::RunRecordChecks(spec_.checks.record, values_,
-                                   [this](int id) { return IsChecked(id); });
+    return checks::RunRecordChecks(
+        spec_.checks.record, [this](size_t i) -> QString& { return values_.At(checkSlots_[i]); },
+        [this](int id) { return IsChecked(id); });
 }
 
 std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {

@@ -81,11 +81,8 @@ void CBatchPageDlg::ReloadRegister() {
 void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
     CellsFor(fields, qsizetype(spec_.payeeRegister.line.Fields().size()));
     for (size_t k = 0; k < fields->size(); ++k) {
-        const int id = spec_.payeeRegister.line.Fields()[k];
-        if (id == kEmptySlot)
-            continue;
-        if (const auto it = values_.find(id); it != values_.end())
-            (*fields)[k] = it->second;
+        if (const size_t slot = registerSlots_[k]; slot != SIZE_MAX)
+            (*fields)[k] = values_.At(slot);
     }
     for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
         if (field >= 1 && size_t(field) <= fields->size())

@@ -88,11 +88,19 @@ std::optional<QString> CheckValue(const CheckSpec& c, QString& value) {
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
                                           std::map<int, QString>& values,
                                           const std::function<bool(int)>& isChecked) {
-    for (const CheckSpec& c : checks) {
+    return RunRecordChecks(
+        checks, [&](size_t i) -> QString& { return values[checks[i].id]; }, isChecked);
+}
+
+std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
+                                          const std::function<QString&(size_t)>& valueOf,
+                                          const std::function<bool(int)>& isChecked) {
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const CheckSpec& c = checks[i];
         if ((c.onlyWhenChecked && !isChecked(c.onlyWhenChecked)) ||
             (c.unlessChecked && isChecked(c.unlessChecked)))
             continue;
-        if (std::optional<QString> text = CheckValue(c, values[c.id]))
+        if (std::optional<QString> text = CheckValue(c, valueOf(i)))
             return CheckFault{c.id, std::move(*text)};
     }
     return std::nullopt;

@@ -26,6 +26,11 @@ struct CheckFault {
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
                                           std::map<int, QString>& values,
                                           const std::function<bool(int)>& isChecked);
+// The same with the value of each check given by its place: valueOf(i) is the value checks[i]
+// checks.
+std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
+                                          const std::function<QString&(size_t)>& valueOf,
+                                          const std::function<bool(int)>& isChecked);
 // A field that no record line can hold: a "|", CR, LF or NUL, or a character the ANSI code page
 // cannot hold. The text names the field by its label. Without a fault, *ansi (when given) holds
 // the value's bytes in the ANSI code page.

@@ -72,7 +72,8 @@ public:
     // alone: the input block shows the fields as the last row read left them, once. A page
     // that settles its fields itself once the import is done shows nothing here.
     virtual void ShowImportedRecord() { UpdateData(false); }
-    // An import is about to store at most `rows` rows: room can be made for them at once.
+    // An import is about to store at most `rows` rows (ImportedRows tells it): room can be made
+    // for them at once.
     virtual void ExpectImportRows(int rows) { (void)rows; }
     virtual void SetContainer(CBaseDialog* container) { (void)container; }
     // Takes the ticked rows of a register's list; gives the number taken.

@@ -80,7 +80,6 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         MessageBox(page, formatError);
         return false;
     };
-    page->ExpectImportRows(expected);
     RecordLineReader reader(&file);
     QString field; // each field of each line in turn, in the room it keeps
     for (;;) {
