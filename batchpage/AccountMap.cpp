@@ -21,13 +21,6 @@ size_t AccountMap::SlotOf(QStringView account, size_t hash) const {
     }
 }
 
-size_t AccountMap::Prefetch(QStringView account) const {
-    const size_t hash = Hash(account);
-    if (!slots_.empty())
-        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-    return hash;
-}
-
 const ListModel::Row* AccountMap::Find(QStringView account) const {
     if (entries_.empty())
         return nullptr;
@@ -36,10 +29,7 @@ const ListModel::Row* AccountMap::Find(QStringView account) const {
 }
 
 bool AccountMap::Insert(QStringView account, ListModel::Row fields, Key* key) {
-    return Insert(account, Hash(account), std::move(fields), key);
-}
-
-bool AccountMap::Insert(QStringView account, size_t hash, ListModel::Row fields, Key* key) {
+    const size_t hash = Hash(account);
     if (2 * (entries_.size() + 1) > slots_.size())
         Rebuild(std::bit_ceil(std::max<size_t>(16, 4 * (entries_.size() + 1))));
     Slot& slot = slots_[SlotOf(account, hash)];

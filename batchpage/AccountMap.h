@@ -29,15 +29,9 @@ public:
     // Null when the account is not held.
     const ListModel::Row* Find(QStringView account) const;
     bool Contains(QStringView account) const { return Find(account) != nullptr; }
-    // Starts bringing the account's first slot into the cache, for a look that follows soon:
-    // in a table of tens of thousands each look is otherwise a wait on memory. The account's
-    // hash, for the Insert that follows.
-    size_t Prefetch(QStringView account) const;
     // Adds the account with its fields unless it is held already (the first one stays). True
     // when added, with *key (when given) where its text is kept.
     bool Insert(QStringView account, ListModel::Row fields, Key* key = nullptr);
-    // The same with the hash Prefetch gave for the same account.
-    bool Insert(QStringView account, size_t hash, ListModel::Row fields, Key* key = nullptr);
     QStringView Text(Key key) const {
         return QStringView(texts_.data() + key.offset, qsizetype(key.size));
     }

@@ -45,16 +45,12 @@ CBatchPageDlg::CBatchPageDlg(const BatchPageSpec& spec, QWidget* parent, BankDir
                 fieldOfColumn_[size_t(f.column)] = &f;
         }
     }
-    fileFields_.resize(spec_.input.fields.size());
-    checkedFields_.resize(spec_.input.fields.size());
-    soundSheetFields_.resize(spec_.input.fields.size());
-    BindFieldValues();
-    for (int id : spec_.payeeRegister.line.Fields()) {
-        const auto f = std::find_if(spec_.input.fields.begin(), spec_.input.fields.end(),
-                                    [id](const FieldSpec& field) { return field.id == id; });
-        registerFieldPlaces_.push_back(
-            f == spec_.input.fields.end() ? -1 : int(f - spec_.input.fields.begin()));
-    }
+    for (const FieldSpec& f : spec_.input.fields)
+        fieldSlots_.push_back(values_.SlotOf(f.id));
+    for (const CheckSpec& c : spec_.checks.record)
+        checkSlots_.push_back(values_.SlotOf(c.id));
+    for (int id : spec_.payeeRegister.line.Fields())
+        registerSlots_.push_back(id == kEmptySlot ? SIZE_MAX : values_.SlotOf(id));
     if (spec_.payee.accountBox)
         payee_ = std::make_unique<CPayeeBlock>(*this, spec_.payee);
 }
@@ -91,20 +87,20 @@ CListCtrl* CBatchPageDlg::ShownList() const {
 }
 
 QString CBatchPageDlg::Value(int id) const {
-    auto it = values_.find(id);
-    return it == values_.end() ? QString() : it->second;
+    const QString* value = values_.Find(id);
+    return value ? *value : QString();
 }
 
-void CBatchPageDlg::BindFieldValues() {
-    // A map's elements stay where they are while others come and go: only assigning the whole
-    // map moves them.
-    fieldValues_.clear();
-    for (const FieldSpec& f : spec_.input.fields)
-        fieldValues_.push_back(&values_[f.id]);
-    checkValues_.clear();
-    for (const CheckSpec& c : spec_.checks.record)
-        checkValues_.push_back(&values_[c.id]);
-    sheetFields_.clear(); // made again, of these values, at the next sheet row
+const QString* CBatchPageDlg::PageValues::Find(int id) const {
+    const auto it = slots_.find(id);
+    return it == slots_.end() ? nullptr : &texts_[it->second];
+}
+
+size_t CBatchPageDlg::PageValues::SlotOf(int id) {
+    const auto [it, added] = slots_.try_emplace(id, texts_.size());
+    if (added)
+        texts_.emplace_back();
+    return it->second;
 }
 
 void CBatchPageDlg::SetValue(int id, const QString& value) {

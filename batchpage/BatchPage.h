@@ -13,6 +13,8 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,10 +65,10 @@ public:
     // The input record into row `row` of `list`, with all else storing a row does.
     void StoreRecordInRow(CListCtrl* list, int row) final;
     ListModel::Row RecordRow(const QString& first, RowPool* pool) final;
+    // Field `index` of a text line or a sheet row into its input value as it stands; the purpose
+    // by the page's purpose rule. A page that converts a field overrides this and converts it
+    // before it passes it on.
     void SetField(int index, const QString& value) override;
-    void KeepFileLine(QStringView line, QByteArrayView ansi) final;
-    void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) final;
-    std::span<const SheetFieldSlot> SheetFieldSlots() final;
     int AcceptRegisterSelection(CListCtrl* registerList) final;
     // A tab page keeps its container: the register button hides it with the page, and a
     // register selection shows it again before the rows are added.
@@ -100,8 +102,8 @@ protected:
     // ---- What a page may add to the frame. Each page is its description first; these are for
     // what no description says. Every override calls the frame's own (first, but for
     // CreateControl) and adds to it.
-    // Besides the page operations above (ResetPage, CanLeavePage, SetField, with
-    // SetsFieldItsOwnWay) and the services of CBaseDialog (ExportText):
+    // Besides the page operations above (ResetPage, CanLeavePage, SetField: the one place where
+    // a page converts an imported field) and the services of CBaseDialog (ExportText):
     //   OnInitDialog, CreateControl: the page's own controls (the payroll page's type box and
     //     encrypted export, the own-bank radios).
     //   OnBnClickedAdd, OnBnClickedModify, LoadSelectedRow: what "新增", "修改" and a row
@@ -129,13 +131,6 @@ protected:
     // into `fields` (which may hold the fields of another record).
     virtual void RegisterLineFields(CellViews* fields) const;
     virtual int RunTextImport(CListCtrl* list, QString* count, QString* total);
-    // Whether the page's SetField sets the field of `index` its own way (the payroll page's
-    // identity type, the own-bank flag): every page that overrides SetField names here the
-    // fields it handles, which a workbook import then sends through SetField too.
-    virtual bool SetsFieldItsOwnWay(int index) const {
-        (void)index;
-        return false;
-    }
     // After "选择收款人" has copied a payee into the fields: the payee's own-bank flag as the
     // payee book holds it ("是", "否" or anything else).
     virtual void OnPayeePicked(const QString& ownBankFlag) { (void)ownBankFlag; }
@@ -206,7 +201,6 @@ private:
     // tidy and set): the first fault.
     std::optional<checks::CheckFault> RunChecks();
     // A field holding "|", CR, LF, NUL or a character the ANSI code page cannot hold.
-    // The value of a field that passes is kept with its bytes (checkedFields_).
     std::optional<checks::CheckFault> CheckFieldCharacters();
     // The export checks of row `row` of `list`: the first fault.
     std::optional<checks::CheckFault> CheckExportRow(int row, CListCtrl* list) const;
@@ -251,10 +245,6 @@ private:
     // Builds the register line from the input values and appends it when the map does not know
     // its account.
     void AppendRegisterIfNew();
-    // The same in two steps, with other work between them: the line is built and the map
-    // readied for its account; then the line is appended when new.
-    void PrepareRegisterLine();
-    void AppendPreparedRegisterLine();
     // Writes the register lines held back while an import runs, in one append.
     void FlushRegisterLines();
     void OnBnClickedAddToRegister();
@@ -270,73 +260,41 @@ private:
     int amountColumn_ = -1;
     BankDirectory* directory_ = nullptr;
     CBaseDialog* container_ = nullptr;
-    std::map<int, QString> values_;
+    // The values behind the controls, by control id, each in a slot of its own: a slot keeps its
+    // place as values are added, and in a copy of the values. The slots of the input fields, the
+    // record checks and the register line's fields are made first, with the page, so that a
+    // record's fields are reached by their places (an import reaches each many times a row).
+    class PageValues {
+    public:
+        QString& operator[](int id) { return texts_[SlotOf(id)]; }
+        // Null for an id that has no value.
+        const QString* Find(int id) const;
+        // The slot of id's value, made empty when it has none.
+        size_t SlotOf(int id);
+        QString& At(size_t slot) { return texts_[slot]; }
+        const QString& At(size_t slot) const { return texts_[slot]; }
+
+    private:
+        std::map<int, size_t> slots_;
+        std::deque<QString> texts_; // which a slot added leaves where they are
+    };
+    PageValues values_;
     mutable QPointer<CListCtrl> mainList_, searchList_;
-    // The value of each input field (by its place in the description) in values_, so that a
-    // line of an import does not look every field up: bound again after values_ is assigned.
-    std::vector<QString*> fieldValues_;
-    std::vector<QString*> checkValues_; // the same of each record check, by its place
-    void BindFieldValues();
+    std::vector<size_t> fieldSlots_;    // of each input field, by its place in the description
+    std::vector<size_t> checkSlots_;    // of each record check, by its place
+    std::vector<size_t> registerSlots_; // of each field of the register line (none: SIZE_MAX)
     QString& FieldValue(const FieldSpec& f) {
-        return *fieldValues_[size_t(&f - spec_.input.fields.data())];
+        return values_.At(fieldSlots_[size_t(&f - spec_.input.fields.data())]);
     }
     bool settingUp_ = false;
     // The totals shown under the list: its row count and its amount total.
     QString rowCount, totalAmount;
 
-    // While a text import runs: each field's value as it came from the GBK file, with its bytes
-    // there (by the field's place in the description's fields). A value still the same needs no
-    // second check, and its bytes are its register text. The same of each field's value that
-    // last passed the character check (checkedFields_).
-    struct FileField {
-        QString value;
-        QByteArray ansi;
-        // The same text; a value that refers to this one (SetFieldFromFile) is it.
-        bool Holds(QStringView text) const {
-            return text.size() == value.size() &&
-                   (text.data() == value.constData() || value == text);
-        }
-        // A field of a file's line: value and ansi refer to these, which keep their room from
-        // line to line.
-        void Keep(QStringView text, QByteArrayView bytes);
-        // The same where the text and bytes are kept already (KeepFileLine).
-        void Refer(QStringView text, QByteArrayView bytes);
-        std::u16string keptText;
-        std::string keptBytes;
-    };
-    std::vector<FileField> fileFields_, checkedFields_;
-    // While a workbook import runs: each field's text as it came from the sheet, where the
-    // import found it sound (SheetFieldSlots); a value that still refers to it needs no
-    // character check of its own.
-    std::vector<QStringView> soundSheetFields_;
-    // Where a workbook import puts each field's text (by its index, a column less one), made
-    // at its first row after the values are bound: the value that takes the text as it is
-    // (null for none, the purpose and a field the page sets its own way, which SetField sets),
-    // and the field's place in soundSheetFields_ (null for none).
-    std::vector<SheetFieldSlot> sheetFields_;
-    // The line of the text import whose fields are being set, copied once (KeepFileLine), with
-    // where the import had it: a field of it refers to the copy. The room holds the longest
-    // record line, so that a copy never moves.
-    std::u16string fileLineText_;
-    std::string fileLineBytes_;
-    QStringView fileLineFrom_;
-    QByteArrayView fileBytesFrom_;
-    QString otherFileField_;               // a field of a line that no input field holds
-    bool importRunning_ = false;           // within RunImport, which puts the values back
-    std::vector<int> registerFieldPlaces_; // of each register field, -1 for none
     // The field of each list column (null for none); every line of an import asks it per field.
     std::vector<const FieldSpec*> fieldOfColumn_;
     // Cells kept from record to record, so that building a row, its text line or its register
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
-    size_t registerLineHash_ = 0; // of the register line's account, as the map hashed it
-    // Begins the register's look for the account of the record an import is about to check,
-    // as it stands then: the checks overlap the wait on memory. The look itself follows with the
-    // account as checked.
-    void BeginRegisterLook() const;
-    // Whether rowCells_ and registerLineCells_ hold the record an import's ValidateRecord has just
-    // passed, for RecordRow to store as they are.
-    bool recordCellsChecked_ = false;
     // Where the fields the register map keeps are placed: thousands of new payees take a few
     // blocks, not an allocation each.
     mutable RowPool registerPool_;

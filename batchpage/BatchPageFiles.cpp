@@ -25,8 +25,7 @@ void CBatchPageDlg::OnBnClickedPrint() {
 bool CBatchPageDlg::CheckTextExportRows(CListCtrl* list) {
     // Each row's line goes through the page's fields as the text import sets a line's fields,
     // and then through the import's record checks; the page gets its own values back after.
-    const std::map<int, QString> values = values_;
-    const bool cellsChecked = recordCellsChecked_;
+    const PageValues values = values_;
     std::vector<std::pair<QAbstractButton*, bool>> radios;
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
         if (b->isCheckable())
@@ -44,8 +43,6 @@ bool CBatchPageDlg::CheckTextExportRows(CListCtrl* list) {
         refusedRow = row;
     }
     values_ = values;
-    BindFieldValues();
-    recordCellsChecked_ = cellsChecked;
     for (const auto& [b, on] : radios) {
         QSignalBlocker block(b);
         b->setChecked(on);
@@ -114,13 +111,6 @@ int CBatchPageDlg::RunTextImport(CListCtrl* list, QString* count, QString* total
 
 void CBatchPageDlg::OnBnClickedImportText() {
     RunImport(&CBatchPageDlg::RunTextImport);
-    // What is typed next is checked in full, and no field is taken as the last line's bytes.
-    for (FileField& from : fileFields_) {
-        from.value.clear();
-        from.ansi.clear();
-    }
-    fileLineFrom_ = QStringView();
-    fileBytesFrom_ = QByteArrayView();
 }
 
 void CBatchPageDlg::OnBnClickedImportExcel() {
@@ -133,22 +123,16 @@ void CBatchPageDlg::RunImport(int (CBatchPageDlg::*routine)(CListCtrl*, QString*
     ClearInputs(ClearOnImport);
     if (spec_.input.importResetsPurpose)
         values_[IDC_PURPOSE] = PurposeEntries().value(0);
-    const std::map<int, QString> emptied = values_;
+    const PageValues emptied = values_;
     CListCtrl* list = ShownList();
     const int before = list->GetItemCount();
     QString count, total;
     settingUp_ = true;
     holdRegisterLines_ = true;
     searchRowsAtImport_ = SearchList()->GetItemCount();
-    importRunning_ = true;
     const int result = (this->*routine)(list, &count, &total);
-    importRunning_ = false;
-    // No value refers to the import's texts any more, which may be gone.
-    std::fill(soundSheetFields_.begin(), soundSheetFields_.end(), QStringView());
-    // The values the import began with, at once: an imported value may refer to the import's
-    // text.
+    // The values the import began with: the fields show them, or the last row stored.
     values_ = emptied;
-    BindFieldValues();
     holdRegisterLines_ = false;
     expectedRegisterLines_ = 0;
     FlushRegisterLines();

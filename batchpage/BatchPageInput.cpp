@@ -60,50 +60,28 @@ std::optional<CheckFault> CBatchPageDlg::FirstRecordFault(bool showChecked) {
 }
 
 bool CBatchPageDlg::ValidateRecord(int lineNo, bool fromImport) {
-    recordCellsChecked_ = false;
-    if (fromImport)
-        BeginRegisterLook();
     const std::optional<CheckFault> fault = FirstRecordFault(!fromImport);
-    if (!fault) {
-        // An import stores the record next, on the cells its length was checked on.
-        recordCellsChecked_ = fromImport;
+    if (!fault)
         return true;
-    }
     MessageBox(this, CheckMessage(fault->text, lineNo, fromImport));
     return false;
 }
 
 std::optional<CheckFault> CBatchPageDlg::RunChecks() {
-    return checks::RunRecordChecks(spec_.checks.record, checkValues_,
-                                   [this](int id) { return IsChecked(id); });
+    return checks::RunRecordChecks(
+        spec_.checks.record, [this](size_t i) -> QString& { return values_.At(checkSlots_[i]); },
+        [this](int id) { return IsChecked(id); });
 }
 
 std::optional<CheckFault> CBatchPageDlg::CheckFieldCharacters() {
-    for (size_t i = 0; i < spec_.input.fields.size(); ++i) {
-        const QString& value = *fieldValues_[i];
-        // A field as it came from a GBK record line holds no "|" (the line was split at them)
-        // nor a line break (such lines are refused), and can be written in GBK again.
-        if (fileFields_[i].Holds(value))
-            continue;
-        // Nor does a workbook's text that the import found sound, which the value still is.
-        if (const QStringView sheet = soundSheetFields_[i];
-            sheet.data() == value.constData() && sheet.size() == value.size() && !sheet.isNull())
-            continue;
-        // Nor does a text of ASCII and characters GBK holds by themselves, looked at in one
-        // pass: the line encodes it as it is written.
+    for (const FieldSpec& f : spec_.input.fields) {
+        // A text of ASCII and characters GBK holds by themselves is looked at in one pass; the
+        // converter settles any other.
+        const QString& value = FieldValue(f);
         if (IsRecordSound(value))
             continue;
-        // What the converter settles, once for a value repeated from row to row.
-        FileField& checked = checkedFields_[i];
-        if (checked.Holds(value))
-            continue;
-        if (std::optional<CheckFault> fault =
-                checks::FieldCharactersFault(spec_.input.fields[i], value, &checked.ansi)) {
-            checked.value.clear();
-            checked.ansi.clear();
+        if (std::optional<CheckFault> fault = checks::FieldCharactersFault(f, value))
             return fault;
-        }
-        AssignText(&checked.value, value);
     }
     return std::nullopt;
 }
@@ -197,78 +175,6 @@ void CBatchPageDlg::SetPurposeText(const QString& value) {
     values_[IDC_PURPOSE] = entry;
 }
 
-void CBatchPageDlg::FileField::Keep(QStringView text, QByteArrayView bytes) {
-    keptText.assign(text.utf16(), size_t(text.size()));
-    keptBytes.assign(bytes.data(), size_t(bytes.size()));
-    value = RawText(QStringView(keptText.data(), qsizetype(keptText.size())));
-    ansi = RawBytes(QByteArrayView(keptBytes.data(), qsizetype(keptBytes.size())));
-}
-
-void CBatchPageDlg::FileField::Refer(QStringView text, QByteArrayView bytes) {
-    value = RawText(text);
-    ansi = RawBytes(bytes);
-}
-
-void CBatchPageDlg::KeepFileLine(QStringView line, QByteArrayView ansi) {
-    if (line.size() > kRecordLineMaxChars || ansi.size() > kRecordLineMaxBytes) {
-        fileLineFrom_ = QStringView();
-        fileBytesFrom_ = QByteArrayView();
-        return;
-    }
-    if (fileLineText_.capacity() < size_t(kRecordLineMaxChars)) {
-        fileLineText_.reserve(size_t(kRecordLineMaxChars));
-        fileLineBytes_.reserve(size_t(kRecordLineMaxBytes));
-    }
-    fileLineText_.assign(line.utf16(), size_t(line.size()));
-    fileLineBytes_.assign(ansi.data(), size_t(ansi.size()));
-    fileLineFrom_ = line;
-    fileBytesFrom_ = ansi;
-}
-
-void CBatchPageDlg::SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
-    const FieldSpec* f = FieldOfColumn(index + 1);
-    if (!f) { // the row number, or a column no field holds: the page may still want it
-        AssignText(&otherFileField_, value);
-        SetField(index, otherFileField_);
-        return;
-    }
-    // The text and its bytes as the page keeps them: in its copy of the line, or copied into
-    // the field's own strings, which keep their room from line to line. The input value is set
-    // from them with the page's own conversions.
-    FileField& from = fileFields_[size_t(f - spec_.input.fields.data())];
-    const qsizetype textAt = PlaceIn(value, fileLineFrom_);
-    const qsizetype bytesAt = PlaceIn(ansi, fileBytesFrom_);
-    if (textAt >= 0 && bytesAt >= 0)
-        from.Refer(QStringView(fileLineText_).sliced(textAt, value.size()),
-                   QByteArrayView(fileLineBytes_).sliced(bytesAt, ansi.size()));
-    else
-        from.Keep(value, ansi);
-    // While an import runs, the input value refers to the text kept here (SetField): only the
-    // next line changes the kept text, and it sets the value again at once.
-    SetField(index, from.value);
-}
-
-std::span<const CBaseDialog::SheetFieldSlot> CBatchPageDlg::SheetFieldSlots() {
-    // While an import runs, the input value refers to the sheet's text (SetField), which stays
-    // as it is until the import is over: a field is given it at once, but for the purpose and
-    // the fields the page sets its own way, which SetField sets.
-    if (!importRunning_)
-        return {};
-    if (sheetFields_.size() != fieldOfColumn_.size()) {
-        sheetFields_.assign(fieldOfColumn_.size(), {});
-        for (size_t k = 0; k + 1 < fieldOfColumn_.size(); ++k) {
-            const FieldSpec* f = fieldOfColumn_[k + 1];
-            if (!f)
-                continue;
-            const size_t place = size_t(f - spec_.input.fields.data());
-            sheetFields_[k].sound = &soundSheetFields_[place];
-            if (f->id != IDC_PURPOSE && !SetsFieldItsOwnWay(int(k)))
-                sheetFields_[k].value = fieldValues_[place];
-        }
-    }
-    return sheetFields_;
-}
-
 void CBatchPageDlg::SetField(int index, const QString& value) {
     const FieldSpec* f = FieldOfColumn(index + 1);
     if (!f)
@@ -277,14 +183,8 @@ void CBatchPageDlg::SetField(int index, const QString& value) {
         SetPurposeText(value);
         return;
     }
-    // While an import runs, the value is taken as it is, even one that refers to the import's
-    // text (SetFieldFromFile, SheetFieldSlots): RunImport puts values of the page's own back
-    // as soon as the import is over, and a check that changes a value makes it a string of its
-    // own. Otherwise it is copied into the value's own room.
-    if (importRunning_)
-        FieldValue(*f) = value;
-    else
-        AssignText(&FieldValue(*f), value);
+    // Copied into the value's own room, which it keeps from record to record.
+    AssignText(&FieldValue(*f), value);
 }
 
 } // namespace vlt

@@ -16,7 +16,6 @@
 #include "shell/TextHelpers.h"
 #include "shell/TextRecords.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 
@@ -82,12 +81,8 @@ void CBatchPageDlg::ReloadRegister() {
 void CBatchPageDlg::RegisterLineFields(CellViews* fields) const {
     CellsFor(fields, qsizetype(spec_.payeeRegister.line.Fields().size()));
     for (size_t k = 0; k < fields->size(); ++k) {
-        const int id = spec_.payeeRegister.line.Fields()[k];
-        if (const int place = registerFieldPlaces_[k]; place >= 0)
-            (*fields)[k] = *fieldValues_[size_t(place)];
-        else if (id != kEmptySlot)
-            if (const auto it = values_.find(id); it != values_.end())
-                (*fields)[k] = it->second;
+        if (const size_t slot = registerSlots_[k]; slot != SIZE_MAX)
+            (*fields)[k] = values_.At(slot);
     }
     for (const auto& [field, text] : spec_.payeeRegister.fixedFields) {
         if (field >= 1 && size_t(field) <= fields->size())
@@ -106,53 +101,21 @@ bool CBatchPageDlg::AppendsRowsToRegister() const {
 }
 
 void CBatchPageDlg::AppendRegisterIfNew() {
-    PrepareRegisterLine();
-    AppendPreparedRegisterLine();
-}
-
-void CBatchPageDlg::PrepareRegisterLine() {
     if (!AppendsRowsToRegister())
         return;
-    RegisterLineFields(&registerLineCells_);
-    registerLineHash_ = registerRecords_.Prefetch(RegisterKey(registerLineCells_));
-}
-
-void CBatchPageDlg::BeginRegisterLook() const {
-    if (!AppendsRowsToRegister())
-        return;
-    const size_t key = size_t(spec_.payeeRegister.line.KeyField() - 1);
-    if (key < registerFieldPlaces_.size() && registerFieldPlaces_[key] >= 0)
-        registerRecords_.Prefetch(*fieldValues_[size_t(registerFieldPlaces_[key])]);
-}
-
-void CBatchPageDlg::AppendPreparedRegisterLine() {
-    if (!AppendsRowsToRegister())
-        return;
-    const CellViews& fields = registerLineCells_;
+    CellViews& fields = registerLineCells_;
+    RegisterLineFields(&fields);
     const QStringView account = RegisterKey(fields);
     // One look into the map: the insert tells whether the payee was known.
     AccountMap::Key key;
-    if (account.isEmpty() ||
-        !registerRecords_.Insert(account, registerLineHash_, KeptRegisterFields(fields), &key))
+    if (account.isEmpty() || !registerRecords_.Insert(account, KeptRegisterFields(fields), &key))
         return;
     if (payee_)
         payee_->OnPayeeAppended(account.toString());
-    // Encoded now, while the fields that came from a file have their bytes at hand: those are
-    // the line's text as they stand. A line that cannot be written is left out when the lines
-    // are written, its payee unknown again.
-    QVarLengthArray<const QByteArray*, 16> ansi(qsizetype(fields.size()));
-    std::fill(ansi.begin(), ansi.end(), nullptr);
-    for (size_t k = 0; k < fields.size() && k < registerFieldPlaces_.size(); ++k) {
-        const int place = registerFieldPlaces_[k];
-        if (place < 0)
-            continue;
-        if (const FileField& from = fileFields_[size_t(place)]; from.Holds(fields[k]))
-            ansi[qsizetype(k)] = &from.ansi;
-        else if (const FileField& checked = checkedFields_[size_t(place)]; checked.Holds(fields[k]))
-            ansi[qsizetype(k)] = &checked.ansi;
-    }
+    // Encoded now: a line that cannot be written is left out when the lines are written, its
+    // payee unknown again.
     const qsizetype before = pendingRegisterLines_.size();
-    if (AppendRecordLine(&pendingRegisterLines_, fields, ansi)) {
+    if (AppendRecordLine(&pendingRegisterLines_, fields)) {
         pendingRegisterAccounts_.push_back(key);
         // Room for as many lines as the import may bring, each a quarter longer than its first,
         // up to a piece of the append and one line more.

@@ -274,25 +274,14 @@ void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
 }
 
 ListModel::Row CBatchPageDlg::RecordRow(const QString& first, RowPool* pool) {
-    // The register's look for the payee is readied first, so that building the row overlaps
-    // it: an import stores thousands of rows one after another, and began the look before the
-    // record's checks (BeginRegisterLook). The record just checked has its row's cells and its
-    // register line at hand.
-    const bool checked = std::exchange(recordCellsChecked_, false);
     const qsizetype columns = ShownList()->GetColumnCount();
-    if (checked && AppendsRowsToRegister())
-        registerLineHash_ = registerRecords_.Prefetch(RegisterKey(registerLineCells_));
-    else if (!checked)
-        PrepareRegisterLine();
-    if (!checked || rowCells_.size() != size_t(columns)) {
-        CellsFor(&rowCells_, columns);
-        FillRecordCells(&rowCells_);
-    }
+    CellsFor(&rowCells_, columns);
+    FillRecordCells(&rowCells_);
     if (!rowCells_.empty())
         rowCells_[0] = first;
     ListModel::Row row(rowCells_, columns, pool);
     MarkRowsUnsaved();
-    AppendPreparedRegisterLine();
+    AppendRegisterIfNew();
     return row;
 }
 

@@ -88,25 +88,19 @@ std::optional<QString> CheckValue(const CheckSpec& c, QString& value) {
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
                                           std::map<int, QString>& values,
                                           const std::function<bool(int)>& isChecked) {
-    std::vector<QString*> valueOf;
-    valueOf.reserve(checks.size());
-    for (const CheckSpec& c : checks)
-        valueOf.push_back(&values[c.id]);
-    return RunRecordChecks(checks, valueOf, isChecked);
+    return RunRecordChecks(
+        checks, [&](size_t i) -> QString& { return values[checks[i].id]; }, isChecked);
 }
 
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
-                                          std::span<QString* const> valueOf,
+                                          const std::function<QString&(size_t)>& valueOf,
                                           const std::function<bool(int)>& isChecked) {
     for (size_t i = 0; i < checks.size(); ++i) {
         const CheckSpec& c = checks[i];
         if ((c.onlyWhenChecked && !isChecked(c.onlyWhenChecked)) ||
             (c.unlessChecked && isChecked(c.unlessChecked)))
             continue;
-        // A check without its value checks an empty one: it is never passed over.
-        QString none;
-        QString& value = i < valueOf.size() && valueOf[i] ? *valueOf[i] : none;
-        if (std::optional<QString> text = CheckValue(c, value))
+        if (std::optional<QString> text = CheckValue(c, valueOf(i)))
             return CheckFault{c.id, std::move(*text)};
     }
     return std::nullopt;

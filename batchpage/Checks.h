@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace vlt::checks {
@@ -27,9 +26,10 @@ struct CheckFault {
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
                                           std::map<int, QString>& values,
                                           const std::function<bool(int)>& isChecked);
-// The same with the value of each check in its place: valueOf[i] is the value checks[i] checks.
+// The same with the value of each check given by its place: valueOf(i) is the value checks[i]
+// checks.
 std::optional<CheckFault> RunRecordChecks(const std::vector<CheckSpec>& checks,
-                                          std::span<QString* const> valueOf,
+                                          const std::function<QString&(size_t)>& valueOf,
                                           const std::function<bool(int)>& isChecked);
 // A field that no record line can hold: a "|", CR, LF or NUL, or a character the ANSI code page
 // cannot hold. The text names the field by its label. Without a fault, *ansi (when given) holds

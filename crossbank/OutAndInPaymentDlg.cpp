@@ -192,10 +192,6 @@ void COutAndInPaymentDlg::SetField(int index, const QString& value) {
         CBatchPageDlg::SetField(index, value);
 }
 
-bool COutAndInPaymentDlg::SetsFieldItsOwnWay(int index) const {
-    return index == kFlagColumn - 1;
-}
-
 void COutAndInPaymentDlg::FillRecordCells(CellViews* cells) {
     CBatchPageDlg::FillRecordCells(cells);
     if (cells->size() <= size_t(std::max(kFlagColumn, kBranchColumn)))

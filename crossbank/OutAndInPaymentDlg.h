@@ -19,7 +19,6 @@ public:
     void SetField(int index, const QString& value) override;
 
 protected:
-    bool SetsFieldItsOwnWay(int index) const override;
     // Column 3 "是" or "否" from the radios; the branch column stays empty.
     void FillRecordCells(CellViews* cells) override;
     // A new row is an own-bank row until " 他行" is chosen.

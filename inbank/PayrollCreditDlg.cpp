@@ -128,18 +128,7 @@ bool CPayrollCreditDlg::OnInitDialog() {
 }
 
 void CPayrollCreditDlg::SetField(int index, const QString& value) {
-    if (index == kIdTypeColumn - 1) {
-        // The type's text is the table's own, which outlives the page: an import's field may
-        // refer to it as it stands.
-        const QString& name = IdCodeToTypeName(value);
-        CBatchPageDlg::SetField(index, RawText(name));
-    } else {
-        CBatchPageDlg::SetField(index, value);
-    }
-}
-
-bool CPayrollCreditDlg::SetsFieldItsOwnWay(int index) const {
-    return index == kIdTypeColumn - 1;
+    CBatchPageDlg::SetField(index, index == kIdTypeColumn - 1 ? IdCodeToTypeName(value) : value);
 }
 
 void CPayrollCreditDlg::RegisterLineFields(CellViews* fields) const {

@@ -20,7 +20,6 @@ public:
     bool ExportText(CListCtrl* list, const QString& name, bool askFileName) override;
 
 protected:
-    bool SetsFieldItsOwnWay(int index) const override;
     // "加密导出".
     void OnBnClickedEncryptedExport();
     bool OnInitDialog() override;

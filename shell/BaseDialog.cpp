@@ -32,6 +32,7 @@ int NextRowNumber(const CListCtrl* list) {
 ImportedRows::ImportedRows(CBaseDialog* page, CListCtrl* list, int expected)
     : page_(page), list_(list), expected_(std::max(expected, 0)) {
     waiting_.reserve(size_t(expected_));
+    page_->ExpectImportRows(expected_);
 }
 
 int ImportedRows::Count() const {

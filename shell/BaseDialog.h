@@ -6,7 +6,6 @@
 #include "framework/Dialog.h"
 
 #include <QStringList>
-#include <span>
 #include <vector>
 
 namespace vlt {
@@ -62,40 +61,19 @@ public:
         return {};
     }
     // Puts a value into input field `index` in the order of the page's text record (-1: the
-    // row number field of an import line that carries one, ignored).
+    // row number field of an import line that carries one, ignored). The one way a record's
+    // fields come in from a text line or a sheet row: a page that converts a field (a code to
+    // its name, a flag to its radios) converts it here, for every import alike.
     virtual void SetField(int index, const QString& value) {
         (void)index;
         (void)value;
     }
-    // The same for a field of a line read from a record file, with the field's GBK bytes as the
-    // file holds them (the text and the bytes valid only during the call).
-    virtual void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) {
-        (void)ansi;
-        SetField(index, value.toString());
-    }
-    // A text import is about to set fields from this line and its GBK bytes (SetFieldFromFile
-    // then gives parts of them): a page may copy the line once rather than field by field.
-    virtual void KeepFileLine(QStringView line, QByteArrayView ansi) {
-        (void)line;
-        (void)ansi;
-    }
-    // Where a workbook import puts field k of a sheet row, at slot k: `value`, set to refer to
-    // the sheet's text (which stays until the import is over), or null where the page sets the
-    // field itself (SetField, given the same text); and `sound`, given the text where the
-    // import found it to hold only characters that a GBK record line holds as they are
-    // (IsRecordSound) and an empty view where not, or null for none. No slots: every field is
-    // set by SetField, as a copy. Asked for at every row: they hold until the page binds its
-    // values again.
-    struct SheetFieldSlot {
-        QString* value = nullptr;
-        QStringView* sound = nullptr;
-    };
-    virtual std::span<const SheetFieldSlot> SheetFieldSlots() { return {}; }
     // A workbook import has read its rows, each set, checked and stored on the page's values
     // alone: the input block shows the fields as the last row read left them, once. A page
     // that settles its fields itself once the import is done shows nothing here.
     virtual void ShowImportedRecord() { UpdateData(false); }
-    // An import is about to store at most `rows` rows: room can be made for them at once.
+    // An import is about to store at most `rows` rows (ImportedRows tells it): room can be made
+    // for them at once.
     virtual void ExpectImportRows(int rows) { (void)rows; }
     virtual void SetContainer(CBaseDialog* container) { (void)container; }
     // Takes the ticked rows of a register's list; gives the number taken.

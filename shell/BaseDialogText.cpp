@@ -80,9 +80,8 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
         MessageBox(page, formatError);
         return false;
     };
-    page->ExpectImportRows(expected);
     RecordLineReader reader(&file);
-    RecordLineSplitter splitter(page, fieldCount, lineHasNumberField);
+    QString field; // each field of each line in turn, in the room it keeps
     for (;;) {
         QStringView line;
         const RecordLine got = reader.Next(&line);
@@ -101,7 +100,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             break;
         }
         ++lines;
-        if (got == RecordLine::Malformed || splitter.Scan(line) != fieldCount) {
+        if (got == RecordLine::Malformed || CountBarFields(line) != fieldCount) {
             if (badLine(lines))
                 continue;
             break;
@@ -111,7 +110,7 @@ int ImportRecordFile(CBaseDialog* page, CListCtrl* list, const QString& fileName
             MessageBox(page, rules.limitMessage);
             break;
         }
-        if (!splitter.Split(line, reader.LineBytes())) {
+        if (!SplitLineIntoRow(line, page, fieldCount, lineHasNumberField, &field)) {
             if (badLine(lines))
                 continue;
             break;

@@ -152,78 +152,39 @@ std::vector<int> RowsToImport(const SheetContent& sheet, const ImportVariant& v)
     return rows;
 }
 
-// The characters of a sheet's texts that a field of a GBK record line cannot hold as they are
-// (IsRecordSound), found part by part as the texts come in: a cell's text that holds none of
-// them needs no check of its own. Beyond kMostPlaces of them every text is checked on its own.
-class UnsoundPlaces {
-public:
-    // The next part of the texts, from `at` on.
-    void Add(QStringView part, qsizetype at) {
-        if (at != covered_)
-            known_ = false;
-        covered_ = at + part.size();
-        for (qsizetype i = 0; known_; ++i) {
-            i += FirstUnsoundRecordChar(part.sliced(i));
-            if (i == part.size())
-                return;
-            known_ = places_.size() < kMostPlaces;
-            places_.push_back(at + i);
-        }
-    }
-    // The sheet's texts, which the parts make up.
-    void Bind(QStringView texts) {
-        texts_ = texts;
-        known_ = known_ && covered_ == texts.size();
-    }
-    // Whether every text of the sheet is sound.
-    bool AllSound() const { return known_ && places_.empty(); }
-    // Whether a text that lies within the sheet's texts holds none of them; false for any
-    // other text.
-    bool Sound(QStringView text) const {
-        const qsizetype from = PlaceIn(text, texts_);
-        if (!known_ || from < 0)
-            return false;
-        const auto next = std::lower_bound(places_.begin(), places_.end(), from);
-        return next == places_.end() || *next >= from + text.size();
-    }
-
-private:
-    static constexpr size_t kMostPlaces = 4096;
-    QStringView texts_;
-    std::vector<qsizetype> places_;
-    qsizetype covered_ = 0;
-    bool known_ = true;
-};
-
-int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
-              QString* total, const ImportVariant& v) {
+// The workbook the clerk chooses; nothing when none is chosen, or what is chosen is no file.
+std::optional<QString> ChosenWorkbook(CBaseDialog* page) {
     const std::optional<QString> path = Prompter::Instance().OpenFileName(
         page, FileDialogRequest{QStringLiteral("打开"), QString(),
                                 QStringLiteral("Excel 工作簿(*.xls *.xlsx *.et)"), QString()});
     if (!path)
-        return -1;
+        return std::nullopt;
     // What is there but is not a regular file (a pipe, a device, a folder) could be read for
     // ever, and is refused as the text import refuses it, before a reader starts.
     if (const QFileInfo chosen(*path); chosen.exists() && !chosen.isFile()) {
         MessageBox(
             page,
             QStringLiteral("无法打开文件“%1”，导入失败。").arg(QDir::toNativeSeparators(*path)));
-        return -1;
+        return std::nullopt;
     }
-    WaitCursor wait;
-    UnsoundPlaces unsound;
-    const WorkbookReadResult read =
-        ReadActiveSheet(*path, {}, [&](QStringView part, qsizetype at) { unsound.Add(part, at); });
+    return path;
+}
+
+// The workbook's active sheet; nothing, with the clerk told why, when it cannot be read.
+std::optional<WorkbookReadResult> ReadSheet(CBaseDialog* page, const QString& path) {
+    WorkbookReadResult read = ReadActiveSheet(path);
     if (!read.Ok()) {
         MessageBox(page, ReadErrorMessage(read.error), QString(), Buttons::Ok, Icon::Warning);
-        return -1;
+        return std::nullopt;
     }
-    const SheetContent& sheet = read.sheet;
-    const int fields = list->GetColumnCount();
-    const std::vector<int> rows = RowsToImport(sheet, v);
+    return read;
+}
 
-    // Every cell to be read is checked before anything is stored, in the sheet's order: a text
-    // cell is importable as it stands (an empty cell is not held).
+// Whether every cell of the rows to import that a field is read from can be imported, checked
+// before anything is stored, in the sheet's order; the first that cannot is told. A text cell
+// is importable as it stands (an empty cell is not held).
+bool CellsImportable(CBaseDialog* page, const SheetContent& sheet, const std::vector<int>& rows,
+                     int fields, const ImportVariant& v) {
     const int firstColumn = SheetColumn(0, v);
     const int lastColumn = SheetColumn(fields - 1, v);
     const SheetEntry* entries = sheet.Entries();
@@ -238,9 +199,55 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
             MessageBox(page, QStringLiteral("excel格式错误，请将第%1行,第%2列单元格设置成文本格式")
                                  .arg(row)
                                  .arg(col));
-            return -1;
+            return false;
         }
     }
+    return true;
+}
+
+// The record of a sheet row: the text of each field in record order, into *texts (which keep
+// their room from row to row); a field without a cell is empty. False when the row holds no
+// text (empty, or numbers only), which is not imported.
+bool RowRecord(const SheetContent& sheet, int row, const ImportVariant& v,
+               std::vector<QString>* texts) {
+    // The row's cells are in column order: one pass puts each into its field.
+    const std::span<const SheetEntry> cells = sheet.RowEntries(row);
+    auto cell = cells.begin();
+    const int firstColumn = SheetColumn(0, v);
+    while (cell != cells.end() && int(cell->col) < firstColumn)
+        ++cell;
+    bool present = false;
+    for (size_t k = 0; k < texts->size(); ++k) {
+        QString& text = (*texts)[k];
+        if (cell == cells.end() || int(cell->col) != firstColumn + int(k)) {
+            AssignText(&text, QStringView());
+            continue;
+        }
+        const SheetCellView view = sheet.ViewOfEntry(*cell++);
+        if (view.kind == CellKind::Text) {
+            AssignText(&text, view.text);
+            present = present || !text.isEmpty();
+        } else {
+            text = FieldText(view, int(k), v).value_or(QString());
+        }
+    }
+    return present;
+}
+
+int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* count,
+              QString* total, const ImportVariant& v) {
+    const std::optional<QString> path = ChosenWorkbook(page);
+    if (!path)
+        return -1;
+    WaitCursor wait;
+    const std::optional<WorkbookReadResult> read = ReadSheet(page, *path);
+    if (!read)
+        return -1;
+    const SheetContent& sheet = read->sheet;
+    const int fields = std::max(list->GetColumnCount(), 0);
+    const std::vector<int> rows = RowsToImport(sheet, v);
+    if (!CellsImportable(page, sheet, rows, fields, v))
+        return -1;
 
     const bool intoSearchList = mainList && mainList != list;
     const int listRowsBefore = list->GetItemCount();
@@ -254,89 +261,20 @@ int RunImport(CBaseDialog* page, CListCtrl* list, CListCtrl* mainList, QString* 
     int rowsRead = 0;
     int rowsStored = 0;
     RefusedLines refused(page);
-    // The row's field texts: a text cell as the sheet holds it, which the page copies into its
-    // field; any other cell as the text it gives.
-    std::vector<QStringView> texts(size_t(std::max(fields, 0)));
-    std::vector<char> sound(size_t(std::max(fields, 0)));
-    std::vector<QString> converted(size_t(std::max(fields, 0)));
+    std::vector<QString> texts(static_cast<size_t>(fields));
     // The field whose text repeats a row already stored, when it does, and the fields before it.
     const size_t accountField = size_t(v.accountColumn - 1);
     const bool duplicateCheck =
         v.duplicateCheck && v.accountColumn >= 1 && v.accountColumn <= fields;
-    unsound.Bind(sheet.Texts());
-    const bool allSound = unsound.AllSound(); // every text cell is a part of the sheet's texts
-    // Field k of the row, into its slot or through the page.
-    auto put = [&](std::span<const CBaseDialog::SheetFieldSlot> fieldSlots, size_t k,
-                   QStringView text, bool isSound) {
-        if (k >= fieldSlots.size()) {
-            page->SetField(int(k), text.toString());
-            return;
-        }
-        const CBaseDialog::SheetFieldSlot& slot = fieldSlots[k];
-        if (slot.value)
-            *slot.value = RawText(text);
-        else
-            page->SetField(int(k), RawText(text));
-        if (slot.sound)
-            *slot.sound = isSound ? text : QStringView();
-    };
-    const QStringView sheetTexts = sheet.Texts();
-    constexpr qsizetype kTextsAhead = 256; // units: four or five rows of a batch
     for (int row : rows) {
-        // The row's cells in one pass (they are in column order), each into its field; a field
-        // without a cell is empty. A page with slots for them is given them as they are passed:
-        // what a row that is passed over leaves there goes with the next row, or when the
-        // import ends. Otherwise, and where a row that repeats one stored sets only the fields
-        // before its account, they are set once the row is known.
-        const std::span<const CBaseDialog::SheetFieldSlot> fieldSlots = page->SheetFieldSlots();
-        const bool atOnce = !fieldSlots.empty() && !duplicateCheck;
-        const std::span<const SheetEntry> cells = sheet.RowEntries(row);
-        const SheetEntry* cell = cells.data();
-        const SheetEntry* const cellsEnd = cell + cells.size();
-        // The texts of the rows a few ahead start coming into the cache while this one is
-        // checked and stored: a sheet's texts lie in the order the reader took them, mostly
-        // row by row, and far beyond what the cache holds.
-        if (cell != cellsEnd && !sheetTexts.isEmpty()) {
-            const qsizetype ahead =
-                std::min(qsizetype(cell->textAt) + kTextsAhead, sheetTexts.size() - 1);
-            __builtin_prefetch(sheetTexts.data() + ahead);
-            __builtin_prefetch(sheetTexts.data() + std::min(ahead + 32, sheetTexts.size() - 1));
-        }
-        while (cell != cellsEnd && int(cell->col) < firstColumn)
-            ++cell;
-        bool present = false;
-        for (int k = 0; k < fields; ++k) {
-            QStringView text;
-            bool isSound = false;
-            if (cell != cellsEnd && int(cell->col) == firstColumn + k) {
-                if (CellKind(cell->kind) == CellKind::Text) {
-                    text = sheet.ViewOfEntry(*cell).text;
-                    isSound = allSound || unsound.Sound(text);
-                    present = present || !text.isEmpty();
-                } else {
-                    converted[size_t(k)] =
-                        FieldText(sheet.ViewOfEntry(*cell), k, v).value_or(QString());
-                    text = converted[size_t(k)];
-                }
-                ++cell;
-            }
-            if (atOnce) {
-                put(fieldSlots, size_t(k), text, isSound);
-            } else {
-                texts[size_t(k)] = text;
-                sound[size_t(k)] = isSound;
-            }
-        }
-        if (!present)
-            continue; // empty, or numbers only
+        if (!RowRecord(sheet, row, v, &texts))
+            continue;
         // The fields are set in their order; a row that repeats one stored sets those before
         // its account only.
         const bool duplicate = duplicateCheck && stored.Holds(v.accountColumn, texts[accountField]);
-        if (!atOnce) {
-            const size_t setting = duplicate ? accountField : texts.size();
-            for (size_t k = 0; k < setting; ++k)
-                put(fieldSlots, k, texts[k], sound[k] != 0);
-        }
+        const size_t setting = duplicate ? accountField : texts.size();
+        for (size_t k = 0; k < setting; ++k)
+            page->SetField(int(k), texts[k]);
         if (duplicate) {
             ++rowsRead;
             stored.Flush();

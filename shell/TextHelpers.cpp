@@ -4,11 +4,7 @@
 #include "framework/Controls.h"
 
 #include <QDate>
-#include <bit>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vlt {
 
@@ -73,120 +69,27 @@ QString FenText(__int128 fen) {
     return digits + QLatin1Char('.') + QChar(u'0' + cents / 10) + QChar(u'0' + cents % 10);
 }
 
-#ifdef __SSE2__
-// The characters of eight that are printable ASCII up to "{" (0x20 to 0x7B), as the mask
-// _mm_movemask_epi8 gives: two bits a character. None of them stops a record text, and digits,
-// letters and the signs of accounts, codes and amounts are among them; what else a record text
-// may hold ("}", "~", DEL, the control characters but CR and LF) is rare enough to be looked at
-// one at a time.
-int PrintablePart(__m128i v) {
-    const __m128i flip = _mm_set1_epi16(short(0x8000));
-    const __m128i from = _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), flip);
-    return _mm_movemask_epi8(_mm_cmplt_epi16(from, _mm_set1_epi16(short(0x5C ^ 0x8000))));
-}
-
-// The CJK unified ideographs among eight, as the same mask.
-int IdeographPart(__m128i v) {
-    // c - kFirstIdeograph below the range's size, unsigned: compared signed with the sign bit
-    // turned over.
-    const __m128i flip = _mm_set1_epi16(short(0x8000));
-    return _mm_movemask_epi8(_mm_cmplt_epi16(
-        _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(short(kFirstIdeograph))), flip),
-        _mm_xor_si128(_mm_set1_epi16(short(kLastIdeograph - kFirstIdeograph + 1)), flip)));
-}
-#endif
-
-// PlainRecordPrefix, and with `out` its characters written there as bytes (room for as many
-// bytes as the text has characters; bytes past the prefix may be written too).
-template <bool kWrite> qsizetype PlainPrefix(QStringView text, char* out) {
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype n = 0;
-#ifdef __SSE2__
-    // Eight characters at a time; the last eight of a longer text are looked at as eight too,
-    // over characters already passed, rather than one at a time.
-    // The quick look passes only printable characters; from the first other one on they are
-    // looked at one at a time.
-    if (size >= 8) {
-        for (;; n += 8) {
-            if (n + 8 > size)
-                n = size - 8;
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + n));
-            const int others = ~PrintablePart(v) & 0xFFFF;
-            if constexpr (kWrite)
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_packus_epi16(v, v));
-            if (others) {
-                n += std::countr_zero(unsigned(others)) / 2;
-                break;
-            }
-            if (n + 8 == size)
-                return size;
-        }
-    }
-#endif
-    for (; n < size; ++n) {
-        const char16_t c = units[n];
-        if (c >= 0x80 || StopsRecordText(c))
-            break;
-        if constexpr (kWrite)
-            out[n] = char(c);
-    }
-    return n;
-}
-
 } // namespace
-
-qsizetype PlainRecordPrefix(QStringView text) {
-    return PlainPrefix<false>(text, nullptr);
-}
-
-qsizetype WritePlainRecordPrefix(QStringView text, char* out) {
-    return PlainPrefix<true>(text, out);
-}
 
 qsizetype FirstUnsoundRecordChar(QStringView text) {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
-    qsizetype i = 0;
-    // Past the plain characters to the next other one: a stopper ends the search; characters
-    // above ASCII are passed as far as GBK holds them, and what stops them is plain again, a
-    // stopper, or a character GBK does not hold by itself.
-    auto pastWide = [&] {
-        if (units[i] < 0x80)
-            return false;
-        i += AnsiWidePrefix(text.sliced(i));
-        return i == size || units[i] < 0x80;
-    };
     const bool ideographs = AnsiHoldsIdeographs();
-#ifdef __SSE2__
-    // The quick look passes printable characters and the ideographs GBK holds; each other
-    // character is looked at on its own.
-    while (i + 8 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        const int passed = PrintablePart(v) | (ideographs ? IdeographPart(v) : 0);
-        const int others = ~passed & 0xFFFF;
-        if (others == 0) {
-            i += 8;
-            continue;
-        }
-        i += std::countr_zero(unsigned(others)) / 2;
+    for (qsizetype i = 0; i < size;) {
         const char16_t c = units[i];
         if (c < 0x80) {
             if (StopsRecordText(c))
                 return i;
             ++i;
-        } else if (!pastWide()) {
-            return i;
-        }
-    }
-#endif
-    while (i < size) {
-        const char16_t c = units[i];
-        if ((c < 0x80 && !StopsRecordText(c)) ||
-            (ideographs && c >= kFirstIdeograph && c <= kLastIdeograph))
+        } else if (ideographs && c >= kFirstIdeograph && c <= kLastIdeograph) {
             ++i;
-        else if (!pastWide())
-            return i;
+        } else {
+            // Characters above ASCII as far as GBK holds them by themselves.
+            const qsizetype wide = AnsiWidePrefix(text.sliced(i));
+            if (wide == 0)
+                return i;
+            i += wide;
+        }
     }
     return size;
 }

@@ -10,29 +10,12 @@ namespace vlt {
 
 class CListCtrl;
 
-// Where `part` begins in `whole`, when it lies within it (compared as addresses); -1 otherwise.
-template <class View> qsizetype PlaceIn(View part, View whole) {
-    const auto at = reinterpret_cast<quintptr>(part.data());
-    const auto begin = reinterpret_cast<quintptr>(whole.data());
-    constexpr size_t unit = sizeof(*part.data());
-    if (whole.isNull() || at < begin ||
-        at + unit * size_t(part.size()) > begin + unit * size_t(whole.size()))
-        return -1;
-    return qsizetype((at - begin) / unit);
-}
-
 // The number of "|" in a record line (its field count), but 1 when there is none.
 int CountBarFields(QStringView line);
 // Whether a character ends a record line's field, or the line: "|", CR, LF and NUL.
 constexpr bool StopsRecordText(char16_t c) {
     return c == u'|' || c == u'\r' || c == u'\n' || c == 0;
 }
-// How many characters the text begins with that are ASCII and neither "|", CR, LF nor NUL:
-// characters that a record line holds as the bytes they are.
-qsizetype PlainRecordPrefix(QStringView text);
-// The same, the characters of that start written to `out` as the bytes they are. `out` has room
-// for as many bytes as the text has characters; what lies there past the start is undefined.
-qsizetype WritePlainRecordPrefix(QStringView text, char* out);
 // Whether a field of a GBK record line holds the text as it is: no "|", CR, LF or NUL, and only
 // characters GBK holds by themselves.
 bool IsRecordSound(QStringView text);
@@ -50,17 +33,6 @@ void TrimSpacesOf(QString* text);
 // with no allocation and no reference count (a record's fields are put into the same strings,
 // line after line).
 void AssignText(QString* to, QStringView text);
-// A string that refers to the view's characters without copying them, as QString::fromRawData
-// makes one, but made in place: an import makes one for every field of every row. The
-// characters must outlive it.
-inline QString RawText(QStringView text) {
-    return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(text.utf16()), text.size()));
-}
-// The same of bytes, as QByteArray::fromRawData.
-inline QByteArray RawBytes(QByteArrayView bytes) {
-    return QByteArray(
-        QByteArray::DataPointer(nullptr, const_cast<char*>(bytes.data()), bytes.size()));
-}
 // The text without line-feed characters (carriage returns stay).
 QString StripNewlines(const QString& text);
 // The bytes without line-feed bytes (0x0A); carriage returns stay.

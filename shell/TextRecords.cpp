@@ -1,7 +1,6 @@
 #include "shell/TextRecords.h"
 
 #include "framework/Codec.h"
-#include "framework/CopyBytes.h"
 #include "framework/FileUtil.h"
 #include "shell/BaseDialog.h"
 #include "shell/ExportPath.h"
@@ -11,16 +10,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QVarLengthArray>
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vlt {
 
@@ -51,27 +43,9 @@ QString RecordField(const QString& record, int field) {
 }
 
 // A line that holds a CR, an LF or a NUL of its own is no record line.
-bool HoldsLineBreakOrNulByte(const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-#ifdef __SSE2__
-    // Sixteen bytes at a time, the three looked for at once.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i stop = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
-        if (_mm_movemask_epi8(stop))
-            return true;
-    }
-#endif
-    for (; i < size; ++i)
-        if (data[i] == '\r' || data[i] == '\n' || data[i] == '\0')
-            return true;
-    return false;
+bool HoldsLineBreakOrNulByte(QByteArrayView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 // The last check of a record line read whole: it decoded, and holds no more characters than a
@@ -290,9 +264,7 @@ RecordLine RecordLineReader::Next(QStringView* line) {
         return RecordLine::Malformed;
     if (begin == end)
         return RecordLine::End;
-    lineBegin_ = begin;
-    lineEnd_ = end;
-    const QByteArray bytes = QByteArray::fromRawData(bytes_.constData() + begin, end - begin);
+    const QByteArrayView bytes(bytes_.constData() + begin, end - begin);
     if (HoldsLineBreakOrNulByte(bytes))
         return RecordLine::Malformed;
     if (!text) {
@@ -305,10 +277,6 @@ RecordLine RecordLineReader::Next(QStringView* line) {
         return RecordLine::Malformed;
     *line = *text;
     return RecordLine::Ok;
-}
-
-QByteArrayView RecordLineReader::LineBytes() const {
-    return QByteArrayView(bytes_.constData() + lineBegin_, lineEnd_ - lineBegin_);
 }
 
 bool RecordLineReader::AtEnd() {
@@ -340,152 +308,48 @@ QStringList SplitRecordFields(const QString& line) {
     return fields;
 }
 
-bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField) {
+bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField,
+                      QString* field) {
     if (!page)
         return false;
+    QString own;
+    QString& text = field ? *field : own;
     qsizetype from = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const qsizetype bar = line.indexOf(QLatin1Char('|'), from);
         if (bar < 0)
             return false;
-        page->SetField(hasNumberField ? i - 1 : i, line.sliced(from, bar - from).toString());
+        AssignText(&text, line.sliced(from, bar - from));
+        page->SetField(hasNumberField ? i - 1 : i, text);
         from = bar + 1;
     }
     return true;
 }
 
-RecordLineSplitter::RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField)
-    : page_(page), fieldCount_(std::max(fieldCount, 0)), hasNumberField_(hasNumberField) {}
-
-int RecordLineSplitter::Scan(QStringView line) {
-    // One pass over the line: where each bar stands, and the characters at or above 0x80 of
-    // each field, which take two bytes in GBK.
-    scanned_ = line;
-    fields_.clear();
-    const char16_t* units = line.utf16();
-    const qsizetype size = line.size();
-    qsizetype from = 0;
-    qsizetype wide = 0;
-    qsizetype allWide = 0;
-    qsizetype i = 0;
-#ifdef __SSE2__
-    // Eight characters at a time: a mask of the bars among them and one of the wide ones, whose
-    // bits are counted by a table (a call to count them would cost more than the rest).
-    static constexpr auto kBits = [] {
-        std::array<uint8_t, 256> bits{};
-        for (int m = 0; m < 256; ++m)
-            bits[size_t(m)] = uint8_t(std::popcount(unsigned(m)));
-        return bits;
-    }();
-    const __m128i bar = _mm_set1_epi16(u'|');
-    const __m128i high = _mm_set1_epi16(short(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        unsigned bars = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v, bar), zero)));
-        const unsigned wides = 0xFFu & ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(
-                                           _mm_cmpeq_epi16(_mm_and_si128(v, high), zero), zero)));
-        unsigned rest = wides; // the wide characters after the last bar looked at
-        while (bars) {
-            const int at = std::countr_zero(bars);
-            const unsigned before = (1u << at) - 1;
-            wide += kBits[rest & before];
-            rest &= ~before;
-            const qsizetype end = i + at;
-            fields_.append({end, end - from + wide});
-            allWide += wide;
-            wide = 0;
-            from = end + 1;
-            bars &= bars - 1;
-        }
-        wide += kBits[rest];
-    }
-#endif
-    for (; i < size; ++i) {
-        const char16_t c = units[i];
-        if (c == u'|') {
-            fields_.append({i, i - from + wide});
-            allWide += wide;
-            wide = 0;
-            from = i + 1;
-        } else if (c >= 0x80) {
-            ++wide;
-        }
-    }
-    lineBytes_ = size + allWide + wide;
-    return fields_.isEmpty() ? 1 : int(fields_.size());
-}
-
-bool RecordLineSplitter::Split(QStringView line, QByteArrayView ansi) {
-    if (!page_)
-        return false;
-    // A scan serves the one Split that follows it, of the same line.
-    if (line.data() != scanned_.data() || line.size() != scanned_.size())
-        Scan(line);
-    scanned_ = QStringView();
-    // GBK gives ASCII one byte and every other character two, but for the euro sign's 0x80,
-    // which a line holding one is therefore one byte too short for. So when the line has
-    // exactly that many bytes, every character of it has the bytes it is counted.
-    if (fields_.size() < fieldCount_ || lineBytes_ != ansi.size())
-        return SplitLineIntoRow(line, page_, fieldCount_, hasNumberField_);
-    page_->KeepFileLine(line, ansi);
-    qsizetype from = 0;
-    qsizetype byteFrom = 0;
-    for (int i = 0; i < fieldCount_; ++i) {
-        const Field& f = fields_[i];
-        page_->SetFieldFromFile(hasNumberField_ ? i - 1 : i, line.sliced(from, f.end - from),
-                                ansi.sliced(byteFrom, f.size));
-        from = f.end + 1;
-        byteFrom += f.size + 1;
-    }
-    return true;
-}
-
-bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
-                      std::span<const QByteArray* const> ansi) {
+bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields) {
     const qsizetype start = lines->size();
-    // Room for the whole line at once: a field's own bytes, or two bytes a character.
+    // Room for the whole line at once: two bytes a character.
     qsizetype chars = 0;
-    qsizetype room = 2;
-    for (size_t f = 0; f < fields.size(); ++f) {
-        const QByteArray* known = f < ansi.size() ? ansi[f] : nullptr;
-        chars += fields[f].size() + 1;
-        room += (known ? known->size() : 2 * fields[f].size()) + 1;
-    }
+    for (const QStringView field : fields)
+        chars += field.size() + 1;
     if (chars > kRecordLineMaxChars)
         return false;
-    lines->resize(start + room);
-    qsizetype at = start; // where the next byte goes
-    for (size_t f = 0; f < fields.size(); ++f) {
-        const QByteArray* known = f < ansi.size() ? ansi[f] : nullptr;
-        char* p = lines->data() + at;
-        if (known) {
-            CopyBytes(p, known->constData(), size_t(known->size()));
-            p += known->size();
-        } else {
-            // ASCII without a bar, a line break or a NUL is written as it stands; the rest of
-            // the field from the first other character on is checked and encoded.
-            const QStringView field = fields[f];
-            const qsizetype i = WritePlainRecordPrefix(field, p); // room: two bytes a character
-            p += i;
-            if (i < field.size()) {
-                const QStringView rest = field.sliced(i);
-                const qsizetype written = HoldsRecordStopper(rest) ? -1 : WriteAnsi(rest, p);
-                if (written < 0) {
-                    lines->truncate(start);
-                    return false;
-                }
-                p += written;
-            }
+    lines->resize(start + 2 * chars + 2);
+    char* p = lines->data() + start;
+    for (const QStringView field : fields) {
+        const qsizetype written = HoldsRecordStopper(field) ? -1 : WriteAnsi(field, p);
+        if (written < 0) {
+            lines->truncate(start);
+            return false;
         }
+        p += written;
         *p++ = '|';
-        at = p - lines->constData();
     }
+    const qsizetype at = p - lines->constData();
     if (at - start > kRecordLineMaxBytes) {
         lines->truncate(start);
         return false;
     }
-    char* p = lines->data() + at;
     *p++ = '\r';
     *p = '\n';
     lines->truncate(at + 2);

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,9 +66,6 @@ public:
     RecordLine Next(QString* line);
     // The same as a view of the reader's own text, valid until the reader is used again.
     RecordLine Next(QStringView* line);
-    // The GBK bytes of the line Next gave last (without its CR LF), valid until the reader is
-    // used again.
-    QByteArrayView LineBytes() const;
     // True when no byte of the file is left to read.
     bool AtEnd();
     // Reads the rest of the file, counting its lines that hold something.
@@ -99,8 +95,6 @@ private:
     QString lineText_; // a line decoded on its own
     qsizetype decodedBegin_ = 0;
     qsizetype decodedEnd_ = 0;
-    qsizetype lineBegin_ = 0; // the last line given: [lineBegin_, lineEnd_) of bytes_
-    qsizetype lineEnd_ = 0;
 };
 
 // The fields of a decoded record line: the texts before each "|" (text after the last one is
@@ -110,30 +104,10 @@ QStringList SplitRecordFields(const QString& line);
 // Passes the first fieldCount fields of the line to the page's SetField, numbered from 0 (from
 // -1 with hasNumberField, so that the row-number field arrives as -1). False when the line has
 // fewer than fieldCount separators (the fields before the missing one have been passed).
-bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField);
-// Splits the lines of a record file into a page's fields as SplitLineIntoRow does, each line
-// given with its GBK bytes: the fields go to the page's SetFieldFromFile with their own bytes
-// (to SetField alone should the bytes not match the text character for character).
-class RecordLineSplitter {
-public:
-    RecordLineSplitter(CBaseDialog* page, int fieldCount, bool hasNumberField);
-    // The line's fields as CountBarFields counts them; Split of the same line then reads them
-    // from this pass.
-    int Scan(QStringView line);
-    bool Split(QStringView line, QByteArrayView ansi);
-
-private:
-    struct Field {
-        qsizetype end;  // the bar after it, in the text
-        qsizetype size; // its bytes
-    };
-    CBaseDialog* page_;
-    int fieldCount_;
-    bool hasNumberField_;
-    QStringView scanned_;
-    QVarLengthArray<Field, 24> fields_;
-    qsizetype lineBytes_ = 0; // the scanned line's bytes, a character at or above 0x80 two
-};
+// With `field`, each field is put into that string, which an import keeps from line to line:
+// once it has the room, a line is split without an allocation.
+bool SplitLineIntoRow(QStringView line, CBaseDialog* page, int fieldCount, bool hasNumberField,
+                      QString* field = nullptr);
 
 // Why a record cannot be written.
 struct RecordFault {
@@ -152,15 +126,11 @@ std::optional<QByteArray> EncodeRecords(const std::vector<ListModel::Row>& rows,
                                         qsizetype firstField, qsizetype fieldCount,
                                         RecordFault* fault);
 // Appends one record line of the fields (each followed by "|", then CR LF) to *lines, under the
-// rules of EncodeRecords. A field with its GBK bytes in ansi (null: none), as it was read from a
-// record file, is taken as those bytes: such a field holds no "|" nor line break and is GBK.
-// False, with *lines as it was, when the line cannot be written.
-bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields,
-                      std::span<const QByteArray* const> ansi);
-inline bool AppendRecordLine(QByteArray* lines, const QStringList& fields,
-                             std::span<const QByteArray* const> ansi) {
+// rules of EncodeRecords. False, with *lines as it was, when the line cannot be written.
+bool AppendRecordLine(QByteArray* lines, std::span<const QStringView> fields);
+inline bool AppendRecordLine(QByteArray* lines, const QStringList& fields) {
     const std::vector<QStringView> views(fields.begin(), fields.end());
-    return AppendRecordLine(lines, views, ansi);
+    return AppendRecordLine(lines, views);
 }
 // The message for a fault; fieldName names the field's column ("户名").
 QString RecordFaultMessage(const RecordFault& fault, const QString& fieldName);

@@ -261,18 +261,6 @@ TEST(RecordChecks, FirstFaultAndTheValuesAsChecked) {
         for (const auto& [id, value] : c.out)
             EXPECT_EQ(values[id], value) << id;
     }
-    // Checks given their values in place: a check left without one checks an empty value and
-    // fails, never passes unseen.
-    const std::vector<CheckSpec>& checks = InBank();
-    Values values = zhang;
-    std::vector<QString*> valueOf;
-    for (const CheckSpec& c : checks)
-        valueOf.push_back(&values[c.id]);
-    const auto never = [](int) { return false; };
-    EXPECT_EQ(RunRecordChecks(checks, valueOf, never), std::nullopt);
-    valueOf.pop_back();
-    valueOf.front() = nullptr;
-    EXPECT_TRUE(RunRecordChecks(checks, valueOf, never).has_value());
 }
 
 TEST(RecordChecks, AFieldNoRecordLineCanHoldIsNamedByItsLabel) {

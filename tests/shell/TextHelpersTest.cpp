@@ -305,35 +305,6 @@ TEST(TextHelpers, DateSuffixIsTheLocalDate) {
     EXPECT_EQ(DateSuffix(utc), utc.toLocalTime().date().toString(QStringLiteral("-yyyyMMdd")));
 }
 
-TEST(TextHelpers, PlainRecordPrefixStopsAtTheFirstCharacterALineHoldsOtherwise) {
-    // Every stopper at every place, with every length of text after it (the last eight
-    // characters of a longer text are looked at together, over some already passed), and the
-    // characters next to the ASCII range that are no stoppers. The writing form gives the same
-    // count and the bytes of the characters it counted.
-    const char16_t stoppers[] = {u'|', u'\r', u'\n', 0, 0x80, 0xFF, 0x100, 0x7F80, u'张', 0xFFFF};
-    auto expectPrefix = [](const QString& text, qsizetype expected) {
-        EXPECT_EQ(PlainRecordPrefix(text), expected) << text.size();
-        std::string bytes(size_t(text.size()), '?');
-        ASSERT_EQ(WritePlainRecordPrefix(text, bytes.data()), expected) << text.size();
-        EXPECT_EQ(QByteArray(bytes.data(), expected), text.left(expected).toLatin1());
-    };
-    for (int length = 0; length <= 19; ++length) {
-        const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyz").left(length);
-        expectPrefix(plain, length);
-        expectPrefix(plain + QStringLiteral("~\x7F "), length + 3);
-        expectPrefix(plain + QStringLiteral("\t}{ \x1F") + plain, 2 * length + 5);
-        for (char16_t stop : stoppers) {
-            for (int after = 0; after <= 9; ++after) {
-                const QString text = plain + QChar(stop) + QStringLiteral("bcdefghij").left(after);
-                SCOPED_TRACE(testing::Message() << length << ' ' << int(stop) << ' ' << after);
-                expectPrefix(text, length);
-                // A second stopper further on does not hide the first.
-                expectPrefix(text + QChar(u'|'), length);
-            }
-        }
-    }
-}
-
 TEST(TextHelpers, IsRecordSoundRefusesEveryCharacterALineCannotHoldAndNothingElse) {
     // Each character at every place of texts of both sides of eight (which are looked at
     // eight at a time): the stoppers and what GBK does not hold by itself make a text unsound,

@@ -262,9 +262,6 @@ std::pair<std::vector<ReadLine>, int> ReadInBlocks(QIODevice* file, qsizetype bl
         QString line;
         const RecordLine got = reader.Next(&line);
         lines.push_back({got, got == RecordLine::Ok ? line : QString()});
-        if (got == RecordLine::Ok) { // the bytes given beside it are the line's own
-            EXPECT_EQ(FromAnsi(reader.LineBytes().toByteArray()), line);
-        }
         if (got == RecordLine::End || got == RecordLine::ReadError)
             break;
     }
@@ -337,121 +334,32 @@ TEST(TextRecords, SplitLineIntoRowPassesFieldsToThePage) {
 
 namespace {
 
-// Takes down what an import passes: each field with the bytes it came with (none through
-// SetField alone).
+// Takes down what an import passes: each field as SetField is given it.
 class FieldLog : public CBaseDialog {
 public:
     FieldLog() : CBaseDialog(PageTemplate()) {}
     int CanLeavePage() override { return 0; }
-    void SetField(int index, const QString& value) override {
-        fields.push_back({index, value, std::nullopt});
-    }
-    void SetFieldFromFile(int index, QStringView value, QByteArrayView ansi) override {
-        fields.push_back({index, value.toString(), ansi.toByteArray()});
-    }
+    void SetField(int index, const QString& value) override { fields.push_back({index, value}); }
     struct Field {
         int index;
         QString value;
-        std::optional<QByteArray> ansi;
     };
     std::vector<Field> fields;
 };
 
 } // namespace
 
-TEST(TextRecords, ASplitLinePassesEachFieldWithItsOwnBytes) {
-    struct Case {
-        QString line;
-        int fieldCount;
-        bool withBytes; // false: the bytes do not count as the text does, SetField alone
-    };
-    const Case cases[] = {
-        {QStringLiteral("6222|张弢|1500.00|"), 3, true},
-        {QStringLiteral("亅|纜x|鄚|"), 3, true}, // second bytes that are the bar's byte
-        {QStringLiteral("|a||"), 3, true},       // empty fields
-        {QStringLiteral("a|b|c|rest"), 3, true}, // text after the fields
-        {QStringLiteral("a|价€|c|"), 3, false},  // the euro sign is one byte
-        {QStringLiteral("7|a|b|"), 3, true},
-    };
-    for (const Case& c : cases) {
-        const QByteArray bytes = Gbk(c.line);
-        FieldLog page;
-        RecordLineSplitter splitter(&page, c.fieldCount, false);
-        EXPECT_TRUE(splitter.Split(c.line, bytes));
-        const QStringList want = c.line.split(QLatin1Char('|')).mid(0, c.fieldCount);
-        ASSERT_EQ(page.fields.size(), size_t(c.fieldCount)) << c.line.toStdString();
-        for (int i = 0; i < c.fieldCount; ++i) {
-            const FieldLog::Field& f = page.fields[size_t(i)];
-            EXPECT_EQ(f.index, i);
-            EXPECT_EQ(f.value, want[i]) << c.line.toStdString();
-            EXPECT_EQ(f.ansi, c.withBytes ? std::optional(Gbk(want[i])) : std::nullopt)
-                << c.line.toStdString() << " field " << i;
-        }
-    }
-
-    // Bytes that are not the line's: SetField alone. Too few bars: false, the fields before
-    // the gap passed, as SplitLineIntoRow does.
-    FieldLog page;
-    RecordLineSplitter splitter(&page, 3, true);
-    EXPECT_TRUE(splitter.Split(QStringLiteral("1|ab|c|"), "1|abc|"));
-    ASSERT_EQ(page.fields.size(), 3u);
-    EXPECT_EQ(page.fields[0].index, -1); // the row number
-    EXPECT_FALSE(page.fields[1].ansi);
-    page.fields.clear();
-    EXPECT_FALSE(splitter.Split(QStringLiteral("2|x|y"), "2|x|y"));
-    ASSERT_EQ(page.fields.size(), 2u);
-    EXPECT_EQ(page.fields[1].value, QStringLiteral("x"));
-    EXPECT_FALSE(RecordLineSplitter(nullptr, 1, false).Split(QStringLiteral("a|"), "a|"));
-}
-
-TEST(TextRecords, AScanCountsTheFieldsAsTheBarCountAndServesOnlyItsOwnLine) {
-    FieldLog page;
-    RecordLineSplitter splitter(&page, 2, false);
-    for (const QString& line :
-         {QStringLiteral("a|b|c|"), QStringLiteral("abc"), QString(), QStringLiteral("|"),
-          QStringLiteral("||"), QStringLiteral("张三|李四|"), QStringLiteral("€|亅|x")})
-        EXPECT_EQ(splitter.Scan(line), CountBarFields(line)) << line.toStdString();
-    // Bars and wide characters at every place in the characters taken eight at a time, and in
-    // the few after the last eight: the fields and their bytes are the line's.
-    for (int n = 0; n <= 17; ++n) {
-        const QString line = QString(n, QLatin1Char('a')) + QStringLiteral("张|") +
-                             QString(n % 8, QLatin1Char('7')) + QStringLiteral("|弢") +
-                             QString(n, QLatin1Char('b')) + QStringLiteral("é") +
-                             QString(4, QLatin1Char('b')) + QStringLiteral("||");
-        FieldLog log;
-        RecordLineSplitter fields(&log, 4, false);
-        ASSERT_EQ(fields.Scan(line), 4) << n;
-        ASSERT_TRUE(fields.Split(line, Gbk(line)));
-        const QStringList want = SplitRecordFields(line);
-        ASSERT_EQ(log.fields.size(), 4u);
-        for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(log.fields[size_t(k)].value, want[k]) << n << ' ' << k;
-            EXPECT_EQ(log.fields[size_t(k)].ansi, Gbk(want[k])) << n << ' ' << k;
-        }
-    }
-    // A split after the scan of another line reads its own line.
-    const QString scanned = QStringLiteral("1|2|");
-    const QString split = QStringLiteral("张弢|工资|");
-    splitter.Scan(scanned);
-    ASSERT_TRUE(splitter.Split(split, Gbk(split)));
-    ASSERT_EQ(page.fields.size(), 2u);
-    EXPECT_EQ(page.fields[0].value, QStringLiteral("张弢"));
-    EXPECT_EQ(page.fields[1].ansi, Gbk(QStringLiteral("工资")));
-}
-
 TEST(TextRecords, LineAfterLineEachFieldArrivesWhole) {
     FieldLog page;
-    RecordLineSplitter splitter(&page, 3, false);
     const QString lines[] = {QStringLiteral("张三|工资||"), QStringLiteral("李四|工资||"),
                              QStringLiteral("王五|奖金||")};
     for (const QString& line : lines)
-        ASSERT_TRUE(splitter.Split(line, Gbk(line)));
+        ASSERT_TRUE(SplitLineIntoRow(line, &page, 3, false));
     ASSERT_EQ(page.fields.size(), 9u);
+    EXPECT_EQ(page.fields[0].value, QStringLiteral("张三"));
     EXPECT_EQ(page.fields[3].value, QStringLiteral("李四"));
     EXPECT_EQ(page.fields[4].value, QStringLiteral("工资"));
-    EXPECT_EQ(page.fields[4].ansi, Gbk(QStringLiteral("工资")));
     EXPECT_EQ(page.fields[7].value, QStringLiteral("奖金"));
-    EXPECT_EQ(page.fields[7].ansi, Gbk(QStringLiteral("奖金")));
     for (size_t f : {2u, 5u, 8u}) { // an empty field is an empty text, as a copy of it was
         EXPECT_TRUE(page.fields[f].value.isEmpty());
         EXPECT_FALSE(page.fields[f].value.isNull());
@@ -460,64 +368,43 @@ TEST(TextRecords, LineAfterLineEachFieldArrivesWhole) {
 
 TEST(TextRecords, AppendRecordLineKeepsTheRulesOfEncodeRecords) {
     const QByteArray before("0|\r\n");
-    const QByteArray zhang = Gbk(QStringLiteral("张"));
     struct Case {
         QStringList fields;
-        std::vector<const QByteArray*> ansi;
         std::optional<QByteArray> line; // nothing: refused
     };
     const QString long511 = QString(510, QLatin1Char('a'));
     const Case cases[] = {
-        {{QStringLiteral("62"), QStringLiteral("张")}, {}, Gbk(QStringLiteral("62|张|\r\n"))},
-        // Bytes given are taken as they stand, the other fields encoded.
-        {{QStringLiteral("62"), QStringLiteral("张")},
-         {nullptr, &zhang},
-         Gbk(QStringLiteral("62|张|\r\n"))},
-        {{QStringLiteral("x"), QStringLiteral("y")},
-         {&zhang, &zhang},
-         Gbk(QStringLiteral("张|张|\r\n"))},
-        {{QStringLiteral("a|b")}, {}, std::nullopt},
-        {{QStringLiteral("a\nb")}, {}, std::nullopt},
-        {{QStringLiteral("a\rb")}, {}, std::nullopt},
-        {{QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")}, {}, std::nullopt},
-        {{QStringLiteral("a😀")}, {}, std::nullopt},
+        {{QStringLiteral("62"), QStringLiteral("张")}, Gbk(QStringLiteral("62|张|\r\n"))},
+        {{QStringLiteral("a|b")}, std::nullopt},
+        {{QStringLiteral("a\nb")}, std::nullopt},
+        {{QStringLiteral("a\rb")}, std::nullopt},
+        {{QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")}, std::nullopt},
+        {{QStringLiteral("a😀")}, std::nullopt},
         // A field that begins in ASCII and goes on in other characters is checked whole.
-        {{QStringLiteral("ab张|c")}, {}, std::nullopt},
-        {{QStringLiteral("12张\n")}, {}, std::nullopt},
-        {{QStringLiteral("ab张") + QChar(u'\0')}, {}, std::nullopt},
-        {{QStringLiteral("ab张弢cd"), QStringLiteral("x")},
-         {nullptr, &zhang},
-         Gbk(QStringLiteral("ab张弢cd|张|\r\n"))},
-        {{QStringLiteral("张ab"), QStringLiteral("7")}, {}, Gbk(QStringLiteral("张ab|7|\r\n"))},
+        {{QStringLiteral("ab张|c")}, std::nullopt},
+        {{QStringLiteral("12张\n")}, std::nullopt},
+        {{QStringLiteral("ab张") + QChar(u'\0')}, std::nullopt},
+        {{QStringLiteral("ab张弢cd"), QStringLiteral("x")}, Gbk(QStringLiteral("ab张弢cd|x|\r\n"))},
+        {{QStringLiteral("张ab"), QStringLiteral("7")}, Gbk(QStringLiteral("张ab|7|\r\n"))},
         // The one-byte euro sign, and what the converter settles with the whole text.
-        {{QStringLiteral("1€张")}, {}, Gbk(QStringLiteral("1€张|\r\n"))},
-        {{QStringLiteral("张") + QChar(0xFEFF)}, {}, std::nullopt},
-        {{QStringLiteral("a张") + QChar(0xDC00)}, {}, std::nullopt},
-        {{QStringLiteral("a张") + QChar(0x0E01)}, {}, std::nullopt}, // Thai, not in GBK
-        {{long511}, {}, Gbk(long511 + QStringLiteral("|\r\n"))},     // 511 characters
-        {{long511 + QLatin1Char('a')}, {}, std::nullopt},            // 512
-        {{QString(511, QChar(u'张'))}, {}, std::nullopt},            // 512 characters
-        {{QString(510, QChar(u'张'))},
-         {},
-         Gbk(QString(510, QChar(u'张')) + QStringLiteral("|\r\n"))},
+        {{QStringLiteral("1€张")}, Gbk(QStringLiteral("1€张|\r\n"))},
+        {{QStringLiteral("张") + QChar(0xFEFF)}, std::nullopt},
+        {{QStringLiteral("a张") + QChar(0xDC00)}, std::nullopt},
+        {{QStringLiteral("a张") + QChar(0x0E01)}, std::nullopt}, // Thai, not in GBK
+        {{long511}, Gbk(long511 + QStringLiteral("|\r\n"))},     // 511 characters
+        {{long511 + QLatin1Char('a')}, std::nullopt},            // 512
+        {{QString(511, QChar(u'张'))}, std::nullopt},            // 512 characters
+        {{QString(510, QChar(u'张'))}, Gbk(QString(510, QChar(u'张')) + QStringLiteral("|\r\n"))},
     };
     for (const Case& c : cases) {
         QByteArray lines = before;
-        EXPECT_EQ(AppendRecordLine(&lines, c.fields, c.ansi), c.line.has_value())
+        EXPECT_EQ(AppendRecordLine(&lines, c.fields), c.line.has_value())
             << c.fields.join('|').left(20).toStdString();
         EXPECT_EQ(lines, before + c.line.value_or(QByteArray()))
             << c.fields.join('|').left(20).toStdString();
-        if (c.ansi.empty()) { // as EncodeRecords decides
-            RecordFault fault;
-            EXPECT_EQ(EncodeRecords({c.fields}, &fault), c.line);
-        }
+        RecordFault fault; // as EncodeRecords decides
+        EXPECT_EQ(EncodeRecords({c.fields}, &fault), c.line);
     }
-    // A line of known bytes only is measured too.
-    const QByteArray wide(1020, 'z');
-    QByteArray lines = before;
-    EXPECT_FALSE(AppendRecordLine(&lines, {QStringLiteral("a"), QStringLiteral("b")},
-                                  std::vector<const QByteArray*>{&wide, &zhang}));
-    EXPECT_EQ(lines, before);
 }
 
 // ---------------------------------------------------------------- export
