@@ -64,7 +64,7 @@ public:
     bool ValidateRecord(int lineNo, bool fromImport) final;
     // The input record into row `row` of `list`, with all else storing a row does.
     void StoreRecordInRow(CListCtrl* list, int row) final;
-    ListModel::Row RecordRow(const QString& first, RowPool* pool) final;
+    ListModel::Row RecordRow(const QString& first) final;
     // Field `index` of a text line or a sheet row into its input value as it stands; the purpose
     // by the page's purpose rule. A page that converts a field overrides this and converts it
     // before it passes it on.
@@ -295,9 +295,6 @@ private:
     // Cells kept from record to record, so that building a row, its text line or its register
     // line allocates no list of its own and copies no text (CellsFor).
     CellViews rowCells_, textLineCells_, registerLineCells_;
-    // Where the fields the register map keeps are placed: thousands of new payees take a few
-    // blocks, not an allocation each.
-    mutable RowPool registerPool_;
 
     // The register map: account to its line's fields; of two lines the first wins. Each line's
     // fields are held in one string, and only on pages whose payee block reads them back

@@ -32,7 +32,7 @@ QStringList CBatchPageDlg::RegisterRecord(const QString& account) const {
 ListModel::Row CBatchPageDlg::KeptRegisterFields(std::span<const QStringView> fields) const {
     // Only the payee block reads a payee's fields back; without it the map answers only whether
     // an account is known, and a batch of new payees does not hold their lines twice.
-    return payee_ ? ListModel::Row(fields, 0, &registerPool_) : ListModel::Row();
+    return payee_ ? ListModel::Row(fields, 0) : ListModel::Row();
 }
 
 ListModel::Row CBatchPageDlg::KeptRegisterFields(const QStringList& fields) const {

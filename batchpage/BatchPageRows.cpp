@@ -273,13 +273,13 @@ void CBatchPageDlg::StoreRecordInRow(CListCtrl* list, int row) {
     AppendRegisterIfNew();
 }
 
-ListModel::Row CBatchPageDlg::RecordRow(const QString& first, RowPool* pool) {
+ListModel::Row CBatchPageDlg::RecordRow(const QString& first) {
     const qsizetype columns = ShownList()->GetColumnCount();
     CellsFor(&rowCells_, columns);
     FillRecordCells(&rowCells_);
     if (!rowCells_.empty())
         rowCells_[0] = first;
-    ListModel::Row row(rowCells_, columns, pool);
+    ListModel::Row row(rowCells_, columns);
     MarkRowsUnsaved();
     AppendRegisterIfNew();
     return row;

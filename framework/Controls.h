@@ -152,10 +152,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Where imports that store rows by the thousand name them to be placed. Every row holds its texts
-// in a string of its own: the pool holds nothing, and is kept for the callers that name it.
-class RowPool {};
-
 // The model behind CListCtrl: rows of texts with a check state each.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -167,8 +163,7 @@ public:
         Row() = default;
         // The cells, followed by empty ones up to `atLeast`.
         explicit Row(const QStringList& cells, qsizetype atLeast = 0);
-        explicit Row(std::span<const QStringView> cells, qsizetype atLeast = 0,
-                     RowPool* pool = nullptr);
+        explicit Row(std::span<const QStringView> cells, qsizetype atLeast = 0);
 
         qsizetype Size() const;
         // The cell's text; empty beyond the last cell.
@@ -183,8 +178,6 @@ public:
         void InsertCell(qsizetype col);
         // Room for the cells of a row as large as `other`, to be filled in place.
         void ReserveLike(const Row& other) { data_.reserve(other.data_.size()); }
-        // Nothing to do: the row's texts are its own (see RowPool).
-        void PlaceIn(RowPool*) {}
 
         bool checked = false;
 
@@ -211,8 +204,6 @@ public:
     std::vector<QString> headings;
     std::vector<Qt::Alignment> alignments;
     std::vector<Row> rows;
-    // Where imports place the rows they store.
-    RowPool pool;
 
     void InsertColumn(int col, const QString& heading, Qt::Alignment align);
     int InsertRow(int row, const QString& first);

@@ -50,7 +50,7 @@ ListModel::Row::Row(const QStringList& cells, qsizetype atLeast) {
     });
 }
 
-ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast, RowPool*) {
+ListModel::Row::Row(std::span<const QStringView> cells, qsizetype atLeast) {
     const qsizetype count = qsizetype(cells.size());
     Assign(std::max(count, atLeast),
            [&](qsizetype c) { return c < count ? cells[size_t(c)] : QStringView(); });

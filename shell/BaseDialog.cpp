@@ -51,8 +51,7 @@ bool ImportedRows::Store() {
     number_.resize(end - digits);
     std::copy(static_cast<const char*>(digits), end, number_.data());
     const QString& number = number_;
-    RowPool* pool = &list_->Model()->pool;
-    ListModel::Row row = page_->RecordRow(number, pool);
+    ListModel::Row row = page_->RecordRow(number);
     if (row.Size() > 0) {
         waiting_.push_back(std::move(row));
         lastNumber_ = next;
@@ -71,8 +70,6 @@ bool ImportedRows::Store() {
     page_->StoreRecordInRow(list_, list_->InsertItem(before, number));
     if (list_->GetItemCount() <= before)
         return false;
-    // Filled cell by cell in a string of its own, which the next row's string takes again.
-    list_->Model()->rows[size_t(before)].PlaceIn(pool);
     return true;
 }
 

@@ -54,10 +54,9 @@ public:
     // For an import that appends its rows at once: the current input record as the texts of a
     // new row of the visible list whose column 0 is `first`, with all else storing a row does.
     // Without cells where the page stores its rows one at a time (StoreRecordInRow may refuse
-    // one). The row is placed in `pool`, the list's.
-    virtual ListModel::Row RecordRow(const QString& first, RowPool* pool) {
+    // one).
+    virtual ListModel::Row RecordRow(const QString& first) {
         (void)first;
-        (void)pool;
         return {};
     }
     // Puts a value into input field `index` in the order of the page's text record (-1: the

@@ -210,69 +210,6 @@ TEST(CListCtrl, EveryCellKeepsItsTextThroughEditsOfTheRow) {
     EXPECT_EQ(list.GetItemText(3, 2), QStringLiteral("王五"));
 }
 
-// Rows built for a pool keep their own texts through edits of their neighbours and themselves,
-// through rows gone and new ones built, and after the pool itself is gone.
-TEST(RowPool, EveryRowKeepsItsTextsWhateverHappensAroundIt) {
-    auto cellsOf = [](int n) {
-        return QStringList{QString::number(n), QStringLiteral("户名%1").arg(n),
-                           QString(n % 97, QChar(u'a' + n % 26)), QStringLiteral("%1.00").arg(n)};
-    };
-    auto place = [&](RowPool& pool, int n) {
-        const QStringList cells = cellsOf(n);
-        const std::vector<QStringView> views(cells.begin(), cells.end());
-        return ListModel::Row(views, 5, &pool);
-    };
-    auto expectRow = [&](const ListModel::Row& row, int n) {
-        const QStringList cells = cellsOf(n);
-        ASSERT_EQ(row.Size(), 5) << n;
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(row.Cell(c), cells[c]) << n << "," << c;
-        EXPECT_TRUE(row.Cell(4).isEmpty()) << n;
-    };
-
-    std::vector<ListModel::Row> rows;
-    std::vector<int> numbers;
-    {
-        RowPool pool;
-        // Some thousands of rows: more than one block.
-        for (int n = 0; n < 6000; ++n) {
-            rows.push_back(place(pool, n));
-            numbers.push_back(n);
-        }
-        // A row of 200,000 units keeps them too.
-        const QString wide(200000, QLatin1Char('w'));
-        const std::vector<QStringView> wideCells = {u"x", wide};
-        const ListModel::Row big(wideCells, 0, &pool);
-        EXPECT_EQ(big.Cell(1), wide);
-
-        // Cells written in place, at the end of a row and in its middle, change that row alone.
-        rows[10].SetCell(4, QStringLiteral("附言附言附言附言"));
-        rows[11].SetCell(1, QStringLiteral("李"));
-        EXPECT_EQ(rows[10].Cell(4), QStringLiteral("附言附言附言附言"));
-        EXPECT_EQ(rows[11].Cell(1), QStringLiteral("李"));
-        rows[10].SetCell(4, QString());
-        rows[11].SetCell(1, cellsOf(11)[1]);
-        for (size_t i = 0; i < rows.size(); ++i)
-            expectRow(rows[i], numbers[i]);
-
-        // The first 3000 rows go, and as many new ones come: where the blocks are filled again,
-        // the rows still held keep their texts, and so does a copy of a row that went.
-        const ListModel::Row copy = rows[5];
-        rows.erase(rows.begin(), rows.begin() + 3000);
-        numbers.erase(numbers.begin(), numbers.begin() + 3000);
-        for (int n = 6000; n < 9000; ++n) {
-            rows.push_back(place(pool, n));
-            numbers.push_back(n);
-        }
-        expectRow(copy, 5);
-        for (size_t i = 0; i < rows.size(); ++i)
-            expectRow(rows[i], numbers[i]);
-    }
-    // The pool is gone; its rows are not.
-    for (size_t i = 0; i < rows.size(); ++i)
-        expectRow(rows[i], numbers[i]);
-}
-
 TEST(CListCtrl, RowsStoredOneAtATimeAreToldToTheViewAtOnce) {
     CListCtrl list;
     list.InsertColumn(0, QStringLiteral("序号"), 40);
