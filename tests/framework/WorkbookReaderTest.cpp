@@ -1277,17 +1277,21 @@ TEST(WorkbookReaderProcess, TheReaderIsLimitedBeforeItOpensTheWorkbook) {
     std::future<WorkbookReadResult> reading =
         std::async(std::launch::async, [&] { return ReadActiveSheet(fifo, limits); });
 
-    // Looked at until the limits show, or the reader's deadline ends the read.
+    // Looked at until the last of the limits the reader sets (the file size) shows, or the
+    // reader's deadline ends the read.
     std::map<std::string, std::pair<std::string, std::string>> seen;
     pid_t reader = 0;
+    auto allSet = [&] {
+        return seen["Max cpu time"].first == "17" && seen["Max file size"].first == "0";
+    };
     while (reading.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
         for (const pid_t child : Children()) {
             seen = LimitsOf(child);
             reader = child;
-            if (seen["Max cpu time"].first == "17")
+            if (allSet())
                 break;
         }
-        if (seen["Max cpu time"].first == "17")
+        if (allSet())
             break;
     }
     ASSERT_NE(reader, 0) << "no reader was seen";
@@ -1300,10 +1304,17 @@ TEST(WorkbookReaderProcess, TheReaderIsLimitedBeforeItOpensTheWorkbook) {
     }
     const QStringList descriptors =
         QDir(QStringLiteral("/proc/%1/fd").arg(reader)).entryList(QDir::System, QDir::Name);
-    // Nobody came: the reader is let go on an empty workbook.
-    const int writer = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0)
-        close(writer);
+    // Nobody came: the reader is let go on an empty workbook, once it waits for one (before
+    // that, there is no reader of the pipe to open it for).
+    for (int tries = 0; tries < 3000; ++tries) {
+        const int writer = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            close(writer);
+            break;
+        }
+        if (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::timeout)
+            break;
+    }
     const WorkbookReadResult read = reading.get();
     EXPECT_EQ(read.error, WorkbookReadError::NotAWorkbook) << read.detail.toStdString();
 
