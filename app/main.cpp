@@ -1,6 +1,7 @@
 // The program: one instance per user, the main window with its pages, and its workers.
 
 #include "app/Wiring.h"
+#include "framework/LargePages.h"
 #include "framework/Prompter.h"
 #include "framework/SingleInstance.h"
 #include "res/Pictures.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    vlt::UseLargePagesForTheHeap(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrane"));
     vlt::InstallQtTranslations();
