@@ -60,11 +60,10 @@ private:
 // The whole answer for a read result.
 QByteArray EncodeReadResult(const WorkbookReadResult& result);
 // Takes an answer back from `fill`, which gives exactly the bytes asked for or false; the cells
-// are taken in place as they come, then ordered and settled, and the texts shown to `taken` as
-// they come (ReadActiveSheet). False when the answer does not hold together, or holds more than
-// maxCells cells.
+// are taken in place as they come, then ordered and settled. False when the answer does not hold
+// together, or holds more than maxCells cells.
 bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
-                WorkbookReadResult* result, const TextsTaken& taken = {});
+                WorkbookReadResult* result);
 // The same from bytes, which must hold one whole answer and nothing more.
 bool DecodeReadResult(const QByteArray& bytes, qint64 maxCells, WorkbookReadResult* result);
 

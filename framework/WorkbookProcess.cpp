@@ -267,8 +267,7 @@ QString WorkbookReaderProgram() {
            QStringLiteral("/veltrane-workbook-reader");
 }
 
-WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits,
-                                   const TextsTaken& taken) {
+WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits) {
     const QString& standIn = ReaderStandIn();
     const QByteArray program =
         QFile::encodeName(standIn.isEmpty() ? WorkbookReaderProgram() : standIn);
@@ -321,7 +320,7 @@ WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& li
     try {
         answered = workbook::ReadAnswer(
             [&](void* data, size_t size) { return pipe.Fill(static_cast<char*>(data), size); },
-            limits.maxCells, &result, taken);
+            limits.maxCells, &result);
     } catch (...) { // no memory here for what it sent: the child ends before this does
         close(answer[0]);
         kill(pid, SIGKILL);

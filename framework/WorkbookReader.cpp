@@ -434,7 +434,7 @@ QByteArray EncodeReadResult(const WorkbookReadResult& result) {
 }
 
 bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
-                WorkbookReadResult* result, const TextsTaken& taken) {
+                WorkbookReadResult* result) {
     char magic[sizeof kAnswerMagic];
     if (!fill(magic, sizeof magic) || std::memcmp(magic, kAnswerMagic, sizeof magic) != 0)
         return false;
@@ -444,7 +444,7 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
     quint64 units = 0;
     // What a piece claims is taken as it comes, a part at a time, never made room for at once
     // beyond what came (a cell promised by a stated range within the limit is made room for).
-    // Each part of texts is shown to `taken`, each part of cells checked, as it comes in.
+    // Each part of cells is checked as it comes in.
     constexpr size_t kPartUnits = size_t(64) << 10;
     constexpr size_t kPartCells = (size_t(128) << 10) / sizeof(Entry);
     for (;;) {
@@ -463,8 +463,6 @@ bool ReadAnswer(const std::function<bool(void*, size_t)>& fill, qint64 maxCells,
             char16_t* room = sheet.TextRoom(part);
             if (!fill(room, part * sizeof(char16_t)))
                 return false;
-            if (taken)
-                taken(QStringView(room, qsizetype(part)), qsizetype(units));
             left -= part;
             units += part;
         }

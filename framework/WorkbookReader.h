@@ -227,12 +227,7 @@ struct WorkbookReadResult {
 
 // Reads the active sheet of the workbook at `path` in the reader process. The format is told by
 // the file's content; a file named ".et" is read only when it is in the .xls format.
-// With `taken`, each part of the sheet's texts is shown to it as it comes in, while it is fresh
-// in memory: the part and where it begins among all the texts (SheetContent::Texts). The parts
-// follow each other and, when the read succeeds, cover all the texts.
-using TextsTaken = std::function<void(QStringView part, qsizetype at)>;
-WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits = {},
-                                   const TextsTaken& taken = {});
+WorkbookReadResult ReadActiveSheet(const QString& path, const WorkbookLimits& limits = {});
 
 // The same in this process: what the reader process runs (and the fuzz targets). With a sink, the
 // sheet's cells are handed to it as they are read (SheetContent::HandTo), and the result holds

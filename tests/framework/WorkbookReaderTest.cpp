@@ -802,34 +802,6 @@ TEST(WorkbookReaderProcess, ATextThatRepeatsTheOneAboveItInItsColumnIsHeldOnce) 
     ExpectSameSheet(ReadActiveSheet(path), here);
 }
 
-// The texts are shown to the caller part by part as they come: parts that follow each other and,
-// together, are the sheet's texts.
-TEST(WorkbookReaderProcess, TheTextsShownAsTheyComeAreTheSheetsTexts) {
-    QByteArray cells;
-    for (int row = 1; row <= 30000; ++row)
-        cells += QStringLiteral(R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>名字%1</t></is></c>)"
-                                R"(<c r="B%1"><v>%1.5</v></c></row>)")
-                     .arg(row)
-                     .toUtf8();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
-    ASSERT_TRUE(WriteXlsx(path, XlsxParts(cells)));
-    QString shown;
-    int parts = 0;
-    bool followed = true;
-    const WorkbookReadResult read = ReadActiveSheet(path, {}, [&](QStringView part, qsizetype at) {
-        followed = followed && at == shown.size();
-        shown += part;
-        ++parts;
-    });
-    ASSERT_TRUE(read.Ok()) << read.detail.toStdString();
-    EXPECT_TRUE(followed);
-    EXPECT_GT(parts, 2);
-    EXPECT_TRUE(shown == read.sheet.Texts());
-    EXPECT_EQ(read.sheet.Cell(30000, 1).text, QStringLiteral("名字30000"));
-    EXPECT_EQ(read.sheet.Cell(30000, 2).number, 30000.5);
-}
-
 // An answer that is only its end (no piece came before it) keeps what the end carries: its
 // detail and the sheet's name, each of some length.
 TEST(WorkbookReaderProcess, AnAnswerOfItsEndAloneKeepsItsDetailAndSheetName) {
